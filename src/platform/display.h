@@ -1,0 +1,95 @@
+// The display: a W x H 16-bit mode with a flipping chain of two surfaces, the
+// wait for the vertical retrace, off-screen surfaces in two memory classes,
+// and display loss. It stands where the exclusive full-screen display stood;
+// a backend (SDL window or headless) shows what the chain presents.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/surface.h"
+
+namespace plat {
+
+// What a backend offers the display.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // The front surface of the chain changed (a flip). Called on the flipping
+  // thread with the display's lock held; the backend copies what it needs.
+  virtual void FramePresented(const Surface& front, Layout layout, bool byGameThread) = 0;
+  // A message box with an OK button and an empty caption; returns when closed.
+  virtual void ShowMessage(const std::string& utf8Text) = 0;
+  // The game thread is done: end the window thread's loop.
+  virtual void RequestQuit() = 0;
+};
+
+class Display {
+ public:
+  // Sets the mode. Fails (false) when the backend cannot show it.
+  bool SetMode(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  Layout PixelLayout() const { return layout_; }
+  void SetPixelLayout(Layout layout) { layout_ = layout; }
+
+  // The flipping chain: fails while the display is lost.
+  bool CreateChain();
+  void ReleaseChain();
+  SurfacePtr Primary();
+  SurfacePtr BackBuffer();
+
+  // Swaps front and back: afterwards the back buffer holds the picture shown
+  // before. False when the chain is missing or lost.
+  bool Flip();
+  // Waits for the start of the next 60 Hz refresh.
+  void WaitForVerticalBlank();
+
+  // Off-screen surfaces. A video surface cannot be created while the display
+  // is lost; system surfaces always can.
+  SurfacePtr CreateSurface(int width, int height, MemoryClass memoryClass);
+
+  // Display loss and return, driven by the backend (window minimised or
+  // focus lost in full screen). Losing marks every video surface and the chain
+  // lost; they stay lost until released and created again.
+  void SetLost(bool lost);
+  bool IsLost() const;
+
+  // Runs f with the front surface under the display's lock (for a backend
+  // that shows the picture from another thread). f is not called without a
+  // chain.
+  void WithFront(const std::function<void(const Surface&)>& f);
+
+  void SetBackend(Backend* backend) { backend_ = backend; }
+  Backend* GetBackend() const { return backend_; }
+  // The thread that runs the game; flips on it are the game's frames.
+  void SetGameThread();
+  bool OnGameThread() const;
+
+ private:
+  mutable std::mutex mutex_;
+  int width_ = 640, height_ = 480;
+  Layout layout_ = Layout::RGB565;
+  SurfacePtr primary_, back_;
+  bool lost_ = false;
+  std::vector<std::weak_ptr<Surface>> videoSurfaces_;
+  Backend* backend_ = nullptr;
+};
+
+Display& TheDisplay();
+
+// Message box through the backend (standard error without one). Text in UTF-8.
+void ShowMessage(const std::string& utf8Text);
+// Every message shown so far, for tests and the state dump.
+std::vector<std::string> MessagesShown();
+void ClearMessagesShown();
+
+// Sleep of the game (and of the window thread during start-up). On the game
+// thread a Sleep is a fixed point at which input is applied.
+void Sleep(int milliseconds);
+
+}  // namespace plat

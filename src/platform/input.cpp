@@ -1,0 +1,224 @@
+#include "platform/input.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <istream>
+#include <mutex>
+#include <sstream>
+
+namespace plat {
+namespace {
+
+struct InputState {
+  std::mutex mutex;                  // guards `live` (queued from the window thread)
+  std::vector<InputEvent> live;
+  // Everything below is touched by the game thread only.
+  std::deque<InputEvent> scripted;
+  InputHandler handler;
+  InputStamp stamp;
+  std::ofstream record;
+  int clipLeft = 0, clipTop = 0, clipRight = 1 << 30, clipBottom = 1 << 30;
+  int cursorX = 0, cursorY = 0;
+};
+
+InputState& State() {
+  static InputState s;
+  return s;
+}
+
+void ClampCursor(InputState& s) {
+  s.cursorX = std::clamp(s.cursorX, s.clipLeft, std::max(s.clipLeft, s.clipRight - 1));
+  s.cursorY = std::clamp(s.cursorY, s.clipTop, std::max(s.clipTop, s.clipBottom - 1));
+}
+
+void Apply(InputState& s, InputEvent e) {
+  e.stamp = s.stamp;
+  if (e.kind == InputKind::MouseMove) {
+    s.cursorX = e.x;
+    s.cursorY = e.y;
+    ClampCursor(s);
+  }
+  if (s.record.is_open()) s.record << FormatInputEvent(e) << '\n' << std::flush;
+  if (s.handler) s.handler(e);
+}
+
+void ApplyDue() {
+  InputState& s = State();
+  while (!s.scripted.empty() && s.scripted.front().stamp <= s.stamp) {
+    InputEvent e = s.scripted.front();
+    s.scripted.pop_front();
+    Apply(s, e);
+  }
+  std::vector<InputEvent> live;
+  {
+    std::lock_guard lock(s.mutex);
+    live.swap(s.live);
+  }
+  for (const InputEvent& e : live) Apply(s, e);
+}
+
+bool ParseStamp(const std::string& word, InputStamp* stamp) {
+  char* end = nullptr;
+  long long frame = std::strtoll(word.c_str(), &end, 10);
+  if (end == word.c_str() || frame < 0) return false;
+  long long sleeps = 0;
+  if (*end == '.') {
+    const char* start = end + 1;
+    sleeps = std::strtoll(start, &end, 10);
+    if (end == start || sleeps < 0) return false;
+  }
+  if (*end != '\0') return false;
+  stamp->frame = frame;
+  stamp->sleeps = sleeps;
+  return true;
+}
+
+bool ParseInt(const std::string& word, int* value) {
+  if (word.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(word.c_str(), &end, 0);
+  if (*end != '\0' || v < -1000000 || v > 1000000) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error) {
+  std::vector<InputEvent> events;
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string stampWord, what;
+    if (!(words >> stampWord)) continue;
+    InputEvent e;
+    bool ok = ParseStamp(stampWord, &e.stamp) && static_cast<bool>(words >> what);
+    std::string a, b, extra;
+    if (ok) {
+      if (what == "key") {
+        std::string dir;
+        ok = (words >> a >> dir) && ParseInt(a, &e.key) && (dir == "down" || dir == "up");
+        e.kind = dir == "down" ? InputKind::KeyDown : InputKind::KeyUp;
+      } else if (what == "mouse") {
+        ok = (words >> a >> b) && ParseInt(a, &e.x) && ParseInt(b, &e.y);
+        e.kind = InputKind::MouseMove;
+      } else if (what == "lbutton" || what == "rbutton") {
+        ok = (words >> a) && (a == "down" || a == "up");
+        const bool down = a == "down";
+        e.kind = what == "lbutton" ? (down ? InputKind::LButtonDown : InputKind::LButtonUp)
+                                   : (down ? InputKind::RButtonDown : InputKind::RButtonUp);
+      } else {
+        ok = false;
+      }
+    }
+    if (ok && (words >> extra)) ok = false;
+    if (!ok) {
+      if (error) *error = "input script line " + std::to_string(lineNo) + ": cannot read \"" + line + "\"";
+      return std::nullopt;
+    }
+    events.push_back(e);
+  }
+  std::stable_sort(events.begin(), events.end(),
+                   [](const InputEvent& x, const InputEvent& y) { return x.stamp < y.stamp; });
+  return events;
+}
+
+std::string FormatInputEvent(const InputEvent& e) {
+  char buf[96];
+  std::string stamp = std::to_string(e.stamp.frame);
+  if (e.stamp.sleeps) stamp += "." + std::to_string(e.stamp.sleeps);
+  switch (e.kind) {
+    case InputKind::KeyDown:
+    case InputKind::KeyUp:
+      std::snprintf(buf, sizeof buf, "%s key 0x%02X %s", stamp.c_str(), e.key,
+                    e.kind == InputKind::KeyDown ? "down" : "up");
+      break;
+    case InputKind::MouseMove:
+      std::snprintf(buf, sizeof buf, "%s mouse %d %d", stamp.c_str(), e.x, e.y);
+      break;
+    case InputKind::LButtonDown: std::snprintf(buf, sizeof buf, "%s lbutton down", stamp.c_str()); break;
+    case InputKind::LButtonUp: std::snprintf(buf, sizeof buf, "%s lbutton up", stamp.c_str()); break;
+    case InputKind::RButtonDown: std::snprintf(buf, sizeof buf, "%s rbutton down", stamp.c_str()); break;
+    case InputKind::RButtonUp: std::snprintf(buf, sizeof buf, "%s rbutton up", stamp.c_str()); break;
+  }
+  return buf;
+}
+
+void SetInputHandler(InputHandler handler) { State().handler = std::move(handler); }
+
+void QueueLiveEvent(const InputEvent& e) {
+  InputState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.live.push_back(e);
+}
+
+void SetScriptedEvents(std::vector<InputEvent> events) {
+  State().scripted.assign(events.begin(), events.end());
+}
+
+bool StartRecording(const std::string& path) {
+  InputState& s = State();
+  s.record.open(path, std::ios::out | std::ios::trunc);
+  if (s.record.is_open()) s.record << "# torvane input recording\n";
+  return s.record.is_open();
+}
+
+void StopRecording() { State().record.close(); }
+
+void OnFramePresented() {
+  InputState& s = State();
+  s.stamp.frame += 1;
+  s.stamp.sleeps = 0;
+  ApplyDue();
+}
+
+void OnSleep() {
+  State().stamp.sleeps += 1;
+  ApplyDue();
+}
+
+InputStamp CurrentStamp() { return State().stamp; }
+int64_t FramesPresented() { return State().stamp.frame; }
+bool ScriptFinished() { return State().scripted.empty(); }
+
+void SetCursorClip(int left, int top, int right, int bottom) {
+  InputState& s = State();
+  s.clipLeft = left;
+  s.clipTop = top;
+  s.clipRight = right;
+  s.clipBottom = bottom;
+  ClampCursor(s);
+}
+
+void GetCursorPos(int* x, int* y) {
+  *x = State().cursorX;
+  *y = State().cursorY;
+}
+
+void SetCursorPos(int x, int y) {
+  InputState& s = State();
+  s.cursorX = x;
+  s.cursorY = y;
+  ClampCursor(s);
+}
+
+void ResetInput() {
+  InputState& s = State();
+  {
+    std::lock_guard lock(s.mutex);
+    s.live.clear();
+  }
+  s.scripted.clear();
+  s.stamp = {};
+  s.record.close();
+  s.clipLeft = s.clipTop = 0;
+  s.clipRight = s.clipBottom = 1 << 30;
+  s.cursorX = s.cursorY = 0;
+}
+
+}  // namespace plat

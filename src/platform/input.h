@@ -1,0 +1,71 @@
+// Keyboard and mouse input. The window thread (or a script) queues events; the
+// game thread applies them at fixed points only: after every frame it presents
+// and in every Sleep it takes. Each event carries the point at which it was
+// applied, so a recorded game replays exactly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+enum class InputKind { KeyDown, KeyUp, MouseMove, LButtonDown, LButtonUp, RButtonDown, RButtonUp };
+
+// Where in the game thread's life an event is applied: after `frame` presented
+// frames and `sleeps` Sleeps taken since the last of them.
+struct InputStamp {
+  int64_t frame = 0;
+  int64_t sleeps = 0;
+  auto operator<=>(const InputStamp&) const = default;
+};
+
+struct InputEvent {
+  InputStamp stamp;
+  InputKind kind = InputKind::KeyDown;
+  int key = 0;  // Windows virtual-key code for key events
+  int x = 0, y = 0;  // picture coordinates for mouse moves
+};
+
+// Parses the script format, one event per line:
+//   FRAME key VK down|up      FRAME mouse X Y
+//   FRAME lbutton down|up     FRAME rbutton down|up
+// FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.
+// Returns nullopt and fills `error` on a malformed line.
+std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);
+std::string FormatInputEvent(const InputEvent& e);
+
+// The game's handlers for applied events (the main window's message handlers).
+using InputHandler = std::function<void(const InputEvent&)>;
+void SetInputHandler(InputHandler handler);
+
+// Live input: queued from any thread, stamped when applied.
+void QueueLiveEvent(const InputEvent& e);
+// Scripted input: applied when the game thread reaches each event's stamp.
+void SetScriptedEvents(std::vector<InputEvent> events);
+// Records every applied event to this file (script format). Empty = off.
+bool StartRecording(const std::string& path);
+void StopRecording();
+
+// The fixed points, called by the layer on the game thread.
+void OnFramePresented();
+void OnSleep();
+InputStamp CurrentStamp();
+int64_t FramesPresented();
+// True once every scripted event has been applied.
+bool ScriptFinished();
+
+// The virtual cursor: moved by applied mouse events, clamped to the clip
+// rectangle (left/top inclusive, right/bottom exclusive as the window system
+// clips: the cursor stays at most right-1 / bottom-1).
+void SetCursorClip(int left, int top, int right, int bottom);
+void GetCursorPos(int* x, int* y);
+void SetCursorPos(int x, int y);
+
+// Resets every input state (for tests and for a new run).
+void ResetInput();
+
+}  // namespace plat

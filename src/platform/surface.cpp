@@ -1,0 +1,81 @@
+#include "platform/surface.h"
+
+#include <algorithm>
+
+namespace plat {
+
+Surface::Surface(int width, int height, MemoryClass memoryClass)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      class_(memoryClass),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0) {}
+
+uint16_t* Surface::Lock() { return IsLost() ? nullptr : pixels_.data(); }
+
+namespace {
+
+bool Inside(const Surface& s, const Rect& r) {
+  return r.left >= 0 && r.top >= 0 && r.right <= s.Width() && r.bottom <= s.Height() &&
+         r.left <= r.right && r.top <= r.bottom;
+}
+
+}  // namespace
+
+bool CopyRect(Surface& dst, int x, int y, Surface& src, const Rect& srcRect, bool keyed) {
+  Rect dstRect{x, y, x + srcRect.Width(), y + srcRect.Height()};
+  if (!Inside(src, srcRect) || !Inside(dst, dstRect)) return false;
+  uint16_t* d = dst.Lock();
+  uint16_t* s = src.Lock();
+  if (!d || !s) return false;
+  const int w = srcRect.Width();
+  for (int row = 0; row < srcRect.Height(); ++row) {
+    const uint16_t* sp = s + static_cast<size_t>(srcRect.top + row) * src.Pitch() + srcRect.left;
+    uint16_t* dp = d + static_cast<size_t>(y + row) * dst.Pitch() + x;
+    if (&src == &dst) {
+      std::copy_n(sp, w, dp);  // the layer never overlaps a surface with itself
+    } else if (keyed) {
+      for (int i = 0; i < w; ++i)
+        if (sp[i] != 0) dp[i] = sp[i];
+    } else {
+      std::copy_n(sp, w, dp);
+    }
+  }
+  return true;
+}
+
+bool StretchRect(Surface& dst, const Rect& dstRect, Surface& src, const Rect& srcRect, bool keyed) {
+  if (!Inside(src, srcRect) || !Inside(dst, dstRect)) return false;
+  if (dstRect.Width() == 0 || dstRect.Height() == 0) return true;
+  if (srcRect.Width() == 0 || srcRect.Height() == 0) return false;
+  uint16_t* d = dst.Lock();
+  uint16_t* s = src.Lock();
+  if (!d || !s) return false;
+  const int dw = dstRect.Width(), dh = dstRect.Height();
+  const int sw = srcRect.Width(), sh = srcRect.Height();
+  std::vector<int> columns(dw);
+  for (int i = 0; i < dw; ++i)
+    columns[i] = srcRect.left + static_cast<int>(static_cast<int64_t>(i) * sw / dw);
+  for (int row = 0; row < dh; ++row) {
+    const int sy = srcRect.top + static_cast<int>(static_cast<int64_t>(row) * sh / dh);
+    const uint16_t* sp = s + static_cast<size_t>(sy) * src.Pitch();
+    uint16_t* dp = d + static_cast<size_t>(dstRect.top + row) * dst.Pitch() + dstRect.left;
+    for (int i = 0; i < dw; ++i) {
+      const uint16_t v = sp[columns[i]];
+      if (!keyed || v != 0) dp[i] = v;
+    }
+  }
+  return true;
+}
+
+bool FillRect(Surface& dst, const Rect& rect, uint32_t value) {
+  if (!Inside(dst, rect)) return false;
+  uint16_t* d = dst.Lock();
+  if (!d) return false;
+  const uint16_t v = static_cast<uint16_t>(value & 0xFFFF);
+  for (int row = rect.top; row < rect.bottom; ++row)
+    std::fill(d + static_cast<size_t>(row) * dst.Pitch() + rect.left,
+              d + static_cast<size_t>(row) * dst.Pitch() + rect.right, v);
+  return true;
+}
+
+}  // namespace plat
