@@ -1,0 +1,91 @@
+#include "app/command_line.h"
+
+#include <cstdlib>
+
+namespace torvane {
+
+std::string Usage() {
+  return "usage: torvane [--window] [--data DIR] [--record FILE | --replay FILE]\n"
+         "       torvane --headless [--frames N] [--input FILE] [--shot FRAME:PATH]...\n"
+         "               [--dump-state PATH] [--audio-out WAV] [--layout 565|555]\n"
+         "       torvane [--headless] --new-game human,easy,normal,hard[,...]\n"
+         "               [--rounds R] [--summary FILE]\n";
+}
+
+namespace {
+
+bool ToNumber(const std::string& s, long long* v) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  *v = std::strtoll(s.c_str(), &end, 10);
+  return *end == '\0';
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error) {
+  CommandLine cl;
+  auto fail = [&](const std::string& why) -> std::optional<CommandLine> {
+    if (error) *error = why;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= args.size()) return false;
+      *out = args[++i];
+      return true;
+    };
+    std::string v;
+    long long n = 0;
+    if (a == "--window") {
+      cl.window = true;
+    } else if (a == "--headless") {
+      cl.headless = true;
+    } else if (a == "--data") {
+      if (!value(&cl.dataDir)) return fail("--data needs a folder");
+    } else if (a == "--frames") {
+      if (!value(&v) || !ToNumber(v, &n) || n < 0) return fail("--frames needs a count");
+      cl.frames = n;
+    } else if (a == "--input") {
+      if (!value(&cl.inputScript)) return fail("--input needs a file");
+    } else if (a == "--record") {
+      if (!value(&cl.recordPath)) return fail("--record needs a file");
+    } else if (a == "--replay") {
+      if (!value(&cl.replayPath)) return fail("--replay needs a file");
+    } else if (a == "--shot") {
+      if (!value(&v)) return fail("--shot needs FRAME:PATH");
+      const auto colon = v.find(':');
+      Shot shot;
+      if (colon == std::string::npos || !ToNumber(v.substr(0, colon), &shot.frame) || shot.frame < 0 ||
+          colon + 1 == v.size())
+        return fail("--shot needs FRAME:PATH, got " + v);
+      shot.path = v.substr(colon + 1);
+      cl.shots.push_back(shot);
+    } else if (a == "--dump-state") {
+      if (!value(&cl.dumpStatePath)) return fail("--dump-state needs a file");
+    } else if (a == "--new-game") {
+      if (!value(&cl.newGame)) return fail("--new-game needs a list of players");
+    } else if (a == "--rounds") {
+      if (!value(&v) || !ToNumber(v, &n) || n < 1 || n > 1000000) return fail("--rounds needs a count");
+      cl.rounds = static_cast<int>(n);
+    } else if (a == "--summary") {
+      if (!value(&cl.summaryPath)) return fail("--summary needs a file");
+    } else if (a == "--audio-out") {
+      if (!value(&cl.audioOutPath)) return fail("--audio-out needs a file");
+    } else if (a == "--layout") {
+      if (!value(&v) || (v != "565" && v != "555")) return fail("--layout is 565 or 555");
+      cl.layout = v == "555" ? 555 : 565;
+    } else if (a == "--help" || a == "-h") {
+      return fail("");
+    } else {
+      return fail("unknown option " + a);
+    }
+  }
+  if (!cl.recordPath.empty() && (cl.headless || !cl.replayPath.empty()))
+    return fail("--record plays a live game in a window");
+  if (cl.headless && !cl.replayPath.empty()) return fail("use --input to replay without a window");
+  return cl;
+}
+
+}  // namespace torvane

@@ -1,0 +1,36 @@
+// The game's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+struct Shot {
+  long long frame = 0;
+  std::string path;
+};
+
+struct CommandLine {
+  bool window = false;
+  bool headless = false;
+  std::string dataDir;
+  long long frames = -1;  // headless: presented frames to run; -1 = until the game ends
+  std::string inputScript;
+  std::string recordPath;
+  std::string replayPath;
+  std::vector<Shot> shots;
+  std::string dumpStatePath;
+  std::string newGame;  // "human,hard,..."
+  int rounds = -1;
+  std::string summaryPath;
+  std::string audioOutPath;  // headless: the mixed sound, as a WAV
+  int layout = 565;          // pixel layout of the display: 565 or 555
+};
+
+// Parses argv; on an error returns nullopt and fills error.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
+std::string Usage();
+
+}  // namespace torvane
