@@ -70,9 +70,10 @@ int main(int argc, char** argv) {
     const bool started = app.InitInstance();
     if (started) backend.Run();
     app.Window()->WaitForGameThread();
+    plat::TheDisplay().SetBackend(nullptr);
     if (!started || backend.FailedShots() > 0) status = 1;
   } else {
-    plat::SdlBackend backend(cl->window || !cl->replayPath.empty());
+    plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty());
     if (!backend.Init()) return 1;
     if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath)) {
       std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());

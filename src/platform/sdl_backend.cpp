@@ -64,7 +64,7 @@ int VirtualKeyFromSdl(int k) {
   }
 }
 
-SdlBackend::SdlBackend(bool windowed) : windowed_(windowed) {}
+SdlBackend::SdlBackend(bool windowed, bool replaying) : windowed_(windowed), replaying_(replaying) {}
 
 SdlBackend::~SdlBackend() {
   if (texture_) SDL_DestroyTexture(texture_);
@@ -208,7 +208,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       move.kind = InputKind::MouseMove;
       move.x = e.button.x;
       move.y = e.button.y;
-      QueueLiveEvent(move);
+      if (!replaying_) QueueLiveEvent(move);
       break;
     }
     case SDL_WINDOWEVENT:
@@ -236,7 +236,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     default:
       return;
   }
-  QueueLiveEvent(in);
+  if (!replaying_) QueueLiveEvent(in);
 }
 
 void SdlBackend::ShowPicture() {

@@ -21,7 +21,9 @@ namespace plat {
 
 class SdlBackend : public Backend {
  public:
-  explicit SdlBackend(bool windowed);
+  // replaying: the input comes from a recording, so the live keyboard and
+  // mouse are not passed to the game.
+  SdlBackend(bool windowed, bool replaying);
   ~SdlBackend() override;
 
   // SDL's video part; false (with a message on standard error) without a display.
@@ -42,6 +44,7 @@ class SdlBackend : public Backend {
   void ShowPendingMessages();
 
   bool windowed_;
+  bool replaying_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
