@@ -57,6 +57,31 @@ Canvas::~Canvas() {
 
 Image Canvas::ToImage(int alphaThreshold) const { return FromCairo(surface_, alphaThreshold); }
 
+Image Canvas::ToDitheredImage(int alphaThreshold) const {
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  Image img(w_, h_);
+  for (int y = 0; y < h_; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w_; ++x) {
+      const uint32_t p = row[x];
+      const int a = static_cast<int>(p >> 24);
+      if (a < alphaThreshold || a == 0) continue;
+      const int offset = kBayer[y & 3][x & 3] / 2;  // 0..7 of the 8 steps between two 5-bit levels
+      auto level = [&](int shift) {
+        const int v = static_cast<int>((p >> shift) & 0xFF) * 255 / a;
+        return std::min(31, (std::min(v, 255) + offset) >> 3);
+      };
+      int r = level(16), g = level(8), b = level(0);
+      if (r == 0 && g == 0 && b == 0) r = g = b = 1;
+      img.at(x, y) = Rgb5(r, g, b);
+    }
+  }
+  return img;
+}
+
 void UseBoldFace(cairo_t* cr, double size) {
   cairo_set_font_face(cr, BoldFace());
   cairo_set_font_size(cr, size);
@@ -278,6 +303,33 @@ void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, doubl
   for (double x = x0; x <= x1 + 0.01; x += 2) cairo_line_to(cr, x, yAt(x) + 2);
   const Rgb lit = Mix(top, Hex(0xFFFFC0), 0.45);
   SetColour(cr, lit, 0.9);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void DrawMound(cairo_t* cr, double cx, double topY, double hw, double bottom, Rgb top, Rgb low) {
+  auto outline = [&](double dy) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - hw, bottom);
+    cairo_curve_to(cr, cx - hw * 0.55, topY + dy, cx - hw * 0.3, topY + dy, cx, topY + dy);
+    cairo_curve_to(cr, cx + hw * 0.3, topY + dy, cx + hw * 0.55, topY + dy, cx + hw, bottom);
+  };
+  cairo_save(cr);
+  outline(0);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, topY, 0, bottom);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  outline(0);
+  SetColour(cr, Scale(low, 0.55));
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  outline(2);
+  SetColour(cr, Mix(top, Hex(0xFFFFC0), 0.45), 0.9);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   cairo_restore(cr);

@@ -40,9 +40,29 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   cairo_t* cr() const { return cr_; }
+  // Sets every pixel from a function of its position (opaque), e.g. a texture
+  // to draw on.
+  template <class F>
+  void PaintPixels(F colourAt) {
+    cairo_surface_flush(surface_);
+    unsigned char* data = cairo_image_surface_get_data(surface_);
+    const int stride = cairo_image_surface_get_stride(surface_);
+    for (int y = 0; y < h_; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+      for (int x = 0; x < w_; ++x) {
+        const Rgb c = colourAt(x, y);
+        auto byte = [](double v) { return static_cast<uint32_t>((v < 0 ? 0 : v > 1 ? 1 : v) * 255 + 0.5); };
+        row[x] = 0xFF000000u | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+      }
+    }
+    cairo_surface_mark_dirty(surface_);
+  }
   int w() const { return w_; }
   int h() const { return h_; }
   Image ToImage(int alphaThreshold = 128) const;
+  // The same with an ordered dither, for large smooth gradients (skies), which
+  // would show bands on the 5-bit scale.
+  Image ToDitheredImage(int alphaThreshold = 128) const;
 
  private:
   int w_, h_;
@@ -104,6 +124,8 @@ void DrawSun(cairo_t* cr, double cx, double cy, double r);
 // A hill band: the ground below a wavy line from x0 to x1 around baseY.
 void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, double waves, double phase,
               double bottom, Rgb top, Rgb low);
+// A rounded mound whose top is at (cx, topY), halfWidth to each side, down to bottom.
+void DrawMound(cairo_t* cr, double cx, double topY, double halfWidth, double bottom, Rgb top, Rgb low);
 void DrawTree(cairo_t* cr, double x, double groundY, double s);
 // A castle with two towers standing with its feet at (cx, groundY); s = 1
 // is about 90 px wide. The banners fly the given colour.
