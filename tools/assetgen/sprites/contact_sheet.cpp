@@ -69,13 +69,22 @@ bool WriteContactSheet(const SpriteSheet& sheet, const std::string& path, const 
   constexpr int kPad = 6, kLabel = 14;
   std::vector<Cell> cells;
   int x = kPad, y = kPad, rowH = 0;
+  // A scratch context to measure the labels.
+  cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* measure = cairo_create(scratch);
+  cairo_select_font_face(measure, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(measure, 11);
   for (const auto& [frame, image] : sheet.Frames()) {
     if (frame < o.firstFrame || frame > o.lastFrame) continue;
     double scale = 1;
     const int big = std::max(image.w, image.h);
     if (big > o.maxCell) scale = static_cast<double>(o.maxCell) / big;
     else if (o.zoom > 1 && big * o.zoom <= o.maxCell) scale = o.zoom;
-    const int w = std::max(40, static_cast<int>(image.w * scale + 0.5)) + 2;
+    char label[48];
+    std::snprintf(label, sizeof label, "%d  %dx%d", frame, image.w, image.h);
+    cairo_text_extents_t e;
+    cairo_text_extents(measure, label, &e);
+    const int w = std::max(static_cast<int>(e.x_advance) + 4, static_cast<int>(image.w * scale + 0.5)) + 2;
     const int h = static_cast<int>(image.h * scale + 0.5) + 2 + kLabel;
     if (x + w + kPad > o.sheetWidth && x > kPad) {
       x = kPad;
@@ -86,6 +95,8 @@ bool WriteContactSheet(const SpriteSheet& sheet, const std::string& path, const 
     x += w + kPad;
     rowH = std::max(rowH, h);
   }
+  cairo_destroy(measure);
+  cairo_surface_destroy(scratch);
   const int width = o.sheetWidth, height = std::max(1, y + rowH + kPad);
   cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   cairo_t* cr = cairo_create(out);
