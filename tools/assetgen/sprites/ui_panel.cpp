@@ -5,7 +5,8 @@
 //        1024 x 768 panel; it repeats seamlessly. Texts are printed on it in
 //        bright green, yellow, red and pink with a dark shadow, so it is dark
 //        and quiet: deep blue velvet with a faint damask pattern.
-//   465  the panel fill itself, 1024 x 768, blank here: the game builds it.
+//        (465, the panel fill itself, is blank in the file and stored with
+//        the other blank run-time pictures.)
 //   444  panel border pieces, 30 x 30: the four 15 x 15 quarters are the
 //        corners; column 14 (top and bottom halves) and row 14 (left and right
 //        halves) are repeated as the straight edges. The fill is drawn 10 px
@@ -173,7 +174,6 @@ void DrawPanel(SpriteSheet& sheet) {
   sheet.Put(0, std::move(panel));
   sheet.Put(444, border);
   sheet.Put(449, fill);
-  sheet.Put(465, Image(1024, 768));
 }
 
 const bool registered = RegisterFamily({"ui panel", SpriteFile::Small, &DrawPanel});
