@@ -136,18 +136,34 @@ Image BuildBattlefield(const SpriteSheet& small, const Scene& sc) {
       }
   Image field(1536, 768);
   if (sc.items) {
+    // the builder's rule: random spots at least 100 px apart, the picture
+    // clear of ground where it starts, lowered until both probes touch
+    art::Rng rng(100 + sc.texture);
     const int groups = static_cast<int>(sc.itemOffsets.size() / 2);
-    for (int g = 0, placed = 0; g < groups && placed < 5; ++g) {
+    std::vector<int> xs;
+    while (static_cast<int>(xs.size()) < 5) {
+      const int g = rng.Int(groups);
       const Image& item = sc.items->Get(3 * g);
-      const int x = 90 + g * 290 + (g == 2 ? 650 : 0) % 1300;
-      for (int y = 10; y < 768 - item.h; y += 10) {
-        if (Overlaps(sc.items->Get(3 * g + 1), x, y + sc.itemOffsets[2 * g], layer, 0, 0) &&
-            Overlaps(sc.items->Get(3 * g + 2), x, y + sc.itemOffsets[2 * g + 1], layer, 0, 0)) {
-          art::Blit(field, item, x, y);
-          ++placed;
-          break;
+      bool placed = false;
+      for (int attempt = 0; attempt < 15 && !placed; ++attempt) {
+        const int x = rng.Int(1436 - item.w) + 50;
+        int y = rng.Int(600) + 10;
+        bool near = false;
+        for (int px : xs) near = near || std::abs(px - x) < 100;
+        if (near || Overlaps(item, x, y, layer, 0, 0)) continue;
+        while (true) {
+          y += 10;
+          if (y > 768 - item.h) break;
+          if (Overlaps(sc.items->Get(3 * g + 1), x, y + sc.itemOffsets[2 * g], layer, 0, 0) &&
+              Overlaps(sc.items->Get(3 * g + 2), x, y + sc.itemOffsets[2 * g + 1], layer, 0, 0)) {
+            art::Blit(field, item, x, y);
+            xs.push_back(x);
+            placed = true;
+            break;
+          }
         }
       }
+      if (!placed) break;
     }
   }
   art::Blit(field, layer, 0, 0);
@@ -175,12 +191,12 @@ void Fill(Image& dst, int l, int t, int r, int b, uint16_t c) {
 Image RenderScene(const SpriteSheet& small, const Scene& sc) {
   const Image field = BuildBattlefield(small, sc);
   constexpr int W = 640, H = 480;
-  const int camX = 230, camY = 768 - H;
+  const int camX = 150, camY = 768 - H;
   Image screen(W, H);
   if (sc.plainSky) {
     BlitScaled(screen, small.Get(606), 0, 0, static_cast<double>(W) / small.Get(606).w);
   } else {
-    const int base[3] = {6, 10, 29}, dir[3] = {1, 1, 0};
+    const int base[3] = {6, 6, 29}, dir[3] = {1, 1, 0};
     auto c = [&](int n) {
       int v[3];
       for (int k = 0; k < 3; ++k) {
@@ -206,9 +222,14 @@ Image RenderScene(const SpriteSheet& small, const Scene& sc) {
     for (int i = 0; i < 4; ++i)
       art::Blit(screen, small.Get((sc.cloudKind == 1 ? 473 : 484) + (i * 3) % 11), 40 + i * 160, 20 + (i % 2) * 50);
 
-  const int castleX[3] = {290, 520, 700};
+  int castleX[3] = {230, 420, 600};
   int castleY[3];
-  for (int i = 0; i < 3; ++i) castleY[i] = PlaceCastle(small, field, castleX[i]);
+  for (int i = 0; i < 3; ++i) {
+    // slide along until the castle finds a footing
+    castleY[i] = -1;
+    for (int tries = 0; tries < 20 && castleY[i] < 0; ++tries, castleX[i] += 13)
+      castleY[i] = PlaceCastle(small, field, castleX[i]);
+  }
   const int current = 0;
   for (int i = 0; i < 3; ++i) {
     if (castleY[i] < 0) continue;
@@ -264,20 +285,13 @@ Image RenderScene(const SpriteSheet& small, const Scene& sc) {
     art::Blit(screen, m2, static_cast<int>(X + 40 * std::cos(a) + 35 - m2.w / 2),
               static_cast<int>(Y + 40 * std::sin(a) + 10 - m2.h / 2));
   }
-  // Projectiles, an explosion and debris.
-  DrawCentred(screen, small.Get(106 + 4), 150, 120);
-  DrawCentred(screen, small.Get(147 + 12), 210, 100);
-  DrawCentred(screen, small.Get(203 + 9), 270, 90);
-  DrawCentred(screen, small.Get(291 + 14), 330, 110);
-  DrawCentred(screen, small.Get(183 + 3), 380, 130);
-  DrawCentred(screen, small.Get(327 + 5), 420, 140);
-  DrawCentred(screen, small.Get(271 + 7), 460, 120);
-  DrawCentred(screen, small.Get(365 + 2), 520, 160);
-  DrawCentred(screen, small.Get(379), 520, 200);
-  DrawCentred(screen, small.Get(259), 570, 150);
-  DrawCentred(screen, small.Get(24), 120, 230);
-  for (int i = 0; i < 5; ++i) DrawCentred(screen, small.Get(16 + 2 + i), 60 + 25 * i, 170 - 8 * i);
-  DrawCentred(screen, small.Get(350), 600, 300);
+  // Projectiles, an explosion and debris, up in the sky.
+  const int demo[][2] = {{106 + 4, 0}, {147 + 12, 0}, {203 + 9, 0}, {291 + 14, 0}, {183 + 3, 0},
+                         {327 + 5, 0}, {271 + 7, 0}, {365 + 2, 0}, {379, 0}, {259, 0}};
+  for (int i = 0; i < 10; ++i) DrawCentred(screen, small.Get(demo[i][0]), 40 + 34 * i, 150 + (i % 2) * 16);
+  DrawCentred(screen, small.Get(24), 420, 60);
+  for (int i = 0; i < 5; ++i) DrawCentred(screen, small.Get(16 + 2 + i), 460 + 22 * i, 110 - 6 * i);
+  DrawCentred(screen, small.Get(350), 600, 150);
   weather(60);
 
   // The power bar and the weapon bar.
@@ -298,6 +312,107 @@ Image RenderScene(const SpriteSheet& small, const Scene& sc) {
     DrawCentred(screen, small.Get(icons[i]), 24 * i + 22, H - 18);
   }
   return screen;
+}
+
+// The erase-and-count of the game: a two-byte window slides over the rows
+// of the overlap; where the blast has a non-zero byte, the castle's two
+// bytes count once if either is non-zero and are cleared.
+int CutCount(const Image& blast, int ax, int ay, Image& castle, int bx, int by) {
+  const int l = std::max(ax, bx), t = std::max(ay, by);
+  const int r = std::min(ax + blast.w, bx + castle.w), b = std::min(ay + blast.h, by + castle.h);
+  if (l >= r || t >= b) return 0;
+  auto byteAt = [](const Image& img, int x, int y, int k) -> uint8_t {
+    // byte k of row y, counting from pixel x; past the row's end it runs on
+    // into the next row, past the picture it is 0
+    size_t index = (static_cast<size_t>(y) * img.w + x) * 2 + k;
+    if (index >= img.px.size() * 2) return 0;
+    const uint16_t p = img.px[index / 2];
+    return index % 2 ? static_cast<uint8_t>(p >> 8) : static_cast<uint8_t>(p & 0xFF);
+  };
+  auto clearByte = [](Image& img, int x, int y, int k) {
+    size_t index = (static_cast<size_t>(y) * img.w + x) * 2 + k;
+    if (index >= img.px.size() * 2) return;
+    uint16_t& p = img.px[index / 2];
+    p = index % 2 ? (p & 0x00FF) : (p & 0xFF00);
+  };
+  int count = 0;
+  for (int y = t; y < b; ++y)
+    for (int k = 0; k < 2 * (r - l); ++k) {
+      const int axl = l - ax, ayl = y - ay, bxl = l - bx, byl = y - by;
+      if (byteAt(blast, axl, ayl, k) || byteAt(blast, axl, ayl, k + 1)) {
+        if (byteAt(castle, bxl, byl, k) || byteAt(castle, bxl, byl, k + 1)) ++count;
+        clearByte(castle, bxl, byl, k);
+        clearByte(castle, bxl, byl, k + 1);
+      }
+    }
+  return count;
+}
+
+void DamageReport(const SpriteSheet& small, const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) return;
+  std::fprintf(f, "castle 2: %d opaque pixels; castle 94: %d\n", art::OpaqueCount(small.Get(2)),
+               art::OpaqueCount(small.Get(94)));
+  struct Weapon {
+    const char* name;
+    int blastFrame;
+  };
+  const Weapon weapons[] = {{"arrow", 25},      {"big arrow", 34}, {"grenade", 27},     {"super grenade", 35},
+                            {"missile", 27},    {"balloon", 30},   {"ball grenade", 33}, {"balloon bomb", 21}};
+  struct Spot {
+    const char* where;
+    int x, y;
+  };
+  const Spot spots[] = {{"keep top", 40, 2}, {"left side", -2, 30}, {"tower roof", 69, 4}, {"wall top", 24, 16}};
+  for (const auto& w : weapons) {
+    std::fprintf(f, "%-14s frame %2d:", w.name, w.blastFrame);
+    for (const auto& s : spots) {
+      Image castle = small.Get(2);
+      const Image& blast = small.Get(w.blastFrame);
+      const int n = CutCount(blast, s.x - blast.w / 2, s.y - blast.h / 2, castle, 0, 0);
+      std::fprintf(f, "  %s %4d (%.1f hits)", s.where, n, n ? 4501.0 / n : 0.0);
+    }
+    std::fprintf(f, "\n");
+  }
+  // Shots from the upper left and right at random points of the castle,
+  // each stopping where its flight picture first touches the castle, until
+  // the damage passes 4500.
+  struct Shot {
+    const char* name;
+    int headings;  // first heading frame, or a spinning frame when negative
+    int blastFrame;
+  };
+  const Shot shots[] = {{"arrow", 106, 25}, {"big arrow", 147, 34}, {"grenade", -183, 27}, {"missile", 203, 27}};
+  for (const auto& shot : shots) {
+    art::Rng rng(5);
+    double totalHits = 0;
+    constexpr int kTrials = 40;
+    for (int trial = 0; trial < kTrials; ++trial) {
+      Image castle = small.Get(2);
+      int damage = 0, hits = 0;
+      for (int n = 0; n < 40 && damage <= 4500; ++n) {
+        const double descent = rng.Range(0.3, 1.3);
+        const double dir = rng.Uniform() < 0.5 ? 1 : -1;
+        const double dx = dir * std::cos(descent), dy = std::sin(descent);
+        const double tx = rng.Range(0, 80), ty = rng.Range(0, 50);
+        int heading = static_cast<int>(std::lround(std::atan2(dx, -dy) * 180 / art::kPi / 10));
+        heading = ((heading % 36) + 36) % 36;
+        const Image& pic = small.Get(shot.headings > 0 ? shot.headings + heading : -shot.headings);
+        for (double t = -160; t < 60; t += 1) {
+          const int x = static_cast<int>(tx + dx * t), y = static_cast<int>(ty + dy * t);
+          if (Overlaps(pic, x - pic.w / 2, y - pic.h / 2, castle, 0, 0)) {
+            const Image& blast = small.Get(shot.blastFrame);
+            damage += CutCount(blast, x - blast.w / 2, y - blast.h / 2, castle, 0, 0);
+            ++hits;
+            break;
+          }
+        }
+      }
+      totalHits += hits;
+    }
+    std::fprintf(f, "%-10s destroys the castle in %.1f hits on average\n", shot.name, totalHits / kTrials);
+  }
+  std::fclose(f);
 }
 
 Image Enlarge(const Image& src, int k) {
@@ -335,6 +450,7 @@ void WritePreview(const SpriteSheet& small, const SpriteSheet& it1, const Sprite
     std::snprintf(name, sizeof name, "small_%03d-%03d.png", first, first + 99);
     ContactSheet(small, first, first + 99, d + name);
   }
+  DamageReport(small, d + "damage.txt");
   ZoomStrip(small, {2, 94, 3, 95, 4}, 6, d + "zoom_castle.png");
   auto range = [](int a, int b) {
     std::vector<int> v;

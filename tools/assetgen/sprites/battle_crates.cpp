@@ -32,8 +32,8 @@ void Planks(cairo_t* cr, double x, double y, double w, double h, Col wood) {
 void Glint(cairo_t* cr, int frame) {
   const double t = frame / 20.0;
   const double x = 3 + t * 24, y = 2.5 + 3 * std::sin(t * kPi);
-  const double s = 1.2 + 1.6 * std::sin(t * kPi);
-  Star(cr, x, y, s + 0.6, 0.6, 4, 0);
+  const double s = 2.0 + 2.2 * std::sin(t * kPi);
+  Star(cr, x, y, s + 0.8, 0.8, 4, 0);
   SetColour(cr, C8(255, 255, 235));
   cairo_fill(cr);
 }

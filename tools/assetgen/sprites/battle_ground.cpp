@@ -204,9 +204,9 @@ Image CrystalTexture() {
   cairo_t* cr = cv.cr();
   Rng rng(53);
   const Col tones[3] = {C8(240, 130, 230), C8(150, 220, 255), C8(190, 150, 255)};
-  for (int i = 0; i < 16; ++i) {
-    const double x = rng.Range(0, kTex), y = rng.Range(0, kTex), s = rng.Range(3, 8);
-    const double ang = rng.Range(-0.7, 0.7);
+  for (int i = 0; i < 11; ++i) {
+    const double x = rng.Range(0, kTex), y = rng.Range(0, kTex), s = rng.Range(2, 7);
+    const double ang = rng.Range(-1.2, 1.2);
     const Col tone = tones[rng.Int(3)];
     Wrapped(cr, [&](cairo_t* c) {
       cairo_save(c);

@@ -196,9 +196,9 @@ Image TargetMarker(int frame) {
 
 // A turning cog: eight teeth repeat every 45 degrees, five 9-degree steps.
 Image ThinkingCog(int frame) {
-  Canvas cv(15, 15);
+  Canvas cv(17, 17);
   cairo_t* cr = cv.cr();
-  const double c = 7.5;
+  const double c = 8.5;
   cairo_translate(cr, c, c);
   cairo_rotate(cr, frame * kPi / 20.0);
   for (int k = 0; k < 8; ++k) {
@@ -209,7 +209,7 @@ Image ThinkingCog(int frame) {
   }
   Ellipse(cr, 0, 0, 4.6, 4.6);
   cairo_identity_matrix(cr);
-  SetLinear(cr, 0, 0, C8(240, 240, 250), 15, 15, C8(120, 126, 150));
+  SetLinear(cr, 0, 0, C8(240, 240, 250), 17, 17, C8(120, 126, 150));
   cairo_fill(cr);
   Ellipse(cr, c, c, 1.9, 1.9);
   SetColour(cr, C8(250, 200, 50));

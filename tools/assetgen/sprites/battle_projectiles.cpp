@@ -160,34 +160,32 @@ void PaintMissile(cairo_t* cr, double flame) {
 // ---- Gimlet -----------------------------------------------------------------
 
 void PaintGimlet(cairo_t* cr) {
-  // screw: a tapering cone with a spiral thread
-  cairo_move_to(cr, 0, -11);
-  cairo_line_to(cr, 3.2, -1);
-  cairo_line_to(cr, -3.2, -1);
+  // a long auger: a tapering steel bit with a spiral thread
+  cairo_move_to(cr, 0, -11.5);
+  cairo_line_to(cr, 2.6, -2);
+  cairo_line_to(cr, 2.6, 3);
+  cairo_line_to(cr, -2.6, 3);
+  cairo_line_to(cr, -2.6, -2);
   cairo_close_path(cr);
-  SetLinear(cr, -3.2, 0, C8(246, 248, 255), 3.2, 0, C8(120, 128, 150));
+  SetLinear(cr, -2.6, 0, C8(246, 248, 255), 2.6, 0, C8(120, 128, 150));
   cairo_fill(cr);
   SetColour(cr, C8(70, 76, 96));
-  for (int i = 0; i < 4; ++i) {
-    const double y = -9.2 + i * 2.3;
-    const double half = (y + 11) * 0.32;
-    cairo_move_to(cr, -half, y + 1.1);
+  for (int i = 0; i < 6; ++i) {
+    const double y = -9.5 + i * 2.2;
+    const double half = std::min(2.6, (y + 11.5) * 0.28 + 0.4);
+    cairo_move_to(cr, -half, y + 1.0);
     cairo_line_to(cr, half, y);
-    cairo_line_to(cr, half, y + 0.9);
-    cairo_line_to(cr, -half, y + 2);
+    cairo_line_to(cr, half, y + 0.8);
+    cairo_line_to(cr, -half, y + 1.8);
     cairo_close_path(cr);
     cairo_fill(cr);
   }
-  // brass collar and wooden grip
-  cairo_rectangle(cr, -3.6, -1, 7.2, 2.2);
-  SetLinear(cr, -3.6, 0, C8(255, 226, 120), 3.6, 0, C8(170, 120, 30));
+  // brass ferrule and a crossbar handle
+  cairo_rectangle(cr, -2.2, 3, 4.4, 3);
+  SetLinear(cr, -2.2, 0, C8(255, 226, 120), 2.2, 0, C8(170, 120, 30));
   cairo_fill(cr);
-  RoundedRect(cr, -2.8, 1.2, 5.6, 7.5, 1.8);
-  SetLinear(cr, -2.8, 0, C8(210, 150, 90), 2.8, 0, C8(120, 70, 36));
-  cairo_fill(cr);
-  // T-handle
-  RoundedRect(cr, -6, 8, 12, 2.6, 1.2);
-  SetLinear(cr, 0, 8, C8(220, 160, 96), 0, 10.6, C8(120, 70, 36));
+  RoundedRect(cr, -7.5, 6, 15, 4, 2);
+  SetLinear(cr, 0, 6, C8(226, 166, 100), 0, 10, C8(120, 70, 36));
   cairo_fill(cr);
 }
 
