@@ -35,6 +35,26 @@ Canvas::~Canvas() {
 
 Image Canvas::ToImage(int alphaThreshold) const { return FromCairo(surface_, alphaThreshold); }
 
+Image Canvas::ToImageDithered() const {
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  Image img(w_, h_);
+  for (int y = 0; y < h_; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w_; ++x) {
+      const uint32_t p = row[x];
+      const double t = (kBayer[y % 4][x % 4] + 0.5) / 16.0;
+      auto q = [t](uint32_t v) { return std::min(31, static_cast<int>(v * 31.0 / 255.0 + t)); };
+      int r = q((p >> 16) & 0xFF), g = q((p >> 8) & 0xFF), b = q(p & 0xFF);
+      if (r == 0 && g == 0 && b == 0) r = g = b = 1;
+      img.at(x, y) = Rgb5(r, g, b);
+    }
+  }
+  return img;
+}
+
 void SetColour(cairo_t* cr, Col c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 void SetLinear(cairo_t* cr, double x0, double y0, Col a, double x1, double y1, Col b) {

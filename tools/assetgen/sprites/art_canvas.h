@@ -46,6 +46,9 @@ class Canvas {
 
   // Pixels with alpha at or above the threshold become opaque.
   Image ToImage(int alphaThreshold = 128) const;
+  // For large gradients: every pixel opaque, quantised to 5 bits through a
+  // 4 x 4 ordered dither so that smooth skies show no bands.
+  Image ToImageDithered() const;
 
  private:
   int w_, h_;

@@ -468,6 +468,9 @@ void WritePreview(const SpriteSheet& small, const SpriteSheet& it1, const Sprite
   ZoomStrip(small, {239, 244, 385, 390, 405, 549, 425}, 4, d + "zoom_shield_crates.png");
   ZoomStrip(small, {468, 470, 472, 540, 542, 544, 546, 547, 473, 478, 484, 489}, 3, d + "zoom_weather.png");
   ZoomStrip(small, range(142, 146), 2, d + "zoom_textures.png");
+  ZoomStrip(small, {17, 19, 21, 23, 25, 28, 31, 34}, 2, d + "zoom_explosions.png");
+  ZoomStrip(small, range(87, 91), 3, d + "zoom_border.png");
+  ZoomStrip(small, {606}, 1, d + "backdrop.png");
   ZoomStrip(it1, {0, 3, 6, 9, 12}, 3, d + "zoom_it1.png");
   ZoomStrip(it2, {0, 3, 6, 9}, 3, d + "zoom_it2.png");
   ZoomStrip(it3, {0, 3, 6, 9}, 3, d + "zoom_it3.png");

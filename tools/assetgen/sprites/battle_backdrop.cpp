@@ -36,7 +36,12 @@ void SoftCloud(cairo_t* cr, double x, double y, double s) {
   for (const auto& p : puffs) {
     Ellipse(cr, x + p[0] * 18 * s, y + p[1] * 14 * s, p[2] * 22 * s, p[2] * 13 * s);
   }
-  SetColour(cr, C8(255, 255, 255), 0.55);
+  SetColour(cr, C8(200, 214, 236), 0.9);
+  cairo_fill(cr);
+  for (const auto& p : puffs) {
+    Ellipse(cr, x + p[0] * 18 * s - 3 * s, y + p[1] * 14 * s - 3 * s, p[2] * 19 * s, p[2] * 10 * s);
+  }
+  SetColour(cr, C8(255, 255, 255), 0.85);
   cairo_fill(cr);
 }
 
@@ -72,8 +77,7 @@ Image Backdrop() {
   Hills(cr, 330, 60, 3, C8(176, 182, 222), C8(214, 210, 226));
   Hills(cr, 380, 40, 7, C8(150, 178, 196), C8(200, 210, 210));
   Hills(cr, 425, 28, 11, C8(136, 176, 150), C8(180, 204, 176));
-  Image img = cv.ToImage(1);
-  return img;
+  return cv.ToImageDithered();
 }
 
 void DrawBackdrop(SpriteSheet& sheet) { sheet.Put(606, Backdrop()); }

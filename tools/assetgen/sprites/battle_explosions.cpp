@@ -47,14 +47,17 @@ Image DrawFireball(int frame) {
   const int puffs = 7 + R / 5;
   for (int i = 0; i < puffs; ++i) {
     const double a = 2 * kPi * (i + rng.Range(-0.3, 0.3)) / puffs;
-    const double pr = R * rng.Range(0.3, 0.42);
-    const double d = R - pr - rng.Range(0.0, 0.08) * R;
+    const double pr = R * rng.Range(0.26, 0.44);
+    const double d = R - pr - rng.Range(0.0, 0.06) * R;
     const double px = c + d * std::cos(a), py = c + d * std::sin(a);
+    // billows toward the light (upper left) glow, those away from it smoulder
+    const double lit = (1 - (std::cos(a) + std::sin(a)) / std::sqrt(2.0)) / 2;
+    const Col hot = Mix(C8(200, 60, 30), C8(255, 210, 90), lit);
+    const Col rim = Mix(C8(120, 24, 20), C8(220, 90, 30), lit);
     Ellipse(cr, px, py, pr, pr);
     cairo_pattern_t* p = cairo_pattern_create_radial(px - pr * 0.4, py - pr * 0.4, 0, px, py, pr);
-    cairo_pattern_add_color_stop_rgb(p, 0.0, 1.0, 0.8, 0.35);
-    cairo_pattern_add_color_stop_rgb(p, 0.6, 0.95, 0.45, 0.12);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, 0.7, 0.16, 0.08);
+    cairo_pattern_add_color_stop_rgb(p, 0.0, hot.r, hot.g, hot.b);
+    cairo_pattern_add_color_stop_rgb(p, 1.0, rim.r, rim.g, rim.b);
     cairo_set_source(cr, p);
     cairo_pattern_destroy(p);
     cairo_fill(cr);

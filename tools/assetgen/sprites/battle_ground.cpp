@@ -173,13 +173,13 @@ Image SnowTexture() {
   cairo_t* cr = cv.cr();
   Rng rng(43);
   // ice veins
-  for (int i = 0; i < 5; ++i) {
-    const double x = rng.Range(0, kTex), y = rng.Range(0, kTex), len = rng.Range(14, 30);
+  for (int i = 0; i < 3; ++i) {
+    const double x = rng.Range(0, kTex), y = rng.Range(0, kTex), len = rng.Range(18, 34);
     Wrapped(cr, [&](cairo_t* c) {
-      cairo_set_line_width(c, 1.4);
+      cairo_set_line_width(c, 1.2);
       cairo_move_to(c, x, y);
-      cairo_curve_to(c, x + len * 0.3, y - 4, x + len * 0.6, y + 5, x + len, y + 1);
-      SetColour(c, C8(140, 190, 240), 0.9);
+      cairo_curve_to(c, x + len * 0.3, y - 3, x + len * 0.6, y + 4, x + len, y + 1);
+      SetColour(c, C8(170, 206, 246), 0.7);
       cairo_stroke(c);
     });
   }
@@ -271,8 +271,9 @@ Image BorderPiece(int t) {
   struct Stone {
     double x, y, w, h;
   };
-  const Stone stones[] = {{0, 1, 20, 15}, {20, 2, 20, 14}, {-10, 16, 20, 11}, {10, 15, 20, 12},
-                          {30, 16, 20, 11}, {0, 27, 20, 11}, {20, 27, 20, 11}};
+  // the stone at x = -10 is drawn again at x = 30, so the pieces join
+  const Stone stones[] = {{0, 1, 20, 15},   {20, 2, 20, 14}, {-10, 16, 20, 11}, {10, 15, 20, 12},
+                          {0, 27, 20, 11}, {20, 27, 20, 11}};
   for (const auto& s : stones) {
     const Col col = Scale(kStone[t], rng.Range(0.88, 1.1));
     for (int dx : {0, 40}) {
