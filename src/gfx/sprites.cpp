@@ -141,8 +141,6 @@ bool LoadSpriteFile(const std::string& fileName) {
   return status == SpriteFileStatus::Ok;
 }
 
-const SpriteFile& SpriteLoaderScratch() { return g_scratch; }
-
 void CreateFrameSurface(SpriteFrame& slot) {
   // Every surface copies with the key value 0 (black is transparent), so
   // there is no separate key to set.
