@@ -209,7 +209,7 @@ void CutLandscapeTiles() {
       const plat::SurfacePtr& tile = TileSprites[kTileColumns * r + c].surface;
       if (!tile) continue;
       plat::FillRect(*tile, {0, 0, tile->Width(), tile->Height()}, 0);
-      DrawFramePart(tile, battlefield, kTileWidth * c, kTileHeight * r, kTileWidth * (c + 1),
+      DrawFramePart(tile.get(), battlefield, kTileWidth * c, kTileHeight * r, kTileWidth * (c + 1),
                     kTileHeight * (r + 1), 0, 0);
     }
   }
