@@ -528,7 +528,7 @@ Stereo AirRaid() {
     tone = SweptFilter(tone, std::vector<double>(n, 2400), 0.2, R);
     MixInto(s, tone, ratio == 1.0 ? 0.5f : 0.3f, ratio == 1.0 ? -0.25f : 0.25f);
   }
-  Signal env = Segments(n, R, {{0, 0}, {0.6, 0.8}, {1.7, 1.0}, {2.5, 1.0}, {5.0, 0}});
+  Signal env = Segments(n, R, {{0, 0}, {0.08, 0.6}, {1.7, 1.0}, {2.5, 1.0}, {5.0, 0}});
   Multiply(s.left, env);
   Multiply(s.right, env);
   s = Reverb(s, R, 0.8, 0.4, 0.35, seconds);
