@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 #include "platform/clock.h"
 #include "platform_audio/test_media.h"
@@ -271,6 +272,34 @@ TEST_F(SoundDeviceTest, TheMixDependsOnlyOnTheClockNotOnHowOftenItIsRendered) {
   const auto once = run(1000);
   const auto often = run(125);
   EXPECT_EQ(once, often);
+}
+
+// Without a listener (no WAV file, no capture) nothing is mixed, but the
+// buffers move on exactly as mixing moves them.
+TEST_F(SoundDeviceTest, WithoutAListenerBuffersMoveOnAsIfMixed) {
+  auto run = [&](bool listen) {
+    plat::SetAudioCapture(listen);
+    auto once = Constant16(1, 22050, 1001, 100);
+    auto loop = Constant16(2, 48000, 777, 100);
+    auto slow = Constant16(1, 11025, 5000, 100);
+    once->Play(false);
+    loop->Play(true);
+    slow->Play(false);
+    std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>> seen;
+    for (int64_t step : {1000, 1001, 1, 7000, 12345, 3, 20000}) {
+      Advance(step);
+      seen.emplace_back(once->Status(), once->CurrentPosition(), loop->Status(), loop->CurrentPosition(),
+                        slow->CurrentPosition());
+    }
+    return seen;
+  };
+  const auto heard = run(true);
+  const auto unheard = run(false);
+  EXPECT_EQ(heard, unheard);
+  EXPECT_EQ(std::get<0>(heard[0]), plat::kStatusPlaying);  // 1000 of 2002 frames
+  EXPECT_EQ(std::get<0>(heard[1]), plat::kStatusPlaying);  // 2001
+  EXPECT_EQ(std::get<0>(heard[2]), 0u);                    // 2002: done
+  EXPECT_EQ(std::get<2>(heard.back()), plat::kStatusPlaying | plat::kStatusLooping);
 }
 
 TEST_F(SoundDeviceTest, TheVirtualOutputWritesAWavFile) {

@@ -203,12 +203,14 @@ void Echo(Score& score, const Part& part, int row, const std::string& text, int 
 }
 
 void BassLine(Score& score, const Part& part, const std::vector<TimedChord>& chords, const std::string& bar,
-              int octave) {
+              int lowest) {
   const std::vector<std::string> tokens = Tokens(bar);
+  auto above = [&](int pc) { return lowest + ((pc - lowest) % 12 + 12) % 12; };
   for (const TimedChord& tc : chords) {
     int row = tc.row;
-    const int rootPc = tc.bass >= 0 ? tc.bass : tc.chord.root;
-    const int root = 12 * (octave + 1) + rootPc;
+    const int root = above(tc.bass >= 0 ? tc.bass : tc.chord.root);
+    const int chordRoot = above(tc.chord.root);
+    const auto& iv = tc.chord.intervals;
     for (const std::string& t : tokens) {
       if (row >= tc.row + tc.rows) break;
       const Token k = ParseToken(t);
@@ -216,8 +218,6 @@ void BassLine(Score& score, const Part& part, const std::vector<TimedChord>& cho
       if (k.what != "r") {
         const int degree = std::atoi(k.what.c_str());
         int midi = root;
-        const auto& iv = tc.chord.intervals;
-        const int chordRoot = 12 * (octave + 1) + tc.chord.root;
         if (degree == 3 && iv.size() > 1) midi = chordRoot + iv[1];
         if (degree == 5) midi = chordRoot + (iv.size() > 2 ? iv[2] : 7);
         if (degree == 7) midi = chordRoot + (iv.size() > 3 ? iv[3] : 12);

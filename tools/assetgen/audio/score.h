@@ -76,11 +76,13 @@ int Melody(Score& score, const Part& part, int row, const std::string& text, int
 // The same melody again `delay` rows later, quieter, as an echo.
 void Echo(Score& score, const Part& part, int row, const std::string& text, int delay, int transpose = 0);
 
-// A bass line over the chords: per bar, tokens `DEGREE:ROWS` where DEGREE is
-// 1 (the root or the given bass note), 3, 5, 7, 8 (the octave) or `r`; the
-// bar's pattern repeats for every chord (a split bar takes its share).
+// A line of chord degrees (a bass line, or a call in the chord's notes): per
+// chord, tokens `DEGREE:ROWS` where DEGREE is 1 (the root, or the given bass
+// note), 3, 5, 7, 8 (the octave) or `r`; the pattern starts again on every
+// chord (a split bar takes its share). The root is the lowest of its notes
+// from `lowest` (MIDI) up.
 void BassLine(Score& score, const Part& part, const std::vector<TimedChord>& chords, const std::string& bar,
-              int octave);
+              int lowest);
 // Broken chords: the chord's tones from `lowest` upwards, played in the
 // order of `steps` (indexes into those tones), one every `every` rows.
 void Arpeggio(Score& score, const Part& part, const std::vector<TimedChord>& chords,

@@ -56,7 +56,7 @@ xm::Module MenuTheme() {
     auto chords = Progression("Dm Bb Gm A", bar * kBar);
     HeldChords(s, pad, kStrings, 22, chords, 62);
     Arpeggio(s, harp, chords, harpPattern, 2, 50);
-    BassLine(s, bass, chords, "1:16", 2);
+    BassLine(s, bass, chords, "1:16", 36);
     s.Note(cTimp, 0, 38, kTimpani, 40);
     s.Note(cTimp, 3 * kBar, 45, kTimpani, 36);
     s.Note(cTimp, 3 * kBar + 12, 45, kTimpani, 24);
@@ -70,7 +70,7 @@ xm::Module MenuTheme() {
     Echo(s, {cEcho, kRecorder, 50, 200}, bar * kBar, tuneA, 3);
     HeldChords(s, pad, kStrings, pass ? 22 : 18, chords, 60);
     Arpeggio(s, lute, chords, lutePattern, 2, 50);
-    BassLine(s, bass, chords, pass ? "1:6 1:2 5:4 8:4" : "1:8 5:4 8:4", 2);
+    BassLine(s, bass, chords, pass ? "1:6 1:2 5:4 8:4" : "1:8 5:4 8:4", 36);
     Drums(s, kick, bar * kBar, 8, "X.......x.......");
     Drums(s, shaker, bar * kBar, 8, "x.o.x.o.x.o.x.oo");
     if (pass == 1) {
@@ -86,7 +86,7 @@ xm::Module MenuTheme() {
     Melody(s, {cCounter, kBrass, 34, 150}, bar * kBar, tuneB, -12);
     HeldChords(s, pad, kStrings, 22, chords, 58);
     Arpeggio(s, lute, chords, lutePattern, 2, 50);
-    BassLine(s, bass, chords, "1:4 1:4 5:4 8:4", 2);
+    BassLine(s, bass, chords, "1:4 1:4 5:4 8:4", 36);
     s.Note(cTimp, bar * kBar, 60, kCrash, 40);
     Drums(s, kick, bar * kBar, 8, "X.....x.X.......");
     Drums(s, snare, bar * kBar, 7, "....X.......X...");
@@ -99,7 +99,7 @@ xm::Module MenuTheme() {
     auto chords = Progression("Gm Dm Bb,C A7", bar * kBar);
     HeldChords(s, pad, kStrings, 24, chords, 62);
     Arpeggio(s, harp, chords, harpPattern, 2, 48);
-    BassLine(s, bass, chords, "1:16", 2);
+    BassLine(s, bass, chords, "1:16", 36);
     Melody(s, {cMelody, kRecorder, 36, 118}, bar * kBar, "D5:8 Bb4:8 | A4:16 | F4:8 G4:8 | A4:8 C#5:8");
     for (int r = 0; r < 16; r += 2) s.Note(cTimp, (bar + 3) * kBar + r, 45, kTimpani, 16 + r * 2);
     bar += 4;
@@ -112,7 +112,7 @@ xm::Module MenuTheme() {
     Echo(s, {cEcho, kRecorder, 50, 200}, bar * kBar, tuneA, 3);
     HeldChords(s, pad, kStrings, 24, chords, 60);
     Arpeggio(s, lute, chords, lutePattern, 2, 50);
-    BassLine(s, bass, chords, "1:6 1:2 5:4 8:4", 2);
+    BassLine(s, bass, chords, "1:6 1:2 5:4 8:4", 36);
     s.Note(cTimp, bar * kBar, 60, kCrash, 44);
     Drums(s, kick, bar * kBar, 8, "X.....x.X.......");
     Drums(s, snare, bar * kBar, 7, "....X.......X...");
@@ -131,7 +131,7 @@ xm::Module MenuTheme() {
 // going, so the round may start the music at any of them.
 // ---------------------------------------------------------------------------
 xm::Module IntroMarch() {
-  enum { kPizz = 1, kBrass, kChoir, kBass, kWarDrum, kSnare, kSnareRoll, kTimpani, kCrash, kStrings };
+  enum { kPizz = 1, kBrass, kChoir, kBass, kWarDrum, kSnare, kSnareRoll, kTimpani, kCrash };
   enum { cCall, cCall2, cChoir1, cChoir2, cChoir3, cOstinato, cBass, cWar, cSnare, cRoll, cTimp, cCount };
   Score s(cCount);
   const Part call{cCall, kBrass, 44, 140};
@@ -159,19 +159,19 @@ xm::Module IntroMarch() {
     Drums(s, snare, row, 2, "x.oox.o.x.oox.xo");
     if (o % 4 == 3) Drums(s, roll, row + kBar, 1, "........oooxxxXX");
     Arpeggio(s, ostinato, chords, {0, 0, 2, 0, 1, 0, 2, 1}, 1, 50);
-    BassLine(s, bass, chords, "1:4 1:2 1:2 5:4 1:4", 1);
+    BassLine(s, bass, chords, "1:4 1:2 1:2 5:4 1:4", 33);
     if (o >= 2) HeldChords(s, choir, kChoir, o >= 8 ? 26 : 20, chords, 62);
     if (o >= 1) {
       // Calls answering each other between the two brass voices.
       for (size_t b = 0; b < chords.size(); ++b) {
         const char* c = calls[(o * 2 + static_cast<int>(b)) % 6];
-        BassLine(s, b % 2 ? call2 : call, {chords[b]}, c, b % 2 ? 3 : 4);
+        BassLine(s, b % 2 ? call2 : call, {chords[b]}, c, b % 2 ? 50 : 60);
       }
     }
   }
   return s.ToModule("March to the Walls", 6, 116, 32, 16 * 2 * kBar,
                     {ins::Pizzicato(), ins::Brass(), ins::Choir(), ins::Bass(), ins::WarDrum(), ins::Snare(),
-                     ins::SnareRoll(), ins::Timpani(), ins::Crash(), ins::Strings()});
+                     ins::SnareRoll(), ins::Timpani(), ins::Crash()});
 }
 
 // ---------------------------------------------------------------------------
@@ -212,7 +212,7 @@ xm::Module BattleTheme() {
   // The call to arms: bass and drums gather.
   {
     auto chords = Progression("Em C D B", bar * kBar);
-    BassLine(s, bass, chords, driving, 1);
+    BassLine(s, bass, chords, driving, 28);
     HeldChords(s, pad, kStrings, 20, chords, 59);
     Drums(s, kick, bar * kBar, 4, "X...x...X...x...");
     Drums(s, hat, bar * kBar, 2, "..x...x...x...x.");
@@ -228,7 +228,7 @@ xm::Module BattleTheme() {
     Echo(s, {cEcho, kBrass, 46, 200}, bar * kBar, themeA, 3);
     if (pass == 1) Melody(s, recorder, bar * kBar, counterA);
     HeldChords(s, pad, pass ? kChoir : kStrings, pass ? 24 : 20, chords, 59);
-    BassLine(s, bass, chords, driving, 1);
+    BassLine(s, bass, chords, driving, 28);
     Drums(s, kick, bar * kBar, 8, "X...x...X...x...");
     Drums(s, snare, bar * kBar, 7, "....X.......X...");
     Drums(s, snare, (bar + 7) * kBar, 1, "....X.......XoXx");
@@ -244,7 +244,7 @@ xm::Module BattleTheme() {
     Echo(s, {cEcho, kRecorder, 44, 60}, bar * kBar, themeB, 3);
     HeldChords(s, pad, kStrings, 24, chords, 62);
     Arpeggio(s, lute, chords, {0, 1, 2, 3, 4, 3, 2, 1}, 2, 52);
-    BassLine(s, bass, chords, "1:4 1:2 5:2 8:4 5:4", 1);
+    BassLine(s, bass, chords, "1:4 1:2 5:2 8:4 5:4", 28);
     Drums(s, kick, bar * kBar, 8, "X.....x...X.....");
     Drums(s, snare, bar * kBar, 8, "....X.......X..o");
     Drums(s, hat, bar * kBar, 8, "x.x.x.x.x.x.x.x.");
@@ -254,7 +254,7 @@ xm::Module BattleTheme() {
   {
     auto chords = Progression("Am Em Am B", bar * kBar);
     HeldChords(s, pad, kChoir, 26, chords, 60);
-    BassLine(s, bass, chords, "1:12 5:4", 1);
+    BassLine(s, bass, chords, "1:12 5:4", 28);
     Drums(s, tom, bar * kBar, 3, "X..x..X.x.X.x...");
     Drums(s, tom, (bar + 3) * kBar, 1, "X.x.X.x.XxXxXXXX");
     for (int b = 0; b < 4; ++b) s.Note(cLead2, (bar + b) * kBar, b % 2 ? 40 : 45, kTimpani, 44);
@@ -270,7 +270,7 @@ xm::Module BattleTheme() {
     Echo(s, {cEcho, kBrass, 46, 200}, bar * kBar, themeA, 3);
     HeldChords(s, pad, kChoir, 26, chords, 60);
     Arpeggio(s, lute, chords, {0, 2, 4, 2}, 2, 52);
-    BassLine(s, bass, chords, driving, 1);
+    BassLine(s, bass, chords, driving, 28);
     Drums(s, kick, bar * kBar, 8, "X...x...X...x...");
     Drums(s, snare, bar * kBar, 7, "....X.......X...");
     Drums(s, snare, (bar + 7) * kBar, 1, "....X...X.XxXxXX");
@@ -318,7 +318,7 @@ xm::Module StoreTheme() {
   // A little opening on lute, bass and shaker.
   {
     auto chords = Progression("G Em C D", bar * kBar);
-    BassLine(s, bass, chords, walk, 2);
+    BassLine(s, bass, chords, walk, 36);
     Arpeggio(s, lute, chords, offbeat, 2, 55);
     Drums(s, shaker, bar * kBar, 4, "x.o.x.o.x.o.x.oo");
     Drums(s, kick, bar * kBar, 4, "X.......X.......");
@@ -338,7 +338,7 @@ xm::Module StoreTheme() {
         HeldChords(s, pad, kStrings, 16, chords, 60);
       }
     }
-    BassLine(s, bass, chords, walk, 2);
+    BassLine(s, b ? Part{cBass, kBass, 46} : bass, chords, walk, 36);
     Arpeggio(s, lute, chords, offbeat, 2, 55);
     Drums(s, kick, bar * kBar, 8, "X.......X.......");
     Drums(s, rim, bar * kBar, 7, "....x.......x...");
