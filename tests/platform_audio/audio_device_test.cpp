@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -332,6 +333,7 @@ TEST_F(SoundDeviceTest, TheVirtualOutputWritesAWavFile) {
 // plays (run under ThreadSanitizer in the thread build). The tests run with
 // SDL's dummy audio driver, which calls back in real time.
 TEST(SdlAudioOutput, MixesOnItsOwnThread) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed, unless one is asked for
   if (!plat::OpenSdlAudioOutput()) GTEST_SKIP() << "no SDL audio driver here";
   EXPECT_EQ(plat::CurrentAudioOutput(), plat::AudioOutputKind::Sdl);
   auto device = plat::SoundDevice::Create();
