@@ -232,7 +232,6 @@ SoundBuffer::SoundBuffer(std::shared_ptr<SampleData> data) : data_(std::move(dat
 }
 
 SoundBuffer::~SoundBuffer() {
-  if (!listed_) return;
   CatchUp();
   std::lock_guard lock(Core().mutex);
   Core().Remove(this);
