@@ -1,7 +1,96 @@
-// Entry point; the start-up order lives in the application object.
-#include <cstdio>
+// Entry point: reads the command line, chooses the backend, runs the start-up
+// of the application object and then the window thread's loop.
+#include <unistd.h>
 
-int main() {
-  std::fprintf(stderr, "torvane: the game shell is being assembled\n");
-  return 1;
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/game_app.h"
+#include "app/state_dump.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/headless.h"
+#include "platform/input.h"
+#include "platform/sdl_backend.h"
+
+namespace {
+
+bool LoadScript(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "torvane: cannot open the input file %s\n", path.c_str());
+    return false;
+  }
+  std::string error;
+  auto events = plat::ParseInputScript(in, &error);
+  if (!events) {
+    std::fprintf(stderr, "torvane: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
+  plat::SetScriptedEvents(std::move(*events));
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto cl = torvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
+  if (!cl) {
+    if (!error.empty()) std::fprintf(stderr, "torvane: %s\n", error.c_str());
+    std::fputs(torvane::Usage().c_str(), stderr);
+    return error.empty() ? 0 : 2;
+  }
+  if (!cl->dataDir.empty() && ::chdir(cl->dataDir.c_str()) != 0) {
+    std::fprintf(stderr, "torvane: cannot enter the data folder %s\n", cl->dataDir.c_str());
+    return 1;
+  }
+  plat::TheDisplay().SetPixelLayout(cl->layout == 555 ? plat::Layout::RGB555 : plat::Layout::RGB565);
+
+  const std::string script = cl->headless ? cl->inputScript : cl->replayPath;
+  if (!script.empty() && !LoadScript(script)) return 1;
+
+  int status = 0;
+  if (cl->headless) {
+    plat::UseClock(plat::ClockKind::Virtual);
+    plat::HeadlessOptions options;
+    options.frames = cl->frames;
+    for (const auto& shot : cl->shots) options.shots[shot.frame] = shot.path;
+    if (cl->frames >= 0) {
+      // Whatever the game waits for, the run ends: twice the frames' time
+      // plus a minute of virtual time.
+      plat::SetRunTimeLimitNs((cl->frames * 2 * 1000000000LL) / 60 + 60 * 1000000000LL);
+    }
+    plat::HeadlessBackend backend(options);
+    plat::TheDisplay().SetBackend(&backend);
+    torvane::GameApp app;
+    const bool started = app.InitInstance();
+    if (started) backend.Run();
+    app.Window()->WaitForGameThread();
+    plat::TheDisplay().SetBackend(nullptr);
+    if (!started || backend.FailedShots() > 0) status = 1;
+  } else {
+    plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty());
+    if (!backend.Init()) return 1;
+    if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath)) {
+      std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
+      return 1;
+    }
+    plat::TheDisplay().SetBackend(&backend);
+    torvane::GameApp app;
+    const bool started = app.InitInstance();
+    if (started) backend.Run();
+    app.Window()->WaitForGameThread();
+    plat::StopRecording();
+    plat::TheDisplay().SetBackend(nullptr);
+    if (!started) status = 1;
+  }
+  if (!cl->dumpStatePath.empty() && !torvane::WriteStateDump(cl->dumpStatePath)) {
+    std::fprintf(stderr, "torvane: cannot write %s\n", cl->dumpStatePath.c_str());
+    status = 1;
+  }
+  return status;
 }

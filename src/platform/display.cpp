@@ -12,6 +12,17 @@ namespace {
 std::mutex g_messagesMutex;
 std::vector<std::string> g_messages;
 std::atomic<std::thread::id> g_gameThread{};
+std::atomic<bool> g_endRequested{false};
+std::atomic<int64_t> g_timeLimitNs{0};
+
+// A fixed point of the game thread: input is applied, and a requested end
+// unwinds the game.
+void FixedPoint(void (*applyInput)()) {
+  applyInput();
+  const int64_t limit = g_timeLimitNs.load();
+  if (limit > 0 && NowNs() >= limit) g_endRequested.store(true);
+  if (g_endRequested.load()) throw RunEnded{};
+}
 
 }  // namespace
 
@@ -22,6 +33,7 @@ Display& TheDisplay() {
 
 bool Display::SetMode(int width, int height) {
   if (width <= 0 || height <= 0) return false;
+  if (backend_ && !backend_->ModeSet(width, height)) return false;
   std::lock_guard lock(mutex_);
   width_ = width;
   height_ = height;
@@ -60,7 +72,7 @@ bool Display::Flip() {
     std::swap(primary_, back_);
     if (backend_) backend_->FramePresented(*primary_, layout_, gameThread);
   }
-  if (gameThread) OnFramePresented();
+  if (gameThread) FixedPoint(&OnFramePresented);
   return true;
 }
 
@@ -126,7 +138,12 @@ void ClearMessagesShown() {
 
 void Sleep(int milliseconds) {
   SleepUntilNs(NowNs() + static_cast<int64_t>(std::max(milliseconds, 0)) * 1000000);
-  if (TheDisplay().OnGameThread()) OnSleep();
+  if (TheDisplay().OnGameThread()) FixedPoint(&OnSleep);
 }
+
+void RequestEnd() { g_endRequested.store(true); }
+bool EndRequested() { return g_endRequested.load(); }
+void ClearEndRequest() { g_endRequested.store(false); }
+void SetRunTimeLimitNs(int64_t t) { g_timeLimitNs.store(t); }
 
 }  // namespace plat

@@ -26,6 +26,11 @@ class Backend {
   virtual void ShowMessage(const std::string& utf8Text) = 0;
   // The game thread is done: end the window thread's loop.
   virtual void RequestQuit() = 0;
+  // The display mode was set: the backend shows pictures of this size.
+  virtual bool ModeSet(int width, int height) = 0;
+  // Starts the window's periodic timer; each tick calls plat::TimerTick on
+  // the window thread.
+  virtual bool StartTimer(int periodMs) = 0;
 };
 
 class Display {
@@ -87,6 +92,17 @@ void ShowMessage(const std::string& utf8Text);
 // Every message shown so far, for tests and the state dump.
 std::vector<std::string> MessagesShown();
 void ClearMessagesShown();
+
+// Ending a run from outside the game (the window was closed, a headless run
+// reached its last frame): the game thread's next fixed point throws RunEnded,
+// which unwinds to the game thread's top, where the shutdown runs.
+struct RunEnded {};
+void RequestEnd();
+bool EndRequested();
+void ClearEndRequest();
+// Ends the run once the clock passes t (0 = never): a headless run whose game
+// sleeps on, waiting for input that never comes, still ends.
+void SetRunTimeLimitNs(int64_t t);
 
 // Sleep of the game (and of the window thread during start-up). On the game
 // thread a Sleep is a fixed point at which input is applied.

@@ -1,0 +1,116 @@
+#include "app/game_app.h"
+
+#include <atomic>
+
+#include "game/game_state.h"
+#include "game/menu_loop.h"
+#include "game/random.h"
+#include "game/settings.h"
+#include "gfx/display.h"
+#include "platform/display.h"
+#include "platform/timer.h"
+
+namespace torvane {
+namespace {
+
+std::atomic<uint32_t> g_finalRandomState{1};
+
+}  // namespace
+
+uint32_t GameThreadRandomState() { return g_finalRandomState.load(); }
+
+CThread::CThread(MainWindow* window) : window_(window), thread_([this] { Run(); }) {}
+
+CThread::~CThread() { Join(); }
+
+void CThread::Join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+void CThread::Run() {
+  plat::TheDisplay().SetGameThread();
+  try {
+    MainMenuLoop();
+  } catch (const plat::RunEnded&) {
+    // The window was closed or a headless run reached its end: shut down as
+    // when the menu is left.
+  }
+  g_finalRandomState.store(RandomState());
+  plat::ClearEndRequest();
+  ShutdownGame();
+}
+
+MainWindow::MainWindow() {
+  plat::SetInputHandler(&MainWindow::OnInput);
+  plat::SetTimerHandler(&MainWindow::OnTimer);
+  if (!InitResources()) {
+    // Without a display the game cannot run: the message has been shown, so
+    // end cleanly.
+    plat::TheDisplay().GetBackend()->RequestQuit();
+    return;
+  }
+  gameThread_ = std::make_unique<CThread>(this);
+}
+
+MainWindow::~MainWindow() { WaitForGameThread(); }
+
+void MainWindow::WaitForGameThread() {
+  if (gameThread_) gameThread_->Join();
+}
+
+void MainWindow::OnKeyDown(int key) {
+  game.LastKey.store(key);
+  int weapon = -1;
+  if (key == 0x20) {
+    game.SpaceHeld.store(1);
+  } else if (key >= 0x31 && key <= 0x39) {
+    weapon = key - 0x31;
+  } else if (key == 0x30) {
+    weapon = 9;
+  }
+  if (weapon < 0) return;
+  // A weapon key selects only for a human whose shot is not being charged,
+  // with the weapon in stock; the shield only while none is up.
+  const PlayerSlot& p = game.players[game.CurrentPlayer % kPlayerSlots];
+  if (p.weaponCount[weapon] != 0 && p.isComputer == 0 && game.Power == 0.0f &&
+      (weapon != 6 || p.shieldCharges == 0)) {
+    game.SelectedWeapon = static_cast<uint16_t>(weapon);
+  }
+  game.MissileTargetSet = 0;
+}
+
+void MainWindow::OnKeyUp(int key) {
+  game.LastKey.store(0);
+  if (key == 0x20) game.SpaceHeld.store(0);
+}
+
+void MainWindow::OnTimer(int) { LoadingAnimation(); }
+void MainWindow::OnLButtonDown() { game.LeftButton.store(1); }
+void MainWindow::OnLButtonUp() { game.LeftButton.store(0); }
+void MainWindow::OnRButtonDown() { game.RightButton.store(1); }
+void MainWindow::OnRButtonUp() { game.RightButton.store(0); }
+
+void MainWindow::OnInput(const plat::InputEvent& e) {
+  switch (e.kind) {
+    case plat::InputKind::KeyDown: OnKeyDown(e.key); break;
+    case plat::InputKind::KeyUp: OnKeyUp(e.key); break;
+    case plat::InputKind::LButtonDown: OnLButtonDown(); break;
+    case plat::InputKind::LButtonUp: OnLButtonUp(); break;
+    case plat::InputKind::RButtonDown: OnRButtonDown(); break;
+    case plat::InputKind::RButtonUp: OnRButtonUp(); break;
+    case plat::InputKind::MouseMove: break;  // the game reads the cursor itself
+  }
+}
+
+bool GameApp::InitInstance() {
+  window_ = std::make_unique<MainWindow>();
+  return window_->Started();
+}
+
+void ShutdownGame() {
+  WriteLogUtf8("Выход из игры");
+  ShutdownDisplay();
+  plat::TheDisplay().GetBackend()->RequestQuit();
+}
+
+}  // namespace torvane

@@ -1,0 +1,36 @@
+// The settings files "game.ini", "music.ini" and "name.ini", and the event
+// log "log.txt". The .ini files are binary archives: plain little-endian
+// fields with no header. Saving writes a temporary file and renames it over
+// the old one, so a crash or a full disk never leaves a half-written file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane {
+
+void ReadGameSettings();
+void ReadMusicSettings();
+void ReadPlayerList();
+void SaveMusicSettings();
+void SavePlayerList();
+
+// Appends one entry to "log.txt" while the debug switch is on. The message is
+// Windows-1251 bytes.
+void WriteLog(const std::string& cp1251Message);
+// The same for a message written in UTF-8 in the source.
+void WriteLogUtf8(const std::string& utf8Message);
+
+// The archive's counted string: a length prefix (one byte below 255; 0xFF and
+// a u16 below 65534; else 0xFF, 0xFFFF and a u32), then the bytes.
+void AppendArchiveString(std::vector<uint8_t>& out, const std::string& text);
+// Reads one counted string at `pos`, advancing it; nullopt when the data ends
+// inside it (pos is then left unchanged).
+std::optional<std::string> ReadArchiveString(const std::vector<uint8_t>& data, size_t* pos);
+
+// Writes `bytes` to `path` through a temporary file renamed over it.
+bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace torvane

@@ -1,0 +1,42 @@
+// Default settings files for a fresh data folder. A file that is already
+// there is the player's own and is never overwritten.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assetgen.h"
+#include "game/settings.h"
+
+namespace {
+
+bool WriteIfMissing(const std::string& dir, const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string path = dir + "/" + name;
+  if (std::filesystem::exists(path)) return true;
+  if (!torvane::SaveFileAtomically(path, bytes)) {
+    std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+int RunSettings(const std::string& outDir) {
+  // 640 x 480, wait for the retrace, warn about the refresh rate, weather and
+  // wind on, one picture per step, gradient sky, normal speed (150 -> 1.0).
+  const std::vector<uint8_t> gameIni = {1, 0, 0, 1, 1, 0, 0, 150};
+  // Effects 8000, music 60, ambient 6000 (the first and last in hundredths).
+  const std::vector<uint8_t> musicIni = {80, 60, 60};
+  std::vector<uint8_t> nameIni;
+  for (int i = 1; i <= 5; ++i) {
+    torvane::AppendArchiveString(nameIni, "NONAME 0" + std::to_string(i));
+    nameIni.insert(nameIni.end(), {0, 0, 1, 0});  // human, strength Normal
+  }
+  const bool ok = WriteIfMissing(outDir, "game.ini", gameIni) && WriteIfMissing(outDir, "music.ini", musicIni) &&
+                  WriteIfMissing(outDir, "name.ini", nameIni);
+  return ok ? 0 : 1;
+}
+
+const bool registered = assetgen::Register({"settings", "default game.ini, music.ini, name.ini", &RunSettings});
+
+}  // namespace
