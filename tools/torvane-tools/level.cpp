@@ -2,13 +2,26 @@
 //   level info FILE [N]      the records (all, or record N) as text
 //   level mask FILE N        the ground of landscape N as 1536 x 768 bytes on
 //                            standard output, row by row: 255 ground, 0 empty
+//   level render FILE N OUT.png [--texture T] [--seed S] [--plain]
+//                            the battlefield the game builds from landscape N,
+//                            with the sprite files beside FILE, over a plain sky
+//                            (--plain: the picture alone, empty space black)
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "game/game_state.h"
+#include "game/random.h"
+#include "gfx/display.h"
+#include "gfx/sprites.h"
+#include "landscape/battlefield.h"
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
+#include "platform/png.h"
 #include "tools.h"
 
 namespace {
@@ -77,19 +90,85 @@ int Mask(const std::vector<std::string>& args) {
   return 0;
 }
 
+bool ParseOption(const std::vector<std::string>& args, size_t* i, const char* name, long lo, long hi,
+                 long* value) {
+  if (args[*i] != name) return false;
+  char* end = nullptr;
+  if (*i + 1 >= args.size()) return false;
+  const long v = std::strtol(args[*i + 1].c_str(), &end, 10);
+  if (args[*i + 1].empty() || *end != '\0' || v < lo || v > hi) return false;
+  *value = v;
+  *i += 1;
+  return true;
+}
+
+int Render(const std::vector<std::string>& args) {
+  int n = 0;
+  long texture = -1, seed = 1;
+  bool plain = false, good = args.size() >= 4 && ParseNumber(args[2], &n);
+  for (size_t i = 4; good && i < args.size(); ++i) {
+    if (args[i] == "--plain") {
+      plain = true;
+    } else {
+      good = ParseOption(args, &i, "--texture", 0, 5, &texture) ||
+             ParseOption(args, &i, "--seed", 0, 0x7FFFFFFF, &seed);
+    }
+  }
+  if (!good) {
+    std::fprintf(stderr, "usage: level render FILE N OUT.png [--texture 0..5] [--seed S] [--plain]\n");
+    return 2;
+  }
+  if (!ReadCatalogue(args[1], &torvane::LandscapeCatalogue)) return 1;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path out = fs::absolute(args[3], ec);
+  const fs::path data = fs::absolute(args[1], ec).parent_path();
+  if (ec || ::chdir(data.c_str()) != 0) {
+    std::fprintf(stderr, "level: cannot use the folder of %s\n", args[1].c_str());
+    return 1;
+  }
+
+  using namespace torvane;
+  game.PixelLayout = static_cast<int32_t>(plat::Layout::RGB565);
+  LoadSpriteSets();
+  const SpriteFrame& picture = MainSprites[kBattlefieldFrame];
+  if (!picture.surface || picture.width != kTerrainWidth || picture.height != kTerrainHeight ||
+      !MainSprites[kTerrainLayerFrame].surface) {
+    std::fprintf(stderr, "level: no battlefield frames: are the sprite files beside %s?\n", args[1].c_str());
+    return 1;
+  }
+  SelectLandscape(n);
+  game.TextureIndex = static_cast<uint16_t>(texture >= 0 ? texture : n % 5);
+  SetRandomState(static_cast<uint32_t>(seed));
+  BuildBattlefield();
+
+  plat::Surface shown(kTerrainWidth, kTerrainHeight, plat::MemoryClass::System);
+  if (!plain) FillSurface(&shown, PackColour(14, 22, 30));
+  plat::CopyRect(shown, 0, 0, *picture.surface, {0, 0, kTerrainWidth, kTerrainHeight}, true);
+  if (!plat::WritePng(out.string(), shown, plat::Layout::RGB565)) {
+    std::fprintf(stderr, "level: cannot write %s\n", out.string().c_str());
+    return 1;
+  }
+  std::printf("landscape %d, texture %d, %d items\n", n, game.TextureIndex, PlacedItemCount);
+  return 0;
+}
+
 int RunLevel(const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == "info") return Info(args);
   if (!args.empty() && args[0] == "mask") return Mask(args);
+  if (!args.empty() && args[0] == "render") return Render(args);
   std::fprintf(stderr,
                "usage: level info FILE [N]\n"
-               "       level mask FILE N > MASK   (1536 x 768 bytes, 255 ground, 0 empty)\n");
+               "       level mask FILE N > MASK   (1536 x 768 bytes, 255 ground, 0 empty)\n"
+               "       level render FILE N OUT.png [--texture 0..5] [--seed S] [--plain]\n");
   return 2;
 }
 
 const bool registered = tools::Register(
     {"level",
      "level info FILE [N]          the landscape records of a catalogue\n"
-     "level mask FILE N            landscape N's ground, 1536x768 bytes (255 ground) to stdout",
+     "level mask FILE N            landscape N's ground, 1536x768 bytes (255 ground) to stdout\n"
+     "level render FILE N OUT.png  the battlefield of landscape N, with the sprite files beside FILE",
      &RunLevel});
 
 }  // namespace
