@@ -43,6 +43,7 @@ struct Found {
   Look look;
   LandscapeKind kind = LandscapeKind::Hills;
   double score = 0;  // lower is better
+  PlacementReport placement;
   uint64_t candidate = 0;
 };
 
@@ -121,6 +122,7 @@ bool Search(std::vector<Found> (&found)[kLandscapeKinds], uint64_t* examined) {
       f.look = j.look;
       f.kind = kind;
       f.score = Score(j.look.shape, j.placement);
+      f.placement = j.placement;
       f.candidate = first + i;
       found[static_cast<int>(kind)].push_back(f);
     }
@@ -186,7 +188,13 @@ int RunLevels(const std::string& outDir) {
               torvane::kLandscapeCount, static_cast<unsigned long long>(examined), seconds, ThreadCount());
   for (int k = 0; k < kLandscapeKinds; ++k)
     std::printf(" %s %zu", KindName(static_cast<LandscapeKind>(k)), found[k].size());
-  std::printf("\n");
+  double meanDraws = 0;
+  int worstDraws = 0;
+  for (const Found& f : order) {
+    meanDraws += f.placement.meanDraws / static_cast<double>(order.size());
+    worstDraws = std::max(worstDraws, f.placement.worstDraws);
+  }
+  std::printf("; castle placement: %.0f position draws on average, %d at most\n", meanDraws, worstDraws);
   return 0;
 }
 

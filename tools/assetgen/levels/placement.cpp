@@ -37,18 +37,21 @@ SolidField::SolidField(const torvane::LandscapeParams& p) {
   for (int y = kStripTop; y < kTerrainHeight; ++y)
     std::fill(solid_.begin() + static_cast<size_t>(y) * kTerrainWidth + kStripLeft,
               solid_.begin() + static_cast<size_t>(y) * kTerrainWidth + kStripRight, 1);
-  const int w = kTerrainWidth + 1;
-  sums_.assign(static_cast<size_t>(w) * (kTerrainHeight + 1), 0);
-  for (int y = 0; y < kTerrainHeight; ++y) {
-    int64_t row = 0;
-    for (int x = 0; x < kTerrainWidth; ++x) {
-      row += solid_[static_cast<size_t>(y) * kTerrainWidth + x] != 0;
-      sums_[static_cast<size_t>(y + 1) * w + x + 1] = sums_[static_cast<size_t>(y) * w + x + 1] + row;
+  const size_t w = kTerrainWidth + 1;
+  sums_.assign(w * (kTerrainHeight + 1), 0);
+  for (size_t y = 0; y < kTerrainHeight; ++y) {
+    const uint8_t* in = solid_.data() + y * kTerrainWidth;
+    const int32_t* above = sums_.data() + y * w;
+    int32_t* out = sums_.data() + (y + 1) * w;
+    int32_t row = 0;
+    for (size_t x = 0; x < kTerrainWidth; ++x) {
+      row += in[x] != 0;
+      out[x + 1] = above[x + 1] + row;
     }
   }
 }
 
-int64_t SolidField::Count(int x0, int y0, int x1, int y1) const {
+int32_t SolidField::Count(int x0, int y0, int x1, int y1) const {
   x0 = std::clamp(x0, 0, kTerrainWidth);
   x1 = std::clamp(x1, 0, kTerrainWidth);
   y0 = std::clamp(y0, 0, kTerrainHeight);

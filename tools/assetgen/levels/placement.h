@@ -16,13 +16,13 @@ class SolidField {
  public:
   explicit SolidField(const torvane::LandscapeParams& p);
   // Solid pixels in the rectangle [x0, x1) x [y0, y1); parts outside the field are empty.
-  int64_t Count(int x0, int y0, int x1, int y1) const;
+  int32_t Count(int x0, int y0, int x1, int y1) const;
   bool Any(int x0, int y0, int x1, int y1) const { return Count(x0, y0, x1, y1) > 0; }
   const std::vector<uint8_t>& Pixels() const { return solid_; }
 
  private:
   std::vector<uint8_t> solid_;
-  std::vector<int64_t> sums_;  // (w + 1) x (h + 1)
+  std::vector<int32_t> sums_;  // (w + 1) x (h + 1); at most 1536 x 768 fits easily
 };
 
 struct PlacementReport {
