@@ -26,13 +26,18 @@ class SolidField {
 };
 
 struct PlacementReport {
-  bool placed = false;  // every trial placed all its castles within the draw limit
+  bool placed = false;  // every trial placed all its castles within the draw limit,
+                        // and no first castle leaves a second nowhere to stand
   int worstDraws = 0;   // most position draws one trial needed
   double meanDraws = 0;
+  int places = 0;       // standing places found (every 8th column)
+  int deadEnds = 0;     // ... of them that leave a second castle nowhere to stand
 };
 
 // Runs the placement rule for 2, 3, 4 and 5 players, `trials` times each from
-// different random states, each trial allowed at most `drawLimit` position draws.
+// different random states, each trial allowed at most `drawLimit` position
+// draws; then looks at every place a castle can stand for one that, taken by
+// the first of two castles, leaves the second nowhere 500 to 700 pixels away.
 PlacementReport JudgePlacement(const SolidField& field, int trials, int drawLimit);
 
 }  // namespace assetgen

@@ -208,6 +208,10 @@ PlacementReport JudgeCastlePlacement(const torvane::LandscapeParams& p) {
   return JudgePlacement(SolidField(p), kPlacementTrials, kPlacementDrawLimit);
 }
 
+bool JudgeCastlePlacementStrictly(const torvane::LandscapeParams& p) {
+  return JudgePlacement(SolidField(p), kStrictTrials, kStrictDrawLimit).placed;
+}
+
 const LandscapeKind kKindsByRarity[kLandscapeKinds] = {
     LandscapeKind::Plateau, LandscapeKind::Spires, LandscapeKind::Arches,
     LandscapeKind::Islands, LandscapeKind::Caves,  LandscapeKind::Hills};
