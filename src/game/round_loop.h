@@ -1,0 +1,39 @@
+// One game: rounds until the players leave. Each round is set up (texture,
+// landscape, weather, wind, music, battlefield, castles, sky), played frame
+// by frame in a fixed order of updates, and closed with the survival bonus,
+// the end-of-round screen and the store.
+#pragma once
+
+#include <cstdint>
+
+namespace torvane {
+
+constexpr int32_t kEscapeKey = 0x1B;
+
+// How a round frame left things.
+enum class FrameResult { Playing, RoundOver, GameLeft };
+
+// The whole game; returns when the players leave it.
+void RoundLoop();
+
+// The set-up of one round, up to its first frame.
+void SetUpRound();
+// The round's variables, counters, pools and scripts at their start values.
+void ResetRound();
+// One frame of a round: present and draw, then every update in order.
+FrameResult RoundFrame();
+// What follows a round that ended: the bonus and the silencing of every
+// sound channel (the screens follow in RoundLoop).
+void EndRound();
+
+// 1 when at most one castle stands and nothing is in flight.
+int RoundOverTest();
+void PaySurvivalBonus();
+void TurnOrbitAngles();
+void AirRaid();
+
+// The player the round's first turn goes to: RandomInt(PlayerCount), whose
+// rare top value names the last player.
+uint16_t DrawFirstPlayer();
+
+}  // namespace torvane
