@@ -45,7 +45,9 @@ void PresentAndDraw() {
   DrawBattlefield();
 }
 
-void DrawWeatherAndWind() {
+}  // namespace
+
+void DrawRoundWeather() {
   do {
     game.WeatherKind = static_cast<int16_t>(RandomInt(4));
     // Three ways to no weather: the draw 3 counts as 0, so "none" weighs twice.
@@ -60,8 +62,6 @@ void DrawWeatherAndWind() {
   }
 }
 
-// Red, then blue, then green; at least one channel must move over the sky's
-// bands, and each moves away from the end of the scale it is near.
 void DrawSkyColours() {
   constexpr int kOrder[3] = {0, 2, 1};
   bool moving = false;
@@ -74,8 +74,6 @@ void DrawSkyColours() {
     }
   }
 }
-
-}  // namespace
 
 uint16_t DrawFirstPlayer() {
   int32_t first = RandomInt(game.PlayerCount);
@@ -121,7 +119,7 @@ void SetUpRound() {
   ResetRound();
   game.TextureIndex = static_cast<uint16_t>(RandomInt(5));
   SelectLandscape(RandomInt(64));
-  DrawWeatherAndWind();
+  DrawRoundWeather();
   StartRoundIntroMusic();
   FadeInMusic();
   PlaceCastleRecords();

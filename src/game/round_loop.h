@@ -32,6 +32,14 @@ void PaySurvivalBonus();
 void TurnOrbitAngles();
 void AirRaid();
 
+// The round's weather, clouds and wind, drawn again until there is weather
+// or clouds (the draws are kept when weather is switched off, then cleared).
+void DrawRoundWeather();
+// The sky's base colours, red then blue then green, drawn again until at
+// least one of them changes over the bands; each moves away from the end of
+// the scale it is near.
+void DrawSkyColours();
+
 // The player the round's first turn goes to: RandomInt(PlayerCount), whose
 // rare top value names the last player.
 uint16_t DrawFirstPlayer();
