@@ -136,6 +136,10 @@ void SetUpRound() {
 FrameResult RoundFrame() {
   PresentAndDraw();
   if (game.DoubleDraw == 1) PresentAndDraw();
+  return UpdateRoundFrame();
+}
+
+FrameResult UpdateRoundFrame() {
   CheckCastleDestruction();
   if (game.players[game.CurrentPlayer].isComputer == 0) {
     HumanTurn();
@@ -177,7 +181,14 @@ void RoundLoop() {
     SetUpRound();
     FrameResult result = FrameResult::Playing;
     while (result == FrameResult::Playing) result = RoundFrame();
-    if (result == FrameResult::GameLeft) return;
+    if (result == FrameResult::GameLeft) {
+      // The projectiles' own channels are never reclaimed by the mixer's
+      // sweep: give them back before the round is dropped.
+      for (int i = 0; i < kProjectileSlots; ++i) {
+        if (projectiles[i].kind != 0) FreeProjectile(i);
+      }
+      return;
+    }
     EndRound();
     RunEndOfRoundScreen();
     if (RunStore() == 1) return;

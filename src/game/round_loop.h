@@ -22,6 +22,8 @@ void SetUpRound();
 void ResetRound();
 // One frame of a round: present and draw, then every update in order.
 FrameResult RoundFrame();
+// The updates of a frame after the drawing, with the end test and Escape.
+FrameResult UpdateRoundFrame();
 // What follows a round that ended: the bonus and the silencing of every
 // sound channel (the screens follow in RoundLoop).
 void EndRound();
