@@ -100,13 +100,17 @@ int FootProbesTouching(int32_t x, int32_t y) {
   return touching;
 }
 
+bool PlaceCastlesOnBattlefield() {
+  ClearCastleRecords();
+  for (int i = 0; i < game.PlayerCount; ++i) {
+    if (!PlaceCastle(i)) return false;
+  }
+  return true;
+}
+
 void PlaceCastleRecords() {
   BuildBattlefield();
-  for (int landscapes = 1;; ++landscapes) {
-    ClearCastleRecords();
-    bool placed = true;
-    for (int i = 0; i < game.PlayerCount && placed; ++i) placed = PlaceCastle(i);
-    if (placed) break;
+  for (int landscapes = 1; !PlaceCastlesOnBattlefield(); ++landscapes) {
     char line[96];
     if (landscapes >= kPlacementLandscapeLimit) {
       std::snprintf(line, sizeof line, "no place for the castles on %i landscapes: castles stood in a row",

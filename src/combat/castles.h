@@ -36,6 +36,9 @@ struct FramePlacement {
 // Builds the battlefield, then places the castle of every taking-part player
 // and clears the bonus crates.
 void PlaceCastleRecords();
+// Places the castles on the battlefield as it stands; false when some castle
+// found no place within the draw limit.
+bool PlaceCastlesOnBattlefield();
 // Copies the plain or the upgraded castle picture onto each player's castle
 // picture, undoing last round's erosion.
 void RestoreCastlePictures();

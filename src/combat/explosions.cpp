@@ -26,15 +26,24 @@ constexpr int kCrateFirstFrame[4] = {0, 385, 405, 549};
 // Where the last spark was made from, so a still pointer makes no more.
 float g_lastSparkX = 0, g_lastSparkY = 0;
 
-// The crater an explosion picture of this frame number cuts.
-int32_t CraterRadius(int frame) { return static_cast<int32_t>((frame - 17) * 4.5 / 2.0) + 10; }
-
 bool DoesNoDamage(uint16_t kind) {
   return kind == kKindGroundDefense || kind == kKindGimlet || kind == kKindFallingDrill;
 }
 
-// Weapons 1..9 in the shares of the bonus crates.
-int BonusWeapon(int32_t w) {
+}  // namespace
+
+int32_t CraterRadius(int frame) { return static_cast<int32_t>((frame - 17) * 4.5 / 2.0) + 10; }
+
+uint8_t CrateTypeForDraw(int32_t draw) {
+  switch (draw) {
+    case 1: case 4: return 1;
+    case 2: case 5: return 2;
+    case 3: return 3;
+    default: return 0;  // the top draw (6) names no crate type: nothing drops
+  }
+}
+
+int BonusCrateWeapon(int32_t w) {
   if (w < 6) return kBigArrow;
   if (w < 16) return kGrenade;
   if (w < 21) return kSuperGrenade;
@@ -45,8 +54,6 @@ int BonusWeapon(int32_t w) {
   if (w < 40) return kBallGrenade;
   return kGimlet;
 }
-
-}  // namespace
 
 int CratePictureFrame(const BonusCrate& crate) {
   const int type = crate.crateType >= 1 && crate.crateType <= 3 ? crate.crateType : 1;
@@ -139,11 +146,8 @@ void DropBonusCrates() {
   }
   if (!crate) return;
   const float x = static_cast<float>(RandomFloat(1400.0) + 60.0);
-  int32_t type = RandomInt(5) + 1;
-  if (type == 4) type = 1;
-  if (type == 5) type = 2;
-  // The top draw (6) names no crate type: nothing drops.
-  if (type == 6) return;
+  const uint8_t type = CrateTypeForDraw(RandomInt(5) + 1);
+  if (type == 0) return;
   for (const BonusCrate& other : bonusCrates) {
     if (&other == crate || other.crateType == 0) continue;
     if (other.x <= x + 30.0f && x <= other.x + 30.0f) return;
@@ -153,7 +157,7 @@ void DropBonusCrates() {
     const float cx = game.players[i].x;
     if (cx <= x + 30.0f && x <= cx + 86.0f) return;
   }
-  *crate = BonusCrate{x, -24.0f, 0.0f, static_cast<uint8_t>(type)};
+  *crate = BonusCrate{x, -24.0f, 0.0f, type};
 }
 
 void UpdateBonusCrates() {
@@ -185,7 +189,7 @@ void CollectBonusCrate(const BonusCrate& crate) {
     p.money += amount;
     game.StatusMessage = p.name + " : $" + std::to_string(amount);
   } else if (crate.crateType == 2 || crate.crateType == 3) {
-    const int weapon = BonusWeapon(RandomInt(50));
+    const int weapon = BonusCrateWeapon(RandomInt(50));
     const std::string name = WeaponNames[weapon];
     if (crate.crateType == 2) {
       p.weaponCount[weapon] += 1;

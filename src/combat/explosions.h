@@ -42,6 +42,14 @@ extern std::array<Debris, kDebrisSlots> debris;
 extern std::array<BonusCrate, kBonusCrateSlots> bonusCrates;
 extern std::array<Spark, kSparkSlots> sparks;
 
+// The radius of the crater an explosion picture of this frame number cuts.
+int32_t CraterRadius(int frame);
+// The crate type of the draw rand() * 5 / 32767 + 1 (1..6): types 1 and 2
+// twice as likely as 3; 0 (no crate) for the top draw.
+uint8_t CrateTypeForDraw(int32_t draw);
+// The weapon (1..9) a weapon crate holds, for the draw rand() * 50 / 32767.
+int BonusCrateWeapon(int32_t w);
+
 // MainSprites frame of a crate of a type at the current animation step.
 int CratePictureFrame(const BonusCrate& crate);
 

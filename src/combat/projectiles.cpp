@@ -273,6 +273,23 @@ bool OutsideTheArea(const Projectile& p) {
   return p.x > 1596.0f || p.x < -60.0f || p.y > 788.0f || p.y < -10000.0f;
 }
 
+// Whether any pixel of the square around the probe circle is ground. The
+// circle's probes all lie in it, so an empty square spares the scan's 629
+// sines and cosines without changing its outcome.
+bool GroundInBox(const uint16_t* pixels, int pitch, int width, int height, float x, float y, float r) {
+  const int left = std::max(0, static_cast<int>(std::floor(x - r)) - 1);
+  const int right = std::min(width - 1, static_cast<int>(std::ceil(x + r)) + 1);
+  const int top = std::max(0, static_cast<int>(std::floor(y - r)) - 1);
+  const int bottom = std::min(height - 1, static_cast<int>(std::ceil(y + r)) + 1);
+  for (int row = top; row <= bottom; ++row) {
+    const uint16_t* line = pixels + static_cast<size_t>(row) * pitch;
+    for (int col = left; col <= right; ++col) {
+      if (line[col] != 0) return true;
+    }
+  }
+  return false;
+}
+
 // Rounds to a multiple of 0.01, halves away from zero.
 float RoundToHundredths(float v) {
   const float shifted = v > 0 ? v + 0.005f : v - 0.005f;
@@ -386,6 +403,10 @@ int BounceOnTerrain(int slot) {
   }
   const int pitch = field.surface->Pitch();
   const int fieldHeight = field.height;
+  if (!GroundInBox(pixels, pitch, field.width, fieldHeight, p.x, p.y, r)) {
+    field.surface->Unlock();
+    return 0;
+  }
 
   const float u = p.vx != 0.0f ? p.vx : -0.000000001f;
   float theta = static_cast<float>(std::atan(static_cast<double>(p.vy / u)));

@@ -45,7 +45,9 @@ void PresentAndDraw() {
   DrawBattlefield();
 }
 
-void DrawWeatherAndWind() {
+}  // namespace
+
+void DrawRoundWeather() {
   do {
     game.WeatherKind = static_cast<int16_t>(RandomInt(4));
     // Three ways to no weather: the draw 3 counts as 0, so "none" weighs twice.
@@ -60,8 +62,6 @@ void DrawWeatherAndWind() {
   }
 }
 
-// Red, then blue, then green; at least one channel must move over the sky's
-// bands, and each moves away from the end of the scale it is near.
 void DrawSkyColours() {
   constexpr int kOrder[3] = {0, 2, 1};
   bool moving = false;
@@ -74,8 +74,6 @@ void DrawSkyColours() {
     }
   }
 }
-
-}  // namespace
 
 uint16_t DrawFirstPlayer() {
   int32_t first = RandomInt(game.PlayerCount);
@@ -121,7 +119,7 @@ void SetUpRound() {
   ResetRound();
   game.TextureIndex = static_cast<uint16_t>(RandomInt(5));
   SelectLandscape(RandomInt(64));
-  DrawWeatherAndWind();
+  DrawRoundWeather();
   StartRoundIntroMusic();
   FadeInMusic();
   PlaceCastleRecords();
@@ -138,6 +136,10 @@ void SetUpRound() {
 FrameResult RoundFrame() {
   PresentAndDraw();
   if (game.DoubleDraw == 1) PresentAndDraw();
+  return UpdateRoundFrame();
+}
+
+FrameResult UpdateRoundFrame() {
   CheckCastleDestruction();
   if (game.players[game.CurrentPlayer].isComputer == 0) {
     HumanTurn();
@@ -179,7 +181,14 @@ void RoundLoop() {
     SetUpRound();
     FrameResult result = FrameResult::Playing;
     while (result == FrameResult::Playing) result = RoundFrame();
-    if (result == FrameResult::GameLeft) return;
+    if (result == FrameResult::GameLeft) {
+      // The projectiles' own channels are never reclaimed by the mixer's
+      // sweep: give them back before the round is dropped.
+      for (int i = 0; i < kProjectileSlots; ++i) {
+        if (projectiles[i].kind != 0) FreeProjectile(i);
+      }
+      return;
+    }
     EndRound();
     RunEndOfRoundScreen();
     if (RunStore() == 1) return;

@@ -22,6 +22,8 @@ void SetUpRound();
 void ResetRound();
 // One frame of a round: present and draw, then every update in order.
 FrameResult RoundFrame();
+// The updates of a frame after the drawing, with the end test and Escape.
+FrameResult UpdateRoundFrame();
 // What follows a round that ended: the bonus and the silencing of every
 // sound channel (the screens follow in RoundLoop).
 void EndRound();
@@ -31,6 +33,14 @@ int RoundOverTest();
 void PaySurvivalBonus();
 void TurnOrbitAngles();
 void AirRaid();
+
+// The round's weather, clouds and wind, drawn again until there is weather
+// or clouds (the draws are kept when weather is switched off, then cleared).
+void DrawRoundWeather();
+// The sky's base colours, red then blue then green, drawn again until at
+// least one of them changes over the bands; each moves away from the end of
+// the scale it is near.
+void DrawSkyColours();
 
 // The player the round's first turn goes to: RandomInt(PlayerCount), whose
 // rare top value names the last player.
