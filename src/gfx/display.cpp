@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "audio/music.h"
+#include "audio/sound_mixer.h"
 #include "game/game_state.h"
 #include "game/settings.h"
+#include "gfx/draw.h"
 #include "gfx/sprite_set.h"
+#include "gfx/sprites.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/music.h"
 #include "platform/timer.h"
 
 namespace torvane {
@@ -24,13 +29,6 @@ plat::Display& Dsp() { return plat::TheDisplay(); }
 
 void ClipCursorToScreen() { plat::SetCursorClip(5, 5, game.W - 5, game.H - 5); }
 
-// A frame copied whole without its colour key and without clipping, as the
-// loading picture draws its two frames.
-void CopyFrameOpaque(plat::Surface& target, const SpriteFrame& frame, int x, int y) {
-  if (frame.width == 0 || !frame.surface) return;
-  plat::CopyRect(target, x, y, *frame.surface, plat::Rect{0, 0, frame.width, frame.height}, false);
-}
-
 void Print(const plat::FontPtr& font, uint16_t x, uint16_t y, const std::string& text, uint32_t colour,
            plat::TextAlign align) {
   plat::Surface* back = BackBuffer();
@@ -45,6 +43,7 @@ plat::Surface* BackBuffer() { return Dsp().BackBuffer().get(); }
 plat::Layout CurrentLayout() { return game.PixelLayout == 2 ? plat::Layout::RGB565 : plat::Layout::RGB555; }
 
 bool InitResources() {
+  InitMusic();
   game.EffectsVolume = 0;
   game.MusicVolume = 0;
   ReadMusicSettings();
@@ -59,6 +58,7 @@ bool InitResources() {
   MainSprites.fill(SpriteFrame{});
   ItemSprites.fill(SpriteFrame{});
   TileSprites.fill(SpriteFrame{});
+  LoadMouseSprites();
   return displayUp;
 }
 
@@ -86,6 +86,7 @@ bool InitDisplay() {
   }
   ClipCursorToScreen();
   if (!plat::StartWindowTimer(1, 30)) plat::ShowMessage("No Timer");
+  if (mixer.SetPrimaryFormat(44100, 16, 2) == 0) plat::ShowMessage("error music FormatPrimaryBufer");
   return true;
 }
 
@@ -138,6 +139,7 @@ void CheckLostSurfaces() {
     return;
   }
   back.reset();
+  plat::BASS_Stop();
   do {
     plat::Sleep(10);
     Dsp().ReleaseChain();
@@ -146,8 +148,10 @@ void CheckLostSurfaces() {
     plat::ShowMessage("ERROR DIRECT X DirectDrawCreate Surface bc");
     return;
   }
+  ReloadVideoSprites();
   plat::Sleep(100);
   ClipCursorToScreen();
+  RestartMusicAfterDisplayLoss();
 }
 
 void StartLoadingAnimation() {
@@ -163,8 +167,8 @@ void LoadingAnimation() {
   plat::Surface* back = BackBuffer();
   if (!back) return;
   FillSurfaceRect(back, 0, plat::Rect{0, 0, game.W, game.H});
-  CopyFrameOpaque(*back, MainSprites[g_loadingFrame], game.W / 2 - 50, game.H / 2 + 10);
-  CopyFrameOpaque(*back, MainSprites[437], game.W / 2 - 100, game.H / 2 - 100);
+  DrawFrameOpaque(back, MainSprites[g_loadingFrame], game.W / 2 - 50, game.H / 2 + 10);
+  DrawFrameOpaque(back, MainSprites[437], game.W / 2 - 100, game.H / 2 - 100);
   g_loadingFrame = static_cast<int16_t>(g_loadingFrame + g_loadingStep);
   if (g_loadingFrame > 436) {
     g_loadingFrame -= 1;
@@ -177,6 +181,7 @@ void LoadingAnimation() {
 
 void ShutdownDisplay() {
   Dsp().ReleaseChain();
+  mixer.Shutdown();
 }
 
 }  // namespace torvane

@@ -1,5 +1,6 @@
 #include "gfx/sprites.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
