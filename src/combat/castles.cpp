@@ -134,7 +134,7 @@ void RestoreCastlePictures() {
   for (int i = 0; i < game.PlayerCount; ++i) {
     const int source = game.players[i].upgradeLevel == 0 ? kCastleFrame : kUpgradedCastleFrame;
     SpriteFrame& picture = CastlePicture(i);
-    DrawFrame(picture.surface, MainFrame(source), 0, 0);
+    DrawFrame(picture.surface.get(), MainFrame(source), 0, 0);
   }
 }
 

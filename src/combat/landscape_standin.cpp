@@ -44,7 +44,7 @@ void CutCrater(plat::Surface* surface, int32_t cx, int32_t cy, int32_t r) {
 }
 
 void StampWall(const SpriteFrame& frame, int32_t cx, int32_t cy) {
-  DrawFrameOnBattlefield(MainSprites[1].surface, frame, static_cast<int16_t>(cx - frame.width / 2),
+  DrawFrameOnBattlefield(MainSprites[1].surface.get(), frame, static_cast<int16_t>(cx - frame.width / 2),
                          static_cast<int16_t>(cy - frame.height / 2));
 }
 

@@ -12,13 +12,12 @@ void DrawBattlefield() {
   plat::Surface* back = BackBuffer();
   if (!back) return;
   FillSurfaceRect(back, PackColour(12, 18, 28), plat::Rect{0, 0, game.W, game.H});
-  const plat::SurfacePtr target = plat::TheDisplay().BackBuffer();
   for (int i = 0; i < game.PlayerCount; ++i) {
     const FramePlacement c = CastlePlacement(i);
-    DrawFrameClipped(target, MainFrame(c.frame), static_cast<int16_t>(c.x - game.CameraX),
+    DrawFrameClipped(back, MainFrame(c.frame), static_cast<int16_t>(c.x - game.CameraX),
                      static_cast<int16_t>(c.y - game.CameraY));
   }
-  DrawFrameClipped(target, MainFrame(1), static_cast<int16_t>(-game.CameraX), static_cast<int16_t>(-game.CameraY));
+  DrawFrameClipped(back, MainFrame(1), static_cast<int16_t>(-game.CameraX), static_cast<int16_t>(-game.CameraY));
 }
 
 }  // namespace torvane
