@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/state_dump.h"
+#include "game/quick_start.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/headless.h"
@@ -47,6 +48,14 @@ int main(int argc, char** argv) {
   if (!cl->dataDir.empty() && ::chdir(cl->dataDir.c_str()) != 0) {
     std::fprintf(stderr, "torvane: cannot enter the data folder %s\n", cl->dataDir.c_str());
     return 1;
+  }
+  if (!cl->newGame.empty()) {
+    auto players = torvane::ParseQuickStartPlayers(cl->newGame, &error);
+    if (!players) {
+      std::fprintf(stderr, "torvane: --new-game: %s\n", error.c_str());
+      return 2;
+    }
+    torvane::quickStartPlayers = std::move(*players);
   }
   plat::TheDisplay().SetPixelLayout(cl->layout == 555 ? plat::Layout::RGB555 : plat::Layout::RGB565);
 
