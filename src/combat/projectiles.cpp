@@ -256,9 +256,7 @@ void Move(int slot) {
   int bounced = 0;
   if (def.bounceRadius != 0) {
     bounced = BounceOnTerrain(slot);
-    if (bounced == 1 && def.bounceSound != 0) {
-      PlayEffect(TakeQuietChannel(), def.bounceSound, 1, game.EffectsVolume);
-    }
+    if (bounced == 1 && def.bounceSound != 0) PlayOneShot(def.bounceSound, game.EffectsVolume);
     if (bounced == 1 && p.vx * p.vx < 0.01f && p.vy * p.vy < 0.01f) Hit(p);
   }
   if (bounced == 0) {

@@ -25,6 +25,10 @@
 #include "platform/input.h"
 
 namespace torvane {
+
+int32_t RoundNumber = 0;
+std::vector<RoundRecord> roundHistory;
+
 namespace {
 
 constexpr int kAirRaidBombs = 20;
@@ -175,12 +179,27 @@ void EndRound() {
   mixer.ReleaseAll();
 }
 
+const char* RoundEndingName(RoundEnding ending) {
+  switch (ending) {
+    case RoundEnding::Destruction: return "destruction";
+    case RoundEnding::Time: return "time";
+    case RoundEnding::Left: return "left";
+  }
+  return "";
+}
+
 void RoundLoop() {
+  RoundNumber = 0;
+  roundHistory.clear();
   PrepareGameMusic();
   for (;;) {
+    RoundNumber += 1;
     SetUpRound();
     FrameResult result = FrameResult::Playing;
     while (result == FrameResult::Playing) result = RoundFrame();
+    RoundEnding ending = game.RoundTime == 0 ? RoundEnding::Time : RoundEnding::Destruction;
+    if (result == FrameResult::GameLeft) ending = RoundEnding::Left;
+    roundHistory.push_back({RoundNumber, ending});
     if (result == FrameResult::GameLeft) {
       // The projectiles' own channels are never reclaimed by the mixer's
       // sweep: give them back before the round is dropped.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace torvane {
 
@@ -12,6 +13,17 @@ constexpr int32_t kEscapeKey = 0x1B;
 
 // How a round frame left things.
 enum class FrameResult { Playing, RoundOver, GameLeft };
+
+// How each round of the game ended, for the state dump and the summaries.
+enum class RoundEnding { Destruction, Time, Left };
+struct RoundRecord {
+  int32_t round = 0;  // from 1
+  RoundEnding ending = RoundEnding::Destruction;
+};
+// The rounds started in the current game, and how the finished ones ended.
+extern int32_t RoundNumber;
+extern std::vector<RoundRecord> roundHistory;
+const char* RoundEndingName(RoundEnding ending);
 
 // The whole game; returns when the players leave it.
 void RoundLoop();

@@ -9,6 +9,7 @@
 #include "gfx/display.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/input.h"
 #include "support/battle_fixture.h"
 
 namespace torvane {
@@ -276,6 +277,47 @@ TEST_F(RoundFrames, OnlyARoundThatDidNotRunOutOfTimePaysTheBonus) {
   EndRound();
   EXPECT_EQ(game.players[0].money, 5000);
   EXPECT_EQ(game.players[1].money, 5000);
+}
+
+TEST_F(RoundFrames, WhenTheLastTwoCastlesFallTogetherTheTurnPassesFirstAndNobodyIsPaid) {
+  game.players[0].damage = 4600;
+  game.players[1].damage = 4700;
+  game.ShotFired = 1;
+  int frames = 0;
+  FrameResult result = FrameResult::Playing;
+  while (result == FrameResult::Playing && frames < 200) {
+    result = RoundFrame();
+    ++frames;
+  }
+  ASSERT_EQ(result, FrameResult::RoundOver);
+  // The countdown starts at 50 in the first frame and the turn passes 49
+  // frames later; the round ends in that frame.
+  EXPECT_EQ(frames, 50);
+  EXPECT_EQ(game.SettleCountdown, 0);
+  EndRound();
+  EXPECT_EQ(game.players[0].money, 0);
+  EXPECT_EQ(game.players[1].money, 0);
+}
+
+TEST_F(RoundFrames, AfterScrollingTheCameraStaysUntilAProjectileFlies) {
+  plat::SetCursorClip(5, 5, 635, 475);
+  plat::SetCursorPos(5, 240);  // the left scroll zone
+  game.CameraX = 300;
+  game.FocusX = 900;  // the camera would head right if it were free
+  game.FocusY = 240;
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  // The camera first steps 14 towards the focus, then the edge pushes it 4 back.
+  EXPECT_EQ(game.CameraX, 310);
+  EXPECT_EQ(game.CameraHold, 20);
+  plat::SetCursorPos(320, 240);
+  for (int i = 0; i < 300; ++i) ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_EQ(game.CameraX, 310) << "the hold counts down only while something flies";
+  EXPECT_EQ(game.CameraHold, 20);
+  LaunchProjectile(1, 0, 900, 100, 0, -3, 10);
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_EQ(game.CameraHold, 0);
+  EXPECT_GT(game.CameraX, 310) << "the camera follows again";
+  plat::ResetInput();
 }
 
 TEST_F(RoundFrames, AHumanShotPassesTheTurnAfterItLands) {
