@@ -365,6 +365,20 @@ TEST_F(ViewTest, HudTextsStandWhereTheyBelong) {
   EXPECT_EQ(name.right, 10 + torvane::FontTextWidth("AB") - 1);
 }
 
+TEST_F(ViewTest, ALongStatusLineLosesTheGlyphsThatCrossTheScreensEdges) {
+  Tag(torvane::kFontFrame, 960, 20);
+  UseScreen(0);
+  // Thirty W glyphs of 27 pixels, 28 apart: 840 pixels centred on 160 start
+  // at -260. Glyph k stands at -260 + 28 k; those from k = 10 (x = 20) to
+  // k = 19 (x = 272) lie wholly on the 320-pixel screen.
+  game.StatusMessage = std::string(30, 'W');
+  DrawBattlefield();
+  const Box status = Find(torvane::kFontFrame, 0, 22, -1, 41);
+  EXPECT_EQ(status.left, 20);
+  EXPECT_EQ(status.right, 272 + 27);
+  EXPECT_EQ(status.count, 10 * 27 * 19);
+}
+
 // --- Weapon bar ---------------------------------------------------------------
 
 TEST_F(ViewTest, WeaponBarShowsSlotsSelectionInThePlayersColourAndStockedIcons) {
