@@ -5,7 +5,8 @@
 #include <limits>
 
 #include "combat/explosions.h"
-#include "combat/landscape_standin.h"
+#include "landscape/battlefield.h"
+#include "landscape/catalogue.h"
 #include "game/counters.h"
 #include "game/random.h"
 #include "game/settings.h"

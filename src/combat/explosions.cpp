@@ -5,7 +5,7 @@
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
 #include "combat/castles.h"
-#include "combat/landscape_standin.h"
+#include "landscape/battlefield.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "game/counters.h"

@@ -9,7 +9,7 @@
 #include "combat/castles.h"
 #include "combat/computer.h"
 #include "combat/explosions.h"
-#include "combat/landscape_standin.h"
+#include "landscape/catalogue.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "combat/weather.h"

@@ -23,6 +23,7 @@
 #include "game/round_loop.h"
 #include "gfx/display.h"
 #include "gfx/sprites.h"
+#include "landscape/catalogue.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -161,6 +162,7 @@ class E2ERound : public ::testing::Test {
     DetectPixelFormat();
     LoadSpriteSets();
     ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
+    LoadLandscapeCatalogue();
     plat::ClearMessagesShown();
   }
 
@@ -251,6 +253,7 @@ TEST_F(E2ERound, AHumanFiresEachOfTheTenWeaponsInTurn) {
   // test takes each castle's damage off its books (into its own tally)
   // before it could count, so the round goes on.
   int32_t damageTally[2] = {0, 0};
+  const int64_t emptyAtStart = EmptyPixels();
   const auto keepStanding = [&damageTally] {
     for (int i = 0; i < 2; ++i) {
       if (game.players[i].damage > 4000) {
@@ -290,14 +293,16 @@ TEST_F(E2ERound, AHumanFiresEachOfTheTenWeaponsInTurn) {
           << "the shooter is paid for the damage";
     } else if (weapon == kGroundDefense) {
       EXPECT_LT(emptyAfter, emptyBefore) << "a wall is built";
-    } else if (weapon == kSuperGrenade) {
-      // It bursts in the air after 104 frames wherever it is; its grenades
-      // may land in old craters or on a crate.
+    } else if (weapon == kBigArrow || weapon == kGimlet) {
+      EXPECT_GT(emptyAfter, emptyBefore) << "it explodes where it meets the ground: a crater";
+    } else {
+      // Grenades roll and may leave the battlefield down a slope, the super
+      // grenade bursts in the air, bombs may fall into old craters: nothing
+      // of theirs ever adds ground.
       EXPECT_GE(emptyAfter, emptyBefore);
-    } else if (weapon != kDefense) {
-      EXPECT_GT(emptyAfter, emptyBefore) << "craters are cut";
     }
   }
+  EXPECT_GT(EmptyPixels(), emptyAtStart) << "the weapons cut craters";
   EXPECT_EQ(result_, FrameResult::Playing);
   EXPECT_GT(damageTally[1] + game.players[1].damage, 0);
 }
