@@ -1,6 +1,6 @@
-// The view and the weather inside the real round loop: rounds set up by the
-// round's own set-up from chosen seeds, played frame by frame, a human
-// charging and firing. With TORVANE_VIEW_SHOTS=DIR set the pictures are
+// The view and the weather inside the real round loop: rounds on catalogue
+// landscapes, set up by the round's own set-up from chosen seeds and played
+// frame by frame, a human charging and firing. With TORVANE_VIEW_SHOTS=DIR set the pictures are
 // written there as PNG.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include "game/round_loop.h"
 #include "gfx/display.h"
 #include "gfx/sprites.h"
+#include "landscape/catalogue.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -61,6 +62,7 @@ class RoundView : public ::testing::Test {
     d.SetGameThread();
     DetectPixelFormat();
     LoadSpriteSets();
+    LoadLandscapeCatalogue();
     ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
     if (const char* dir = std::getenv("TORVANE_VIEW_SHOTS")) {
       shots_ = dir;
@@ -90,9 +92,6 @@ class RoundView : public ::testing::Test {
     ResetPlayersForNewGame();
     SetRandomState(seed);
     SetUpRound();
-    // The landscape stand-in of the battle leaves the display tiles uncut;
-    // the battlefield construction cuts them from the battlefield picture.
-    CutLandscapeTiles();
     Queue(plat::InputKind::MouseMove, 0, 400, 200);
   }
 
