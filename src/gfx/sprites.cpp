@@ -1,0 +1,220 @@
+#include "gfx/sprites.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <span>
+
+#include "game/game_state.h"
+#include "gfx/draw.h"
+#include "platform/display.h"
+
+namespace torvane {
+namespace {
+
+// One shared scratch: loads never overlap (the mouse sprites load on the
+// window thread before the game thread starts; every later load runs on the
+// game thread).
+SpriteFile g_scratch;
+
+// No sprite file of the game comes near this; anything larger is damaged.
+constexpr uint64_t kMaxSpriteFileBytes = 4 + 8 * kMaxSpriteFrames + 4 * kMaxSpritePixels;
+
+constexpr int kTileColumns = 6;
+constexpr int kTileRows = 4;
+constexpr int kTileWidth = 256;
+constexpr int kTileHeight = 192;
+
+void ShowStatusMessage(SpriteFileStatus status) {
+  switch (status) {
+    case SpriteFileStatus::Ok: return;
+    case SpriteFileStatus::NoMemoryPixels: plat::ShowMessage("no memory 1"); return;
+    case SpriteFileStatus::NoMemoryWidths: plat::ShowMessage("no memory 2"); return;
+    case SpriteFileStatus::NoMemoryHeights: plat::ShowMessage("no memory 3"); return;
+    case SpriteFileStatus::NoMemoryOffsets: plat::ShowMessage("no memory 4"); return;
+    default: plat::ShowMessage("Error open SPR file"); return;
+  }
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// The whole file, or an empty buffer with the status that explains why.
+struct FileBytes {
+  std::unique_ptr<uint8_t[]> data;
+  size_t size = 0;
+  SpriteFileStatus status = SpriteFileStatus::Ok;
+  bool opened = false;
+};
+
+FileBytes ReadWholeFile(const std::string& fileName) {
+  FileBytes result;
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(fileName.c_str(), "rb"));
+  if (!f) return result;
+  result.opened = true;
+  long size = -1;
+  if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxSpriteFileBytes ||
+      std::fseek(f.get(), 0, SEEK_SET) != 0) {
+    result.status = SpriteFileStatus::TooManyPixels;
+    return result;
+  }
+  result.data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]);
+  if (!result.data) {
+    result.status = SpriteFileStatus::NoMemoryPixels;
+    return result;
+  }
+  result.size = std::fread(result.data.get(), 1, static_cast<size_t>(size), f.get());
+  return result;
+}
+
+void FreeScratch() {
+  g_scratch = SpriteFile{};
+}
+
+bool AllocateScratch() {
+  const SpriteFileStatus status = PrepareSpriteTables(g_scratch);
+  ShowStatusMessage(status);
+  return status == SpriteFileStatus::Ok;
+}
+
+enum class Placement { System, Video, MainSet };
+
+bool InVideoMemory(Placement placement, int slot) {
+  switch (placement) {
+    case Placement::System: return false;
+    case Placement::Video: return true;
+    case Placement::MainSet: return IsVideoMemoryFrame(slot);
+  }
+  return false;
+}
+
+// Turns the scratch's frames into the set's slots, from slot 0 up to the
+// set's capacity or the first frame of width 0. With videoOnly, only the
+// video-memory slots are rebuilt and the others keep their surfaces.
+void FillSlots(std::span<SpriteFrame> set, Placement placement, bool videoOnly) {
+  for (int i = 0; i < static_cast<int>(set.size()) && g_scratch.Width(i) != 0; ++i) {
+    const bool video = InVideoMemory(placement, i);
+    if (videoOnly && !video) continue;
+    SpriteFrame& slot = set[i];
+    slot.surface.reset();
+    slot.width = g_scratch.Width(i);
+    slot.height = g_scratch.Height(i);
+    if (video) {
+      CreateFrameSurfaceVideo(slot);
+    } else {
+      CreateFrameSurface(slot);
+    }
+    if (slot.surface) CopyFramePixels(*slot.surface, slot.width, slot.height, g_scratch.Offset(i));
+  }
+}
+
+// The shared body of the set loaders. A file that does not load leaves the
+// set untouched.
+bool FillSet(std::span<SpriteFrame> set, const std::string& fileName, Placement placement,
+             bool videoOnly = false) {
+  const bool loaded = AllocateScratch() && LoadSpriteFile(fileName);
+  if (loaded) FillSlots(set, placement, videoOnly);
+  FreeScratch();
+  return loaded;
+}
+
+}  // namespace
+
+bool LoadSpriteFile(const std::string& fileName) {
+  const int layout = game.PixelLayout;
+  SpriteFileStatus status = PrepareSpriteTables(g_scratch);
+  g_scratch.pixels.reset();
+  g_scratch.pixelCount = 0;
+  if (status == SpriteFileStatus::Ok) {
+    const FileBytes file = ReadWholeFile(fileName);
+    if (!file.opened) {
+      plat::ShowMessage("Error open SPR file");
+      return false;
+    }
+    status = file.status;
+    if (status == SpriteFileStatus::Ok)
+      status = DecodeSpriteFile({file.data.get(), file.size}, layout, g_scratch);
+  }
+  ShowStatusMessage(status);
+  return status == SpriteFileStatus::Ok;
+}
+
+const SpriteFile& SpriteLoaderScratch() { return g_scratch; }
+
+void CreateFrameSurface(SpriteFrame& slot) {
+  // Every surface copies with the key value 0 (black is transparent), so
+  // there is no separate key to set.
+  slot.surface = plat::TheDisplay().CreateSurface(slot.width, slot.height, plat::MemoryClass::System);
+  if (!slot.surface) plat::ShowMessage("ERROR DIRECT X Create surface ld");
+}
+
+void CreateFrameSurfaceVideo(SpriteFrame& slot) {
+  auto& display = plat::TheDisplay();
+  slot.surface = display.CreateSurface(slot.width, slot.height, plat::MemoryClass::Video);
+  if (!slot.surface)
+    slot.surface = display.CreateSurface(slot.width, slot.height, plat::MemoryClass::System);
+  if (!slot.surface) plat::ShowMessage("ERROR DIRECT X Create surface video SPR no memory system");
+}
+
+bool CopyFramePixels(plat::Surface& surface, uint16_t width, uint16_t height, uint32_t pixelOffset) {
+  const uint64_t size = uint64_t{width} * height;
+  if (pixelOffset + size > g_scratch.pixelCount || width > surface.Width() ||
+      height > surface.Height())
+    return false;
+  uint16_t* dst = surface.Lock();
+  if (!dst) {
+    plat::ShowMessage("ERROR DIRECT X LOCK DE");
+    return false;
+  }
+  const uint16_t* src = g_scratch.pixels.get() + pixelOffset;
+  for (int row = 0; row < height; ++row)
+    std::copy_n(src + static_cast<size_t>(row) * width, width,
+                dst + static_cast<size_t>(row) * surface.Pitch());
+  surface.Unlock();
+  return true;
+}
+
+bool IsVideoMemoryFrame(int frame) {
+  return frame == 0 || frame == 441 || (frame >= 468 && frame <= 494) || frame == 606;
+}
+
+void LoadMouseSprites() { FillSet(MainSprites, "mouse.spr", Placement::System); }
+
+void LoadSpriteSets() {
+  FillSet(TileSprites, "smallf.spr", Placement::Video);
+  FillSet(MainSprites, "small.spr", Placement::MainSet);
+}
+
+void LoadItemSprites(const std::string& fileName) {
+  // The slots are emptied only once the new file has loaded, so that a
+  // shorter file leaves no stale frames behind and a damaged one changes nothing.
+  const bool loaded = AllocateScratch() && LoadSpriteFile(fileName);
+  if (loaded) {
+    for (SpriteFrame& slot : ItemSprites) slot = SpriteFrame{};
+    FillSlots(ItemSprites, Placement::System, false);
+  }
+  FreeScratch();
+}
+
+void ReloadVideoSprites() {
+  FillSet(TileSprites, "smallf.spr", Placement::Video);
+  FillSet(MainSprites, "small.spr", Placement::MainSet, true);
+  CutLandscapeTiles();
+}
+
+void CutLandscapeTiles() {
+  const SpriteFrame& battlefield = MainSprites[1];
+  for (int r = 0; r < kTileRows; ++r) {
+    for (int c = 0; c < kTileColumns; ++c) {
+      const plat::SurfacePtr& tile = TileSprites[kTileColumns * r + c].surface;
+      if (!tile) continue;
+      plat::FillRect(*tile, {0, 0, tile->Width(), tile->Height()}, 0);
+      DrawFramePart(tile, battlefield, kTileWidth * c, kTileHeight * r, kTileWidth * (c + 1),
+                    kTileHeight * (r + 1), 0, 0);
+    }
+  }
+}
+
+}  // namespace torvane

@@ -1,0 +1,61 @@
+// Loading the sprite sets from their files: every frame of a file becomes an
+// off-screen surface of the display, drawn with black as the transparent
+// colour.
+//
+//   MainSprites   "mouse.spr" at start-up, then "small.spr" at the main menu;
+//                 frames 0, 441, 468-494 and 606 in video memory, the rest in
+//                 system memory (what the game reads or changes pixel by pixel)
+//   TileSprites   "smallf.spr" at the main menu, video memory
+//   ItemSprites   "it1.spr", "it2.spr" or "it3.spr" for each battlefield, system memory
+//
+// A set takes a file's frames up to its capacity or up to the first frame of
+// width 0. A file that cannot be opened or is damaged shows "Error open SPR
+// file" and leaves the set as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "gfx/sprite_file.h"
+#include "gfx/sprite_set.h"
+#include "platform/surface.h"
+
+namespace torvane {
+
+// Reads and decodes one sprite file (from the current directory) into the
+// loader scratch, with colours in game.PixelLayout. False, after its message,
+// when the file is missing or damaged or memory runs out.
+bool LoadSpriteFile(const std::string& fileName);
+
+// The loader scratch as the last LoadSpriteFile left it (for the tools and
+// tests; the set loaders free it when they are done).
+const SpriteFile& SpriteLoaderScratch();
+
+// Creates the slot's surface from its width and height, in system memory, or
+// in video memory falling back to system memory. On failure the slot has no
+// surface (after the message) and nothing is copied into it.
+void CreateFrameSurface(SpriteFrame& slot);
+void CreateFrameSurfaceVideo(SpriteFrame& slot);
+
+// Copies a frame's decoded pixels from the loader scratch into the surface,
+// row by row. False (after "ERROR DIRECT X LOCK DE") when the surface cannot
+// be locked; false without a message when the frame is not in the scratch.
+bool CopyFramePixels(plat::Surface& surface, uint16_t width, uint16_t height, uint32_t pixelOffset);
+
+// Whether a MainSprites frame lives in video memory.
+bool IsVideoMemoryFrame(int frame);
+
+void LoadMouseSprites();
+void LoadSpriteSets();
+void LoadItemSprites(const std::string& fileName);
+
+// After a display loss: reloads the tiles and the video-memory frames of
+// "small.spr" and cuts the landscape tiles again. The system-memory frames
+// keep what the game drew into them.
+void ReloadVideoSprites();
+
+// Cuts the 24 landscape tiles (6 across, 4 down, 256 x 192 each) out of the
+// battlefield picture, MainSprites frame 1.
+void CutLandscapeTiles();
+
+}  // namespace torvane

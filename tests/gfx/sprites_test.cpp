@@ -1,0 +1,280 @@
+// Loading the sprite sets: which slots a file fills, in which memory, and
+// what a missing or damaged file leaves behind.
+#include "gfx/sprites.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game_state.h"
+#include "platform/display.h"
+#include "sprite_fixtures.h"
+
+namespace torvane {
+namespace {
+
+using testing::EncodeFrames;
+using testing::FramePixels;
+using testing::SpriteBytes;
+using testing::UniformFrames;
+using testing::WriteFile;
+
+uint16_t ColourOf(int i) { return static_cast<uint16_t>(0x0100 + i); }
+
+template <typename Set>
+void ClearSet(Set& set) {
+  for (SpriteFrame& slot : set) slot = SpriteFrame{};
+}
+
+uint16_t FirstPixel(const SpriteFrame& slot) { return slot.surface ? slot.surface->Pixels()[0] : 0; }
+
+class SpriteSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Reset();
+    plat::ClearMessagesShown();
+  }
+  void TearDown() override { Reset(); }
+
+  static void Reset() {
+    ClearSet(MainSprites);
+    ClearSet(TileSprites);
+    ClearSet(ItemSprites);
+    game.PixelLayout = 1;
+    plat::TheDisplay().SetLost(false);
+  }
+
+  testing::ScopedWorkDir dir_{"sets"};
+};
+
+TEST_F(SpriteSetTest, FrameOfWidthZeroEndsTheSet) {
+  auto frames = UniformFrames(5, 2, 2, ColourOf);
+  frames[3] = FramePixels{0, 0, {}};
+  WriteFile("it1.spr", EncodeFrames(frames));
+  LoadItemSprites("it1.spr");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(ItemSprites[i].width, 2) << i;
+    EXPECT_EQ(FirstPixel(ItemSprites[i]), ColourOf(i)) << i;
+  }
+  EXPECT_EQ(ItemSprites[3].width, 0);
+  EXPECT_EQ(ItemSprites[4].width, 0) << "frames after the width-0 frame are not taken";
+  EXPECT_FALSE(ItemSprites[4].surface);
+  EXPECT_TRUE(plat::MessagesShown().empty());
+}
+
+TEST_F(SpriteSetTest, PixelsArriveRowByRowInTheLayoutOfTheDisplay) {
+  const std::vector<uint16_t> pixels{0x7FFF, 0x0001, 0x7C00, 0x03E0, 0x001F, 0x4321};
+  WriteFile("it2.spr", EncodeFrames({{3, 2, pixels}}));
+  for (const int layout : {1, 2}) {
+    game.PixelLayout = layout;
+    LoadItemSprites("it2.spr");
+    ASSERT_TRUE(ItemSprites[0].surface);
+    ASSERT_EQ(ItemSprites[0].surface->Width(), 3);
+    ASSERT_EQ(ItemSprites[0].surface->Height(), 2);
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(ItemSprites[0].surface->Pixels()[i], ConvertSpriteColour(pixels[i], layout))
+          << "layout " << layout << " pixel " << i;
+  }
+  EXPECT_EQ(ItemSprites[0].surface->Pixels()[0], 0xFFDF);
+}
+
+TEST_F(SpriteSetTest, ShorterItemFileLeavesNoStaleFrames) {
+  WriteFile("it1.spr", EncodeFrames(UniformFrames(5, 1, 1, ColourOf)));
+  WriteFile("it2.spr", EncodeFrames(UniformFrames(2, 1, 1, ColourOf)));
+  LoadItemSprites("it1.spr");
+  ASSERT_EQ(ItemSprites[4].width, 1);
+  LoadItemSprites("it2.spr");
+  EXPECT_EQ(ItemSprites[1].width, 1);
+  for (int i = 2; i < 5; ++i) {
+    EXPECT_EQ(ItemSprites[i].width, 0) << i;
+    EXPECT_FALSE(ItemSprites[i].surface) << i;
+  }
+}
+
+TEST_F(SpriteSetTest, TileFileWithMoreFramesThanSlotsFillsOnlyTheTileSlots) {
+  WriteFile("smallf.spr", EncodeFrames(UniformFrames(130, 2, 1, ColourOf)));
+  WriteFile("small.spr", EncodeFrames(UniformFrames(3, 1, 1, [](int) -> uint16_t { return 0x7777; })));
+  LoadSpriteSets();
+  EXPECT_EQ(FirstPixel(TileSprites[99]), ColourOf(99));
+  EXPECT_EQ(TileSprites[99].surface->Class(), plat::MemoryClass::Video);
+  EXPECT_EQ(FirstPixel(MainSprites[2]), 0x7777);
+  EXPECT_EQ(MainSprites[3].width, 0) << "the tile file's extra frames go nowhere";
+  EXPECT_TRUE(plat::MessagesShown().empty());
+}
+
+TEST_F(SpriteSetTest, MainFramesLiveInTheirMemoryClasses) {
+  WriteFile("smallf.spr", EncodeFrames(UniformFrames(1, 1, 1, ColourOf)));
+  WriteFile("small.spr", EncodeFrames(UniformFrames(620, 1, 1, ColourOf)));
+  LoadSpriteSets();
+  const std::vector<std::pair<int, plat::MemoryClass>> cases{
+      {0, plat::MemoryClass::Video},    {1, plat::MemoryClass::System},   {2, plat::MemoryClass::System},
+      {440, plat::MemoryClass::System}, {441, plat::MemoryClass::Video},  {442, plat::MemoryClass::System},
+      {467, plat::MemoryClass::System}, {468, plat::MemoryClass::Video},  {481, plat::MemoryClass::Video},
+      {494, plat::MemoryClass::Video},  {495, plat::MemoryClass::System}, {605, plat::MemoryClass::System},
+      {606, plat::MemoryClass::Video},  {607, plat::MemoryClass::System}, {619, plat::MemoryClass::System}};
+  for (const auto& [frame, memoryClass] : cases) {
+    ASSERT_TRUE(MainSprites[frame].surface) << frame;
+    EXPECT_EQ(MainSprites[frame].surface->Class(), memoryClass) << frame;
+    EXPECT_EQ(FirstPixel(MainSprites[frame]), ColourOf(frame)) << frame;
+  }
+}
+
+TEST_F(SpriteSetTest, MouseSpritesAreAllInSystemMemory) {
+  WriteFile("mouse.spr", EncodeFrames(UniformFrames(2, 4, 4, ColourOf)));
+  LoadMouseSprites();
+  ASSERT_TRUE(MainSprites[0].surface);
+  EXPECT_EQ(MainSprites[0].surface->Class(), plat::MemoryClass::System);
+  EXPECT_EQ(FirstPixel(MainSprites[1]), ColourOf(1));
+}
+
+TEST_F(SpriteSetTest, MainSetReplacesTheMouseFramesSlotBySlot) {
+  WriteFile("mouse.spr", EncodeFrames(UniformFrames(5, 1, 1, [](int) -> uint16_t { return 0x0555; })));
+  WriteFile("smallf.spr", EncodeFrames(UniformFrames(1, 1, 1, ColourOf)));
+  WriteFile("small.spr", EncodeFrames(UniformFrames(3, 1, 1, ColourOf)));
+  LoadMouseSprites();
+  const plat::SurfacePtr mouseFrame4 = MainSprites[4].surface;
+  LoadSpriteSets();
+  EXPECT_EQ(FirstPixel(MainSprites[2]), ColourOf(2));
+  EXPECT_EQ(MainSprites[4].surface, mouseFrame4) << "slots beyond the file keep what they held";
+}
+
+TEST_F(SpriteSetTest, VideoFramesFallBackToSystemMemoryWhileTheDisplayIsLost) {
+  WriteFile("smallf.spr", EncodeFrames(UniformFrames(2, 1, 1, ColourOf)));
+  WriteFile("small.spr", EncodeFrames(UniformFrames(1, 1, 1, ColourOf)));
+  plat::TheDisplay().SetLost(true);
+  LoadSpriteSets();
+  ASSERT_TRUE(TileSprites[1].surface);
+  EXPECT_EQ(TileSprites[1].surface->Class(), plat::MemoryClass::System);
+  EXPECT_EQ(FirstPixel(TileSprites[1]), ColourOf(1));
+  EXPECT_EQ(MainSprites[0].surface->Class(), plat::MemoryClass::System);
+  EXPECT_TRUE(plat::MessagesShown().empty());
+}
+
+TEST_F(SpriteSetTest, FrameWithoutHeightGetsNoSurfaceAndTheRestStillLoads) {
+  WriteFile("it3.spr", EncodeFrames({{1, 1, {0x0101}}, {3, 0, {}}, {1, 1, {0x0202}}}));
+  LoadItemSprites("it3.spr");
+  EXPECT_FALSE(ItemSprites[1].surface);
+  EXPECT_EQ(FirstPixel(ItemSprites[2]), 0x0202);
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"ERROR DIRECT X Create surface ld"});
+}
+
+struct BadFile {
+  const char* what;
+  std::vector<uint8_t> bytes;  // empty: no file at all
+};
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.what; }
+
+class BadSpriteFileTest : public SpriteSetTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSpriteFileTest, ShowsTheMessageAndLeavesTheSetAsItWas) {
+  WriteFile("it1.spr", EncodeFrames(UniformFrames(4, 2, 2, ColourOf)));
+  WriteFile("smallf.spr", EncodeFrames(UniformFrames(4, 2, 2, ColourOf)));
+  WriteFile("small.spr", EncodeFrames(UniformFrames(4, 2, 2, ColourOf)));
+  LoadItemSprites("it1.spr");
+  LoadSpriteSets();
+  ASSERT_TRUE(plat::MessagesShown().empty());
+  const ItemSpriteSet items = ItemSprites;
+  const TileSpriteSet tiles = TileSprites;
+  const MainSpriteSet main = MainSprites;
+
+  std::filesystem::remove("it2.spr");
+  std::filesystem::remove("smallf.spr");
+  std::filesystem::remove("small.spr");
+  if (!GetParam().bytes.empty()) {
+    WriteFile("it2.spr", GetParam().bytes);
+    WriteFile("smallf.spr", GetParam().bytes);
+    WriteFile("small.spr", GetParam().bytes);
+  }
+  LoadItemSprites("it2.spr");
+  LoadSpriteSets();
+
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>(3, "Error open SPR file"));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(ItemSprites[i].surface, items[i].surface) << i;
+    EXPECT_EQ(ItemSprites[i].width, items[i].width) << i;
+    EXPECT_EQ(TileSprites[i].surface, tiles[i].surface) << i;
+    EXPECT_EQ(MainSprites[i].surface, main[i].surface) << i;
+    EXPECT_EQ(MainSprites[i].width, main[i].width) << i;
+  }
+  EXPECT_EQ(FirstPixel(ItemSprites[3]), ColourOf(3));
+}
+
+std::vector<BadFile> BadFiles() {
+  std::vector<testing::FrameEntry> many;
+  for (uint32_t i = 0; i < 1025; ++i) many.push_back({1, 1, i});
+  return {
+      {"missing", {}},
+      {"no frames", SpriteBytes(0, {}, {1})},
+      {"1025 frames", SpriteBytes(many, std::vector<uint16_t>(1025, 1))},
+      {"header cut short", SpriteBytes(2, {{1, 1, 0}}, {})},
+      {"run past the end", SpriteBytes({{2, 2, 0}, {2, 2, 4}}, {1, 2, 3, 4, 0x8005, 1})},
+      {"copy before the first pixel", SpriteBytes({{2, 2, 0}}, {0xC001, 1, 2, 3})},
+      {"stream cut short", SpriteBytes({{2, 2, 0}, {2, 2, 4}}, {1, 2, 3, 4, 5})},
+      {"a frame far beyond the pixels", SpriteBytes({{2, 2, 0x7FFFFFFF}, {1, 1, 0}}, {1})},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSpriteFileTest, ::testing::ValuesIn(BadFiles()), testing::CaseName());
+
+TEST_F(SpriteSetTest, ReloadAfterDisplayLossRebuildsVideoFramesAndRecutsTheTiles) {
+  std::vector<FramePixels> small = UniformFrames(608, 1, 1, ColourOf);
+  small[1] = FramePixels{1536, 768, std::vector<uint16_t>(1536 * 768, 0)};
+  WriteFile("small.spr", EncodeFrames(small));
+  WriteFile("smallf.spr", EncodeFrames(UniformFrames(24, 256, 192, [](int) -> uint16_t { return 0x1111; })));
+  LoadSpriteSets();
+  ASSERT_TRUE(plat::MessagesShown().empty());
+
+  // The game draws into system-memory frames; those drawings must survive.
+  const plat::SurfacePtr castle = MainSprites[2].surface;
+  castle->Pixels()[0] = 0x2222;
+  uint16_t* battlefield = MainSprites[1].surface->Pixels();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 6; ++c) battlefield[(192 * r + 7) * 1536 + 256 * c + 5] = ColourOf(6 * r + c);
+  const plat::SurfacePtr panel = MainSprites[0].surface;
+
+  plat::TheDisplay().SetLost(true);
+  ASSERT_TRUE(panel->IsLost());
+  plat::TheDisplay().SetLost(false);
+  ReloadVideoSprites();
+
+  EXPECT_EQ(MainSprites[2].surface, castle);
+  EXPECT_EQ(castle->Pixels()[0], 0x2222);
+  for (const int frame : {0, 441, 468, 494, 606}) {
+    ASSERT_TRUE(MainSprites[frame].surface) << frame;
+    EXPECT_FALSE(MainSprites[frame].surface->IsLost()) << frame;
+    EXPECT_EQ(FirstPixel(MainSprites[frame]), ColourOf(frame)) << frame;
+  }
+  for (int k = 0; k < 24; ++k) {
+    const plat::SurfacePtr& tile = TileSprites[k].surface;
+    ASSERT_TRUE(tile) << k;
+    EXPECT_FALSE(tile->IsLost()) << k;
+    EXPECT_EQ(tile->Pixels()[7 * 256 + 5], ColourOf(k)) << "tile " << k;
+    EXPECT_EQ(tile->Pixels()[0], 0) << "tile " << k << " is cleared before the cut";
+  }
+  EXPECT_TRUE(plat::MessagesShown().empty());
+}
+
+TEST_F(SpriteSetTest, CopyIntoALostSurfaceReportsTheLockFailure) {
+  WriteFile("it1.spr", EncodeFrames(UniformFrames(1, 2, 2, ColourOf)));
+  ASSERT_TRUE(LoadSpriteFile("it1.spr"));
+  plat::Surface surface(2, 2, plat::MemoryClass::Video);
+  surface.MarkLost();
+  EXPECT_FALSE(CopyFramePixels(surface, 2, 2, 0));
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"ERROR DIRECT X LOCK DE"});
+}
+
+TEST_F(SpriteSetTest, CopyOfAFrameOutsideTheScratchIsRefused) {
+  WriteFile("it1.spr", EncodeFrames(UniformFrames(1, 2, 2, ColourOf)));
+  ASSERT_TRUE(LoadSpriteFile("it1.spr"));
+  plat::Surface surface(4, 4, plat::MemoryClass::System);
+  EXPECT_FALSE(CopyFramePixels(surface, 2, 2, 1));
+  EXPECT_FALSE(CopyFramePixels(surface, 4, 4, 0));
+  EXPECT_TRUE(CopyFramePixels(surface, 2, 2, 0));
+  EXPECT_EQ(surface.Pixels()[5], ColourOf(0));
+  EXPECT_EQ(surface.Pixels()[2], 0) << "rows go to the surface's rows, not packed";
+}
+
+}  // namespace
+}  // namespace torvane
