@@ -1,0 +1,120 @@
+#include "audio/music.h"
+
+#include "game/game_state.h"
+#include "game/random.h"
+#include "platform/display.h"
+
+namespace torvane {
+
+MusicState music;
+
+namespace {
+
+constexpr int kSampleLevel = 63;
+constexpr int kStreamLevel = 63;
+
+}  // namespace
+
+int32_t InitMusic() {
+  if (plat::BASS_GetVersion() != plat::kMusicLibraryVersion) return 1;
+  if (plat::BASS_Init(-1, 44100, 0x10, nullptr) == 0) return 2;
+  return 0;
+}
+
+int32_t PlayMusicAt(const std::string& file, uint32_t position) {
+  music.stream = plat::BASS_StreamCreateFile(0, file, 0, 0, 0);
+  if (music.stream == 0) {
+    const plat::MusicHandle module = plat::BASS_MusicLoad(0, file, 0, 0, 5);
+    if (module == 0) return 3;
+    music.module = module;
+    plat::BASS_ChannelSetSync(music.module, 2, 0, nullptr, nullptr);
+  } else {
+    plat::BASS_ChannelSetSync(music.stream, 2, 0, nullptr, nullptr);
+  }
+  plat::BASS_Start();
+  if (music.stream != 0)
+    plat::BASS_StreamPlay(music.stream, 0, 4);
+  else
+    plat::BASS_MusicPlayEx(music.module, position, -1, 1);
+  return 0;
+}
+
+int32_t PlayMusic(const std::string& file) { return PlayMusicAt(file, 0); }
+
+void SetMusicLevel(int32_t level) { plat::BASS_SetGlobalVolumes(level, kSampleLevel, kStreamLevel); }
+
+int32_t FadeStep(int32_t musicVolume) { return musicVolume / 20 > 0 ? musicVolume / 20 : 1; }
+
+void StartMenuMusic() {
+  plat::BASS_Stop();
+  PlayMusic(kMenuMusic);
+  SetMusicLevel(game.MusicVolume);
+}
+
+void PrepareGameMusic() { SetMusicLevel(game.MusicVolume); }
+
+void StartRoundIntroMusic() {
+  plat::BASS_Stop();
+  SetMusicLevel(0);
+  PlayMusicAt(kIntroMusic, static_cast<uint32_t>(RandomInt(kIntroPositions)));
+}
+
+void FadeInMusic() {
+  const int32_t step = FadeStep(game.MusicVolume);
+  int32_t level = 0;
+  do {
+    SetMusicLevel(level);
+    plat::Sleep(100);
+    level += step;
+  } while (level < game.MusicVolume);
+  SetMusicLevel(game.MusicVolume);
+  plat::Sleep(100);
+}
+
+void FadeOutMusic() {
+  const int32_t step = FadeStep(game.MusicVolume);
+  int32_t level = game.MusicVolume;
+  do {
+    SetMusicLevel(level);
+    plat::Sleep(100);
+    level -= step;
+  } while (level > 0);
+  SetMusicLevel(0);
+  plat::Sleep(100);
+  plat::BASS_Stop();
+  plat::Sleep(200);
+}
+
+void StartBattleMusic() {
+  PlayMusic(kBattleMusic);
+  SetMusicLevel(game.MusicVolume);
+}
+
+int32_t EndOfRoundMusicStart() { return game.MusicVolume; }
+
+int32_t EndOfRoundMusicFrame(int32_t level) {
+  SetMusicLevel(level);
+  return level > 0 ? level - 1 : 0;
+}
+
+void StartStoreMusic() {
+  plat::BASS_Stop();
+  PlayMusic(kStoreMusic);
+  plat::Sleep(300);
+  SetMusicLevel(game.MusicVolume);
+}
+
+void RestartMusicAfterDisplayLoss() {
+  plat::BASS_Start();
+  if (music.stream != 0)
+    plat::BASS_StreamPlay(music.stream, 0, 4);
+  else
+    plat::BASS_MusicPlayEx(music.module, 0, -1, 1);
+}
+
+void ShutdownMusic() {
+  plat::BASS_Stop();
+  plat::BASS_Free();
+}
+
+}  // namespace torvane
