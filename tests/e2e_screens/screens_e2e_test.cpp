@@ -1,0 +1,198 @@
+// The screens driven through the game program itself, headless, with input
+// scripts of clicks and keys, in a folder holding the plain test pictures
+// (so every button is where the script expects it) and the settings files.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "screens/test_art.h"
+#include "support/run_game.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using testsupport::ReadBytes;
+using testsupport::RunGameHeadless;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
+using testsupport::WriteText;
+
+// Builds an input script. Frames count the frames the game presented; the
+// start-up wait is reached at frame 2, after the start-up picture's flips.
+class Script {
+ public:
+  // A key pressed during the start-up wait: the menu follows.
+  Script() { text_ << "2.5 key 0x41 down\n2.6 key 0x41 up\n"; }
+  Script& Key(int frame, int vk) {
+    text_ << frame << " key " << vk << " down\n" << frame + 2 << " key " << vk << " up\n";
+    return *this;
+  }
+  Script& Click(int frame, int x, int y) {
+    text_ << frame << " mouse " << x << " " << y << "\n"
+          << frame + 1 << " lbutton down\n"
+          << frame + 3 << " lbutton up\n";
+    return *this;
+  }
+  // Presses on (x, y), drags to toX and lets go.
+  Script& Drag(int frame, int x, int y, int toX) {
+    text_ << frame << " mouse " << x << " " << y << "\n"
+          << frame + 1 << " lbutton down\n"
+          << frame + 4 << " mouse " << toX << " " << y << "\n"
+          << frame + 8 << " lbutton up\n";
+    return *this;
+  }
+  std::string Text() const { return text_.str(); }
+
+ private:
+  std::ostringstream text_;
+};
+
+constexpr int kEscape = 0x1B;
+constexpr int kBackspace = 0x08;
+
+// Positions at 640 x 480 with the test pictures.
+int MenuItemY(int i) { return 140 + 54 * i + 20; }
+constexpr int kMenuX = 300;
+constexpr int kNextPlayerX = 480, kNextPlayerY = 406;
+constexpr int kKindX = 320, kKindY = 262;
+constexpr int kDifficultyX = 320, kDifficultyY = 358;
+constexpr int kStartX = 160, kStartY = 406;
+
+// "name.ini": five names with their human/computer flags and strengths.
+std::vector<uint8_t> NameList(const std::vector<std::tuple<std::string, int, int>>& players) {
+  std::vector<uint8_t> out;
+  for (const auto& [name, computer, difficulty] : players) {
+    out.push_back(static_cast<uint8_t>(name.size()));
+    out.insert(out.end(), name.begin(), name.end());
+    for (int v : {computer, difficulty}) {
+      out.push_back(static_cast<uint8_t>(v));
+      out.push_back(0);
+    }
+  }
+  return out;
+}
+
+class ScreensE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // 640 x 480, retrace wait, no refresh warning, no weather or wind, speed 150.
+    WriteBytes(dir_.Path() / "game.ini", {1, 0, 1, 0, 0, 0, 0, 150});
+    WriteBytes(dir_.Path() / "music.ini", {80, 50, 70});
+    screentest::WriteTestArt(dir_.Path() / "small.spr");
+  }
+  testsupport::GameRun Play(const Script& script, int frames) {
+    WriteText(dir_.Path() / "in.txt", script.Text());
+    return RunGameHeadless(dir_.Path(), "--frames " + std::to_string(frames) + " --input in.txt");
+  }
+  TempDir dir_;
+};
+
+TEST_F(ScreensE2E, TheOptionsSlidersChangeMusicIni) {
+  Script s;
+  s.Click(10, kMenuX, MenuItemY(1));
+  // The effects knob (value 2000 on the screen, centre (266, 218)) fully left,
+  // the music knob (50, centre (264, 278)) to the middle.
+  s.Drag(20, 266, 218, 0);
+  s.Drag(40, 264, 278, 263);
+  s.Click(60, 264, 382);  // the exit button
+  s.Key(80, kEscape);
+  auto run = Play(s, 2000);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.state["framesPresented"], 80);
+  EXPECT_EQ(ReadBytes(dir_.Path() / "music.ini"), (std::vector<uint8_t>{0, 49, 70}));
+  EXPECT_EQ(run.state["settings"]["EffectsVolume"], 0);
+  EXPECT_EQ(run.state["settings"]["MusicVolume"], 49);
+  EXPECT_EQ(run.state["settings"]["AmbientVolume"], 7000);
+}
+
+TEST_F(ScreensE2E, HelpAndCreditsTakeTheEscapeThatClosesThem) {
+  Script s;
+  s.Click(10, kMenuX, MenuItemY(2));
+  s.Key(20, kEscape);  // closes the help
+  s.Click(30, kMenuX, MenuItemY(3));
+  s.Key(40, kEscape);  // closes the credits
+  s.Key(60, kEscape);  // leaves the game
+  auto run = Play(s, 2000);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.state["framesPresented"], 60);
+  EXPECT_EQ(run.state["input"]["LastKey"], 0x1B);
+}
+
+TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
+  WriteBytes(dir_.Path() / "name.ini", NameList({{"P1", 0, 1}, {"P2", 0, 1}, {"P3", 0, 1}, {"P4", 0, 1},
+                                                  {"P5", 0, 1}}));
+  Script s;
+  s.Key(10, 0x20);  // Space: a new game
+  s.Key(20, kBackspace).Key(25, kBackspace);
+  s.Key(30, 'A').Key(35, 'N').Key(40, 'N').Key(45, 'A');
+  s.Click(50, kNextPlayerX, kNextPlayerY);
+  s.Key(60, kBackspace).Key(65, kBackspace);
+  s.Key(70, 'B').Key(75, 'O').Key(80, 'B').Key(85, 'X').Key(90, kBackspace);
+  s.Click(100, kNextPlayerX, kNextPlayerY);
+  s.Click(110, kKindX, kKindY);              // player 3 is a computer
+  s.Click(120, kDifficultyX, kDifficultyY);  // Normal -> Hard
+  s.Key(130, kBackspace).Key(135, kBackspace);
+  s.Key(140, 'C').Key(145, 'P').Key(150, 'U');
+  s.Click(160, kStartX, kStartY);
+  auto run = Play(s, 200);
+  ASSERT_EQ(run.exitCode, 0);
+  const auto& p = run.state["players"];
+  EXPECT_EQ(run.state["PlayerCount"], 3);
+  EXPECT_EQ(p[0]["name"], "ANNA");
+  EXPECT_EQ(p[1]["name"], "BOB");
+  EXPECT_EQ(p[2]["name"], "CPU");
+  EXPECT_EQ(p[0]["isComputer"], 0);
+  EXPECT_EQ(p[1]["isComputer"], 0);
+  EXPECT_EQ(run.state["PlayerCount"], 3);
+  EXPECT_EQ(p[2]["isComputer"], 1);
+  EXPECT_EQ(p[2]["difficulty"], 2);
+  EXPECT_EQ(p[0]["castleDesign"], 0);
+  EXPECT_EQ(p[1]["castleDesign"], 2);
+  EXPECT_EQ(p[2]["castleDesign"], 3);
+  // The name list was saved when the game started.
+  EXPECT_EQ(ReadBytes(dir_.Path() / "name.ini"),
+            NameList({{"ANNA", 0, 1}, {"BOB", 0, 1}, {"CPU", 1, 2}, {"P4", 0, 1}, {"P5", 0, 1}}));
+}
+
+// Until the battle is in the tree, a round stands in that ends at once with
+// every castle standing (the survival bonus paid); the end-of-round screen
+// and the store that follow it are the real ones.
+TEST_F(ScreensE2E, ResultsAndStoreAfterTheStandInRound) {
+  WriteBytes(dir_.Path() / "name.ini", NameList({{"P1", 0, 1}, {"P2", 0, 1}, {"P3", 1, 0}, {"P4", 0, 1},
+                                                  {"P5", 0, 1}}));
+  Script s;
+  s.Key(10, 0x20);
+  s.Click(20, kNextPlayerX, kNextPlayerY);
+  s.Click(60, kNextPlayerX, kNextPlayerY);  // once the button's animation is over
+  s.Click(70, kStartX, kStartY);
+  // The results wait 70 frames, then for a key.
+  s.Key(90, 'A');  // too early: ignored
+  s.Key(180, 'A');
+  // The store: player 1 buys two GIMLET and passes on.
+  s.Click(200, 562, 306).Click(210, 320, 452).Click(220, 320, 452).Click(230, 589, 454);
+  // Player 2 asks to leave, declines, and passes on; the computer shops.
+  s.Key(280, kEscape).Key(290, 'N').Click(300, 589, 454);
+  // The second round's results, then leaving from its store.
+  s.Key(1500, 'A');
+  s.Key(1600, kEscape).Key(1610, 'Y');
+  s.Key(1700, kEscape);
+  auto run = Play(s, 5000);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.state["framesPresented"], 1700);
+  const auto& p = run.state["players"];
+  EXPECT_EQ(p[0]["roundsWon"], 2);
+  EXPECT_EQ(p[0]["weaponCount"][9], 12);
+  EXPECT_EQ(p[0]["money"], 5000 - 500 + 5000);
+  EXPECT_EQ(p[1]["weaponCount"][9], 10);
+  EXPECT_EQ(p[1]["money"], 10000);
+  // The computer bought GIMLET up to 14 first, then spent the rest down to
+  // below 400 before the second round paid it again.
+  EXPECT_EQ(run.state["PlayerCount"], 3);
+  EXPECT_EQ(p[2]["isComputer"], 1);
+  EXPECT_GE(p[2]["weaponCount"][9], 14);
+  EXPECT_LT(p[2]["money"], 5400);
+  EXPECT_GE(p[2]["money"], 5000);
+}
+
+}  // namespace
