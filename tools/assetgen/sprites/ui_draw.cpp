@@ -1,0 +1,568 @@
+#include "sprites/ui_draw.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace assetgen::ui {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
+cairo_font_face_t* BoldFace() {
+  static cairo_font_face_t* face = [] {
+    const std::string path = std::string(TORVANE_FONT_DIR) + "/LiberationSans-Bold.ttf";
+    FT_Library library = nullptr;
+    FT_Face ftFace = nullptr;
+    if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &ftFace) != 0) {
+      std::fprintf(stderr, "assetgen: cannot load the font %s\n", path.c_str());
+      std::exit(1);
+    }
+    // The face and the library live as long as the program: cairo keeps using them.
+    return cairo_ft_font_face_create_for_ft_face(ftFace, 0);
+  }();
+  return face;
+}
+
+}  // namespace
+
+Rgb Mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgb Scale(Rgb a, double k) { return {Clamp01(a.r * k), Clamp01(a.g * k), Clamp01(a.b * k)}; }
+
+void SetColour(cairo_t* cr, Rgb c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+Canvas::Canvas(int w, int h) : w_(w), h_(h) {
+  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+  cr_ = cairo_create(surface_);
+  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
+}
+
+Canvas::~Canvas() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+Image Canvas::ToImage(int alphaThreshold) const { return FromCairo(surface_, alphaThreshold); }
+
+Image Canvas::ToDitheredImage(int alphaThreshold) const {
+  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  cairo_surface_flush(surface_);
+  const unsigned char* data = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  Image img(w_, h_);
+  for (int y = 0; y < h_; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    for (int x = 0; x < w_; ++x) {
+      const uint32_t p = row[x];
+      const int a = static_cast<int>(p >> 24);
+      if (a < alphaThreshold || a == 0) continue;
+      const int offset = kBayer[y & 3][x & 3] / 2;  // 0..7 of the 8 steps between two 5-bit levels
+      auto level = [&](int shift) {
+        const int v = static_cast<int>((p >> shift) & 0xFF) * 255 / a;
+        return std::min(31, (std::min(v, 255) + offset) >> 3);
+      };
+      int r = level(16), g = level(8), b = level(0);
+      if (r == 0 && g == 0 && b == 0) r = g = b = 1;
+      img.at(x, y) = Rgb5(r, g, b);
+    }
+  }
+  return img;
+}
+
+void UseBoldFace(cairo_t* cr, double size) {
+  cairo_set_font_face(cr, BoldFace());
+  cairo_set_font_size(cr, size);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+TextBox MeasureText(cairo_t* cr, const std::string& text, const TextStyle& style) {
+  cairo_save(cr);
+  UseBoldFace(cr, style.size);
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  cairo_restore(cr);
+  return {e.x_bearing * style.scaleX, e.y_bearing, e.width * style.scaleX, e.height};
+}
+
+double FitTextSize(cairo_t* cr, const std::string& text, TextStyle style, double maxWidth) {
+  while (style.size > 6 && MeasureText(cr, text, style).w + style.outlineWidth > maxWidth) style.size -= 0.5;
+  return style.size;
+}
+
+void DrawText(cairo_t* cr, const std::string& text, double cx, double cy, const TextStyle& style) {
+  const TextBox box = MeasureText(cr, text, style);
+  const double ox = cx - box.w / 2 - box.x;
+  const double oy = cy - box.h / 2 - box.y;
+  cairo_save(cr);
+  UseBoldFace(cr, style.size);
+  // Build the path under the stretch, then stroke it unstretched so the
+  // outline has the same width all round.
+  auto makePath = [&](double dx, double dy) {
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, ox + dx, oy + dy);
+    cairo_scale(cr, style.scaleX, 1.0);
+    cairo_move_to(cr, 0, 0);
+    cairo_text_path(cr, text.c_str());
+    cairo_restore(cr);
+  };
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  if (style.shadowAlpha > 0) {
+    makePath(style.shadowDx, style.shadowDy);
+    SetColour(cr, style.shadow, style.shadowAlpha);
+    cairo_fill_preserve(cr);
+    if (style.outlineWidth > 0) {
+      cairo_set_line_width(cr, style.outlineWidth);
+      cairo_stroke(cr);
+    }
+  }
+  makePath(0, 0);
+  if (style.outlineWidth > 0) {
+    SetColour(cr, style.outline);
+    cairo_set_line_width(cr, style.outlineWidth);
+    cairo_stroke_preserve(cr);
+  }
+  cairo_pattern_t* grad = cairo_pattern_create_linear(0, cy - box.h / 2, 0, cy + box.h / 2);
+  cairo_pattern_add_color_stop_rgb(grad, 0, style.top.r, style.top.g, style.top.b);
+  cairo_pattern_add_color_stop_rgb(grad, 1, style.bottom.r, style.bottom.g, style.bottom.b);
+  cairo_set_source(cr, grad);
+  cairo_fill(cr);
+  cairo_pattern_destroy(grad);
+  cairo_restore(cr);
+}
+
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
+  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
+  cairo_close_path(cr);
+}
+
+void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateStyle& s) {
+  cairo_save(cr);
+  // Outline.
+  RoundedRect(cr, x, y, w, h, s.radius);
+  SetColour(cr, kInk);
+  cairo_fill(cr);
+  // Rim: light on the upper left, dark on the lower right.
+  RoundedRect(cr, x + 1, y + 1, w - 2, h - 2, s.radius - 1);
+  cairo_pattern_t* rim = cairo_pattern_create_linear(x, y, x + w * 0.25, y + h);
+  cairo_pattern_add_color_stop_rgb(rim, 0, s.rimLight.r, s.rimLight.g, s.rimLight.b);
+  const Rgb mid = Mix(s.rimLight, s.rimDark, 0.45);
+  cairo_pattern_add_color_stop_rgb(rim, 0.5, mid.r, mid.g, mid.b);
+  cairo_pattern_add_color_stop_rgb(rim, 1, s.rimDark.r, s.rimDark.g, s.rimDark.b);
+  cairo_set_source(cr, rim);
+  cairo_fill(cr);
+  cairo_pattern_destroy(rim);
+  // Inner dark line and face.
+  const double in = 1 + s.rim;
+  RoundedRect(cr, x + in, y + in, w - 2 * in, h - 2 * in, std::max(1.0, s.radius - in));
+  SetColour(cr, Scale(s.rimDark, 0.45));
+  cairo_fill(cr);
+  RoundedRect(cr, x + in + 1, y + in + 1, w - 2 * in - 2, h - 2 * in - 2, std::max(1.0, s.radius - in - 1));
+  cairo_pattern_t* face = cairo_pattern_create_linear(0, y + in, 0, y + h - in);
+  cairo_pattern_add_color_stop_rgb(face, 0, s.faceTop.r, s.faceTop.g, s.faceTop.b);
+  cairo_pattern_add_color_stop_rgb(face, 1, s.faceBottom.r, s.faceBottom.g, s.faceBottom.b);
+  cairo_set_source(cr, face);
+  cairo_fill(cr);
+  cairo_pattern_destroy(face);
+  // Gloss on the upper half of the face.
+  if (s.gloss > 0) {
+    const double gx = x + in + 3, gy = y + in + 2, gw = w - 2 * in - 6, gh = (h - 2 * in) * 0.42;
+    RoundedRect(cr, gx, gy, gw, gh, std::max(1.0, s.radius - in - 2));
+    cairo_pattern_t* gloss = cairo_pattern_create_linear(0, gy, 0, gy + gh);
+    cairo_pattern_add_color_stop_rgba(gloss, 0, 1, 1, 1, s.gloss);
+    cairo_pattern_add_color_stop_rgba(gloss, 1, 1, 1, 1, 0.02);
+    cairo_set_source(cr, gloss);
+    cairo_fill(cr);
+    cairo_pattern_destroy(gloss);
+  }
+  cairo_restore(cr);
+}
+
+double Hash01(int x, int y, uint32_t seed) {
+  uint32_t h = static_cast<uint32_t>(x) * 0x8DA6B343u ^ static_cast<uint32_t>(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+  h ^= h >> 13;
+  h *= 0x5BD1E995u;
+  h ^= h >> 15;
+  return (h & 0xFFFFFF) / 16777216.0;
+}
+
+double TileNoise(double x, double y, int cell, int period, uint32_t seed) {
+  const int n = period / cell;  // lattice points per period
+  const double fx = x / cell, fy = y / cell;
+  const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+  const double tx = fx - ix, ty = fy - iy;
+  auto at = [&](int i, int j) { return Hash01(((i % n) + n) % n, ((j % n) + n) % n, seed); };
+  auto smooth = [](double t) { return t * t * (3 - 2 * t); };
+  const double sx = smooth(tx), sy = smooth(ty);
+  const double a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
+  const double b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
+  return a + (b - a) * sy;
+}
+
+void DrawSky(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb horizon) {
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, horizon.r, horizon.g, horizon.b);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+}
+
+void DrawCloud(cairo_t* cr, double cx, double cy, double s) {
+  struct Puff {
+    double dx, dy, r;
+  };
+  static const Puff puffs[] = {{-30, 4, 14}, {-14, -6, 18}, {6, -12, 22}, {26, -2, 17}, {40, 6, 12}, {6, 6, 16}, {-22, 8, 12}};
+  auto shape = [&](double ox, double oy, double grow) {
+    cairo_new_path(cr);
+    for (const Puff& p : puffs) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx + (p.dx + ox) * s, cy + (p.dy + oy) * s, (p.r + grow) * s, 0, 2 * kPi);
+    }
+  };
+  cairo_save(cr);
+  shape(0, 0, 1.2);
+  SetColour(cr, Hex(0x7C9CC8), 0.9);
+  cairo_fill(cr);
+  shape(0, 2.5, 0);
+  SetColour(cr, Hex(0xC8DAF0));
+  cairo_fill(cr);
+  shape(-1.5, -1, -1.5);
+  SetColour(cr, Hex(0xFFFFFF));
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+void DrawSun(cairo_t* cr, double cx, double cy, double r) {
+  cairo_save(cr);
+  cairo_pattern_t* glow = cairo_pattern_create_radial(cx, cy, r * 0.8, cx, cy, r * 2.4);
+  cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.95, 0.6, 0.55);
+  cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.95, 0.6, 0);
+  cairo_arc(cr, cx, cy, r * 2.4, 0, 2 * kPi);
+  cairo_set_source(cr, glow);
+  cairo_fill(cr);
+  cairo_pattern_destroy(glow);
+  cairo_pattern_t* body = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.1, cx, cy, r);
+  cairo_pattern_add_color_stop_rgb(body, 0, 1, 1, 0.85);
+  cairo_pattern_add_color_stop_rgb(body, 1, 1, 0.78, 0.25);
+  cairo_arc(cr, cx, cy, r, 0, 2 * kPi);
+  cairo_set_source(cr, body);
+  cairo_fill(cr);
+  cairo_pattern_destroy(body);
+  cairo_restore(cr);
+}
+
+void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, double waves, double phase,
+              double bottom, Rgb top, Rgb low) {
+  auto yAt = [&](double x) {
+    const double t = (x - x0) / (x1 - x0);
+    return baseY - amp * (0.65 * std::sin(waves * 2 * kPi * t + phase) + 0.35 * std::sin(waves * 4.3 * kPi * t + phase * 1.7));
+  };
+  cairo_save(cr);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x0, bottom);
+  for (double x = x0; x <= x1 + 0.01; x += 2) cairo_line_to(cr, x, yAt(x));
+  cairo_line_to(cr, x1, bottom);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, baseY - amp, 0, bottom);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
+  cairo_set_source(cr, g);
+  cairo_fill_preserve(cr);
+  cairo_pattern_destroy(g);
+  cairo_set_line_width(cr, 1.2);
+  SetColour(cr, Scale(low, 0.55));
+  cairo_stroke(cr);
+  // The lit edge along the top.
+  cairo_new_path(cr);
+  for (double x = x0; x <= x1 + 0.01; x += 2) cairo_line_to(cr, x, yAt(x) + 2);
+  const Rgb lit = Mix(top, Hex(0xFFFFC0), 0.45);
+  SetColour(cr, lit, 0.9);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void DrawMound(cairo_t* cr, double cx, double topY, double hw, double bottom, Rgb top, Rgb low) {
+  auto outline = [&](double dy) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - hw, bottom);
+    cairo_curve_to(cr, cx - hw * 0.55, topY + dy, cx - hw * 0.3, topY + dy, cx, topY + dy);
+    cairo_curve_to(cr, cx + hw * 0.3, topY + dy, cx + hw * 0.55, topY + dy, cx + hw, bottom);
+  };
+  cairo_save(cr);
+  outline(0);
+  cairo_close_path(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(0, topY, 0, bottom);
+  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+  cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  outline(0);
+  SetColour(cr, Scale(low, 0.55));
+  cairo_set_line_width(cr, 1.2);
+  cairo_stroke(cr);
+  outline(2);
+  SetColour(cr, Mix(top, Hex(0xFFFFC0), 0.45), 0.9);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void DrawTree(cairo_t* cr, double x, double groundY, double s) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x - 2.5 * s, groundY - 16 * s, 5 * s, 16 * s);
+  SetColour(cr, Hex(0x7A4A22));
+  cairo_fill_preserve(cr);
+  SetColour(cr, kInk);
+  cairo_set_line_width(cr, 1);
+  cairo_stroke(cr);
+  const double crowns[3][3] = {{-6, -20, 9}, {6, -21, 9}, {0, -29, 10}};
+  cairo_new_path(cr);
+  for (const auto& c : crowns) {
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + c[0] * s, groundY + c[1] * s, c[2] * s, 0, 2 * kPi);
+  }
+  SetColour(cr, kInk);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke_preserve(cr);
+  cairo_pattern_t* g = cairo_pattern_create_radial(x - 5 * s, groundY - 32 * s, 2 * s, x, groundY - 22 * s, 18 * s);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.62, 0.86, 0.32);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.13, 0.45, 0.15);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  cairo_restore(cr);
+}
+
+void DrawPennant(cairo_t* cr, double x, double y, double h, Rgb colour, double wave) {
+  cairo_save(cr);
+  cairo_set_line_width(cr, std::max(1.0, h * 0.07));
+  SetColour(cr, Hex(0x5A3A1A));
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x, y - h);
+  cairo_stroke(cr);
+  const double fw = h * 0.85, fh = h * 0.4, top = y - h;
+  cairo_move_to(cr, x, top);
+  cairo_curve_to(cr, x + fw * 0.35, top - fh * 0.25 * wave, x + fw * 0.65, top + fh * 0.25 * wave, x + fw, top + fh * 0.5);
+  cairo_curve_to(cr, x + fw * 0.65, top + fh * (0.75 + 0.25 * wave), x + fw * 0.35, top + fh * (1.25 - 0.25 * wave), x, top + fh);
+  cairo_close_path(cr);
+  SetColour(cr, colour);
+  cairo_fill_preserve(cr);
+  SetColour(cr, kInk);
+  cairo_set_line_width(cr, std::max(0.8, h * 0.05));
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+namespace {
+
+// A stone block face lit from the left, with mortar courses.
+void StoneFace(cairo_t* cr, double x, double y, double w, double h, double course) {
+  cairo_save(cr);
+  cairo_rectangle(cr, x, y, w, h);
+  cairo_clip_preserve(cr);
+  cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
+  cairo_pattern_add_color_stop_rgb(g, 0, 0.93, 0.88, 0.78);
+  cairo_pattern_add_color_stop_rgb(g, 1, 0.66, 0.60, 0.55);
+  cairo_set_source(cr, g);
+  cairo_fill(cr);
+  cairo_pattern_destroy(g);
+  if (course >= 2.5) {
+    cairo_set_line_width(cr, std::max(0.6, course * 0.12));
+    SetColour(cr, Hex(0x6E6258), 0.55);
+    int row = 0;
+    for (double yy = y + h - course; yy > y; yy -= course, ++row) {
+      cairo_move_to(cr, x, yy);
+      cairo_line_to(cr, x + w, yy);
+      const double off = (row % 2) ? course : 0;
+      for (double xx = x + off; xx < x + w; xx += course * 2) {
+        cairo_move_to(cr, xx, yy);
+        cairo_line_to(cr, xx, yy + course);
+      }
+    }
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+}
+
+void Battlements(cairo_t* cr, double x, double y, double w, double merlon) {
+  const int n = std::max(2, static_cast<int>(std::round(w / (merlon * 2))) | 1);
+  const double step = w / n;
+  cairo_new_path(cr);
+  cairo_move_to(cr, x, y + merlon);
+  for (int i = 0; i < n; ++i) {
+    const double xa = x + i * step, xb = xa + step;
+    if (i % 2 == 0) {
+      cairo_line_to(cr, xa, y);
+      cairo_line_to(cr, xb, y);
+      cairo_line_to(cr, xb, y + merlon);
+    } else {
+      cairo_line_to(cr, xb, y + merlon);
+    }
+  }
+  cairo_line_to(cr, x + w, y + merlon);
+  cairo_close_path(cr);
+}
+
+void Window(cairo_t* cr, double cx, double top, double w, double h) {
+  cairo_new_path(cr);
+  cairo_move_to(cr, cx - w / 2, top + h);
+  cairo_line_to(cr, cx - w / 2, top + w / 2);
+  cairo_arc(cr, cx, top + w / 2, w / 2, kPi, 2 * kPi);
+  cairo_line_to(cr, cx + w / 2, top + h);
+  cairo_close_path(cr);
+}
+
+}  // namespace
+
+void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Rgb banner) {
+  cairo_save(cr);
+  cairo_translate(cr, cx, groundY);
+  cairo_scale(cr, s, s);
+  const double lw = 1.3 / s;
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  const double course = 6;
+  // Keep: wall with battlements.
+  Battlements(cr, -30, -46, 60, 6);
+  StoneFace(cr, -30, -46, 60, 8, 0);
+  cairo_new_path(cr);
+  Battlements(cr, -30, -46, 60, 6);
+  SetColour(cr, kInk);
+  cairo_set_line_width(cr, lw);
+  cairo_stroke(cr);
+  StoneFace(cr, -30, -40, 60, 40, course);
+  cairo_rectangle(cr, -30, -40, 60, 40);
+  SetColour(cr, kInk);
+  cairo_stroke(cr);
+  // Towers.
+  for (int side = -1; side <= 1; side += 2) {
+    const double tx = side < 0 ? -46 : 28, tw = 18, ttop = -62;
+    Battlements(cr, tx - 2, ttop - 6, tw + 4, 5);
+    StoneFace(cr, tx - 2, ttop - 6, tw + 4, 6, 0);
+    cairo_new_path(cr);
+    Battlements(cr, tx - 2, ttop - 6, tw + 4, 5);
+    SetColour(cr, kInk);
+    cairo_stroke(cr);
+    StoneFace(cr, tx, ttop - 1, tw, -ttop + 1, course);
+    cairo_rectangle(cr, tx, ttop - 1, tw, -ttop + 1);
+    SetColour(cr, kInk);
+    cairo_stroke(cr);
+    // Conical roof.
+    cairo_new_path(cr);
+    cairo_move_to(cr, tx - 3, ttop - 6);
+    cairo_line_to(cr, tx + tw / 2, ttop - 30);
+    cairo_line_to(cr, tx + tw + 3, ttop - 6);
+    cairo_close_path(cr);
+    cairo_pattern_t* roof = cairo_pattern_create_linear(tx - 3, 0, tx + tw + 3, 0);
+    cairo_pattern_add_color_stop_rgb(roof, 0, 0.95, 0.38, 0.28);
+    cairo_pattern_add_color_stop_rgb(roof, 1, 0.55, 0.12, 0.12);
+    cairo_set_source(cr, roof);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(roof);
+    SetColour(cr, kInk);
+    cairo_stroke(cr);
+    DrawPennant(cr, tx + tw / 2, ttop - 29, 16, banner, side);
+    // Tower window.
+    Window(cr, tx + tw / 2, ttop + 10, 6, 11);
+    SetColour(cr, Hex(0x2A1E3A));
+    cairo_fill_preserve(cr);
+    SetColour(cr, kInk);
+    cairo_stroke(cr);
+  }
+  // Gate.
+  Window(cr, 0, -24, 18, 24);
+  SetColour(cr, Hex(0x6B3F1D));
+  cairo_fill_preserve(cr);
+  SetColour(cr, kInk);
+  cairo_stroke(cr);
+  cairo_set_line_width(cr, 0.8 / s);
+  SetColour(cr, Hex(0x3A2210));
+  for (int i = -1; i <= 1; ++i) {
+    cairo_move_to(cr, i * 4.5, -20);
+    cairo_line_to(cr, i * 4.5, 0);
+  }
+  cairo_stroke(cr);
+  // Keep windows and a banner hanging from the wall.
+  for (int i = -1; i <= 1; i += 2) {
+    Window(cr, i * 17, -34, 6, 10);
+    SetColour(cr, Hex(0x2A1E3A));
+    cairo_fill_preserve(cr);
+    SetColour(cr, kInk);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+  }
+  cairo_new_path(cr);
+  cairo_move_to(cr, -6, -39);
+  cairo_line_to(cr, 6, -39);
+  cairo_line_to(cr, 6, -28);
+  cairo_line_to(cr, 0, -31);
+  cairo_line_to(cr, -6, -28);
+  cairo_close_path(cr);
+  SetColour(cr, banner);
+  cairo_fill_preserve(cr);
+  SetColour(cr, kInk);
+  cairo_stroke(cr);
+  cairo_restore(cr);
+}
+
+void SolidBytes(Image& img) {
+  for (uint16_t& p : img.px) {
+    if (p == 0) continue;
+    if ((p & 0x00FF) == 0) p |= 0x0001;  // blue + 1
+    if ((p & 0xFF00) == 0) p |= 0x0400;  // red + 1
+  }
+}
+
+void KeyOut(Image& img, uint16_t colour) {
+  for (uint16_t& p : img.px)
+    if (p == colour) p = 0;
+}
+
+void MakeOpaque(Image& img, uint16_t fill) {
+  for (uint16_t& p : img.px)
+    if (p == 0) p = fill;
+}
+
+void Blit(Image& dst, const Image& src, int x, int y, int sx, int sy, int sw, int sh) {
+  if (sw < 0) sw = src.w - sx;
+  if (sh < 0) sh = src.h - sy;
+  for (int j = 0; j < sh; ++j) {
+    const int dy = y + j;
+    if (dy < 0 || dy >= dst.h) continue;
+    for (int i = 0; i < sw; ++i) {
+      const int dx = x + i;
+      if (dx < 0 || dx >= dst.w) continue;
+      const uint16_t p = src.at(sx + i, sy + j);
+      if (p != 0) dst.at(dx, dy) = p;
+    }
+  }
+}
+
+}  // namespace assetgen::ui
