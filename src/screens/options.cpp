@@ -82,6 +82,7 @@ void OneFrame() {
 
   if (Slider(0, KnobOffset(game.EffectsVolume, kVolumeSteps * 100), SliderDrag::Effects)) {
     game.EffectsVolume = SliderSteps(x, kVolumeSteps) * 100;
+    options.effectsMoved = true;
     // The click sounds every frame while the knob is held.
     PlayOneShot(kSoundClick, ScreenEffectVolume(game.EffectsVolume));
   }
@@ -91,6 +92,7 @@ void OneFrame() {
   }
   if (Slider(2, KnobOffset(game.AmbientVolume, kVolumeSteps * 100), SliderDrag::Ambient)) {
     game.AmbientVolume = SliderSteps(x, kVolumeSteps) * 100;
+    options.ambientMoved = true;
     mixer.SetChannelVolume(options.testChannel, ScreenEffectVolume(game.AmbientVolume));
   }
   for (int k = 0; k < 3; ++k) DrawFrameAt(kLabelFrame + k, Centred(kLabelFrame + k), game.H / 2 - 60 + 60 * k);
@@ -110,9 +112,16 @@ int32_t KnobOffset(int32_t value, int32_t full) { return value * kKnobTravel / f
 
 int32_t ScreenEffectVolume(int32_t sliderValue) { return sliderValue == 0 ? 0 : sliderValue + kSliderOffset; }
 
+int32_t VolumeAfterOptions(int32_t sliderValue, bool moved, int32_t opened) {
+  return moved ? ScreenEffectVolume(sliderValue) : opened;
+}
+
 void RunOptions() {
   options.testChannel = TakeEffectChannel();
   PlayEffect(options.testChannel, kSoundRain, 1, game.AmbientVolume);
+  options.openedEffects = game.EffectsVolume;
+  options.openedAmbient = game.AmbientVolume;
+  options.effectsMoved = options.ambientMoved = false;
   game.EffectsVolume = std::max(game.EffectsVolume - kSliderOffset, 0);
   game.AmbientVolume = std::max(game.AmbientVolume - kSliderOffset, 0);
   options.drag = SliderDrag::None;
@@ -122,8 +131,8 @@ void RunOptions() {
   } while (game.LastKey.load() != kKeyEscape && !(game.LeftButton.load() == 1 && options.exitHover == 1));
   mixer.StopAll();
   mixer.ReleaseAll();
-  if (game.EffectsVolume != 0) game.EffectsVolume += kSliderOffset;
-  if (game.AmbientVolume != 0) game.AmbientVolume += kSliderOffset;
+  game.EffectsVolume = VolumeAfterOptions(game.EffectsVolume, options.effectsMoved, options.openedEffects);
+  game.AmbientVolume = VolumeAfterOptions(game.AmbientVolume, options.ambientMoved, options.openedAmbient);
   SaveMusicSettings();
   game.LastKey.store(0);
   game.LeftButton.store(0);

@@ -21,6 +21,12 @@ struct OptionsState {
   SliderDrag drag = SliderDrag::None;
   uint8_t exitHover = 0;
   int32_t testChannel = 0;  // the mixer channel of the rain loop
+  // The effect and ambient volumes as they were when the screen opened, and
+  // whether their knobs were moved: a volume of 1 to 6000 has no place on
+  // its slider (it shows as 0), so an untouched one is given back as it was
+  // rather than lost.
+  int32_t openedEffects = 0, openedAmbient = 0;
+  bool effectsMoved = false, ambientMoved = false;
 };
 extern OptionsState options;
 
@@ -41,5 +47,9 @@ int32_t KnobOffset(int32_t value, int32_t full);
 // The volume of this screen's sounds for a slider value: 0 stays silent,
 // anything else is the value + 6000.
 int32_t ScreenEffectVolume(int32_t sliderValue);
+// The volume kept when the screen closes: the slider's value + 6000 (0 stays
+// 0) for a knob that was moved, the volume it opened with for one that was
+// not.
+int32_t VolumeAfterOptions(int32_t sliderValue, bool moved, int32_t opened);
 
 }  // namespace torvane

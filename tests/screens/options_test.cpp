@@ -144,5 +144,30 @@ TEST_F(Options, TheRainTestLoopPlaysEvenWithTheAmbientSoundOff) {
   EXPECT_EQ(MusicIni(), (std::vector<uint8_t>{0, 50, 0}));
 }
 
+// A volume of 1 to 6000 (the default "music.ini" holds an ambient volume of
+// 6000) shows as 0 on its slider. Untouched, it comes back as it was instead
+// of being saved as silence; once its knob is taken, the slider decides.
+TEST_F(Options, AVolumeBelowTheSlidersRangeSurvivesWhenItsKnobIsNotTouched) {
+  game.EffectsVolume = 3000;
+  game.AmbientVolume = 6000;
+  ASSERT_TRUE(Run(RunOptions, {screentest::KeyDown(10, kKeyEscape)}));
+  EXPECT_EQ(game.EffectsVolume, 3000);
+  EXPECT_EQ(game.AmbientVolume, 6000);
+  EXPECT_EQ(MusicIni(), (std::vector<uint8_t>{30, 50, 60}));
+
+  const auto [x, y] = Knob(2, 0);
+  ASSERT_TRUE(Run(RunOptions, {MoveTo(2, x, y), ButtonDown(3), ButtonUp(5), screentest::KeyDown(10, kKeyEscape)}));
+  EXPECT_EQ(game.AmbientVolume, 0);
+  EXPECT_EQ(game.EffectsVolume, 3000);
+  EXPECT_EQ(MusicIni(), (std::vector<uint8_t>{30, 50, 0}));
+}
+
+TEST(OptionsArithmetic, VolumeAfterTheScreen) {
+  EXPECT_EQ(VolumeAfterOptions(0, true, 8000), 0);
+  EXPECT_EQ(VolumeAfterOptions(100, true, 8000), 6100);
+  EXPECT_EQ(VolumeAfterOptions(2000, false, 8000), 8000);
+  EXPECT_EQ(VolumeAfterOptions(0, false, 4500), 4500);
+}
+
 }  // namespace
 }  // namespace torvane
