@@ -4,14 +4,11 @@
 
 #include "audio/sound_mixer.h"
 #include "game/game_state.h"
+#include "game/settings.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 
 namespace torvane {
-
-// The event log's writer (settings and log module): one entry, written only
-// while `DebugLog` is on.
-void WriteLog(const std::string& cp1251Message);
 
 void LoadSoundBank() {
   if (mixer.LoadBank(kSoundBankFile, kSoundBankQuality) == 0) plat::ShowMessage("error load music game");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace torvane {
 
@@ -15,90 +16,7 @@ constexpr int32_t kFailed = 1;
 const SampleSlot kNoSlot{};
 const SoundChannel kNoChannel{};
 
-int16_t Read16(const uint8_t* p) { return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8)); }
-void Write16(uint8_t* p, int v) {
-  p[0] = static_cast<uint8_t>(v & 0xFF);
-  p[1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-
-// The 4 bytes each buffer holds beyond its data lead smoothly from the last
-// frame to what follows it when the buffer plays on: its first frame for a
-// looped sample (so a loop has no seam), silence for one played once.
-std::array<uint8_t, 4> TailBytes(const SampleSlot& slot, const std::vector<uint8_t>& data) {
-  std::array<uint8_t, 4> tail{};
-  const int block = slot.bits / 8 * slot.channels;
-  const int frames = 4 / block;
-  const size_t count = data.size() / static_cast<size_t>(block);
-  for (int f = 0; f < frames; ++f) {
-    for (int c = 0; c < slot.channels; ++c) {
-      const int step = f + 1;
-      const int span = frames + 1;
-      auto sampleAt = [&](size_t frame) {
-        const size_t i = frame * static_cast<size_t>(slot.channels) + static_cast<size_t>(c);
-        return slot.bits == 8 ? data[i] - 128 : static_cast<int>(Read16(&data[2 * i]));
-      };
-      const int from = count ? sampleAt(count - 1) : 0;
-      const int to = count && slot.loop == 1 ? sampleAt(0) : 0;
-      const int v = from + (to - from) * step / span;
-      const size_t at = (static_cast<size_t>(f) * slot.channels + static_cast<size_t>(c)) * (slot.bits / 8);
-      if (slot.bits == 8)
-        tail[at] = static_cast<uint8_t>(v + 128);
-      else
-        Write16(&tail[at], v);
-    }
-  }
-  return tail;
-}
-
 }  // namespace
-
-QualityLimits LimitsOfQuality(int level) {
-  level = std::clamp(level, 0, kQualityLevels - 1);
-  static constexpr uint32_t kRates[3] = {11025, 22050, 44100};
-  return {kRates[level / 4], static_cast<uint8_t>(level % 2 ? 16 : 8),
-          static_cast<uint8_t>(level % 4 >= 2 ? 2 : 1)};
-}
-
-// ---- Reductions ----
-
-void MixStereoToMono(SampleSlot& slot, std::vector<uint8_t>& data) {
-  const size_t frames = data.size() / (slot.bits / 8 * 2u);
-  std::vector<uint8_t> out(frames * (slot.bits / 8));
-  for (size_t i = 0; i < frames; ++i) {
-    if (slot.bits == 8) {
-      out[i] = static_cast<uint8_t>((data[2 * i] + data[2 * i + 1]) / 2);
-    } else {
-      const int sum = Read16(&data[4 * i]) + Read16(&data[4 * i + 2]);
-      Write16(&out[2 * i], sum / 2);  // toward zero
-    }
-  }
-  data.swap(out);
-  slot.channels = 1;
-  slot.size = static_cast<uint32_t>(data.size());
-}
-
-void CutTo8Bits(SampleSlot& slot, std::vector<uint8_t>& data) {
-  const size_t samples = data.size() / 2;
-  std::vector<uint8_t> out(samples);
-  for (size_t i = 0; i < samples; ++i) out[i] = static_cast<uint8_t>(Read16(&data[2 * i]) / 256 + 128);
-  data.swap(out);
-  slot.bits = 8;
-  slot.size = static_cast<uint32_t>(data.size());
-}
-
-void ThinToRate(SampleSlot& slot, std::vector<uint8_t>& data, uint32_t maxRate) {
-  const uint32_t factor = std::max<uint32_t>(1, slot.rate / maxRate);
-  const size_t block = slot.bits / 8u * slot.channels;
-  const size_t frames = data.size() / block / factor;
-  std::vector<uint8_t> out(frames * block);
-  for (size_t i = 0; i < frames; ++i)
-    std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(i * factor * block), block,
-                out.begin() + static_cast<std::ptrdiff_t>(i * block));
-  data.swap(out);
-  // Whole frames only: the size follows the frames kept.
-  slot.size = static_cast<uint32_t>(data.size());
-  slot.rate = maxRate;
-}
 
 // ---- The mixer ----
 
@@ -135,73 +53,35 @@ int32_t SoundMixer::LoadBank(const std::string& fileName, int qualityLevel) {
 
   std::ifstream file(fileName, std::ios::binary);
   if (!file) return 0;
-  file.seekg(0, std::ios::end);
-  const auto fileEnd = static_cast<uint64_t>(std::max<std::streamoff>(file.tellg(), 0));
-  file.seekg(0);
-  std::vector<uint8_t> head(kBankHeaderSize);
-  BankHeader header;
-  if (fileEnd < kBankHeaderSize || !file.read(reinterpret_cast<char*>(head.data()), kBankHeaderSize) ||
-      !ParseBankHeader(head.data(), head.size(), &header))
-    return 0;
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (file.bad()) return 0;
+  const DecodedBank bank = DecodeBank(bytes.data(), bytes.size(), qualityLevel);
+  if (!bank.headerRead) return 0;
   for (int n = 1; n <= kSampleSlots; ++n) {
+    const BankEntry& e = bank.entries[n];
     SampleSlot& s = slots_[n];
-    s.channels = header.channels[n];
-    s.rate = header.rate[n];
-    s.bits = header.bits[n];
-    s.loop = header.loop[n];
-    s.size = header.size[n];
+    s.channels = e.channels;
+    s.rate = e.rate;
+    s.bits = e.bits;
+    s.loop = e.loop;
+    s.size = e.size;
   }
-
-  const QualityLimits limits = LimitsOfQuality(qualityLevel);
-  uint64_t offset = kBankHeaderSize;
-  bool damaged = false;
   for (int n = 1; n <= kSampleSlots; ++n) {
+    const BankEntry& e = bank.entries[n];
+    if (!e.whole) continue;
     SampleSlot& s = slots_[n];
-    s.loaded = 0;
-    if (s.channels == 0) continue;
-    // A damaged bank keeps the samples before the damage; this one and the
-    // rest stay empty. Nothing is read past the end of the file.
-    const uint32_t block = (s.bits == 8 || s.bits == 16) ? s.bits / 8u * s.channels : 0;
-    if (damaged || (s.channels != 1 && s.channels != 2) || block == 0 || s.size % block != 0 ||
-        s.size > fileEnd - offset) {
-      damaged = true;
-      s.channels = 0;
-      s.rate = 0;
-      s.bits = 0;
-      s.size = 0;
-      continue;
-    }
-    const uint32_t stored = s.size;
-    std::vector<uint8_t> data(stored);
-    file.seekg(static_cast<std::streamoff>(offset));
-    if (stored && !file.read(reinterpret_cast<char*>(data.data()), stored)) {
-      damaged = true;
-      s.channels = 0;
-      continue;
-    }
-
-    if (s.channels > limits.channels) MixStereoToMono(s, data);
-    if (s.bits > limits.bits) CutTo8Bits(s, data);
-    if (s.rate > limits.rate) ThinToRate(s, data, limits.rate);
-
-    s.loaded = 1;
-    s.buffer = device_->CreateBuffer({s.channels, s.rate, s.bits}, s.size + 4);
-    if (!s.buffer) {
-      s.loaded = 0;
-      lastResult_ = kFailed;
-      return 0;
-    }
-    const std::array<uint8_t, 4> tail = TailBytes(s, data);
-    if (!s.buffer->Write(0, data.data(), s.size) || !s.buffer->Write(s.size, tail.data(), 4)) {
+    s.buffer = device_->CreateBuffer({e.channels, e.rate, e.bits}, e.size + 4);
+    const std::array<uint8_t, 4> tail = TailBytes(e);
+    if (!s.buffer || !s.buffer->Write(0, e.data.data(), e.size) || !s.buffer->Write(e.size, tail.data(), 4)) {
+      // The samples before stay usable; this one and the rest stay empty.
       s.buffer.reset();
-      s.loaded = 0;
       lastResult_ = kFailed;
       return 0;
     }
+    s.loaded = 1;
     lastResult_ = kOk;
-    offset += stored;
   }
-  if (damaged) return 0;
+  if (bank.damagedFrom != 0) return 0;
   return lastResult_ == kOk ? 1 : 0;
 }
 

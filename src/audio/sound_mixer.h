@@ -18,7 +18,6 @@
 namespace torvane {
 
 constexpr int kSoundChannels = 500;  // channel numbers 1..500; 0 is the fallback
-constexpr int kQualityLevels = 12;
 
 // Volumes are 0..10000; a channel plays at (volume - 10000) hundredths of a
 // decibel, so 10000 is unattenuated and 0 silent.
@@ -40,15 +39,6 @@ struct SoundChannel {
   uint8_t autoRelease = 0;
   plat::SoundBufferPtr buffer;
 };
-
-// The limits of a quality level 0..11 (the level's bits: 0-1 and 2 choose
-// 16 bits and stereo, the level / 4 the rate 11025, 22050 or 44100).
-struct QualityLimits {
-  uint32_t rate;
-  uint8_t bits;
-  uint8_t channels;
-};
-QualityLimits LimitsOfQuality(int level);
 
 class SoundMixer {
  public:
@@ -98,11 +88,5 @@ class SoundMixer {
 
 // The one mixer.
 extern SoundMixer mixer;
-
-// ---- The bank's data reductions, one stage each (exposed for the tests) ----
-// Each takes whole frames of `data` in the slot's format and updates the slot.
-void MixStereoToMono(SampleSlot& slot, std::vector<uint8_t>& data);
-void CutTo8Bits(SampleSlot& slot, std::vector<uint8_t>& data);
-void ThinToRate(SampleSlot& slot, std::vector<uint8_t>& data, uint32_t maxRate);
 
 }  // namespace torvane

@@ -45,6 +45,8 @@ struct AudioCore {
   std::vector<int16_t> block;
 
   void MixVoices(float* out, int frames);
+  // Moves every playing buffer on by `frames` without mixing them.
+  void AdvanceVoices(int64_t frames);
   void Remove(SoundBuffer* buffer);
 };
 
@@ -158,6 +160,29 @@ void AudioCore::MixVoices(float* out, int frames) {
   }
 }
 
+void AudioCore::AdvanceVoices(int64_t frames) {
+  for (size_t v = 0; v < playing.size();) {
+    SoundBuffer& b = *playing[v];
+    const uint64_t end = static_cast<uint64_t>(b.data_->frames) << 32;
+    // Where mixing would leave it: wrapped before each frame when looping.
+    if (b.looping_ && end > 0) {
+      if (b.position_ >= end) b.position_ %= end;
+      b.position_ = (b.position_ + (b.step_ * static_cast<uint64_t>(frames - 1)) % end) % end + b.step_;
+      ++v;
+      continue;
+    }
+    if (end > 0 && b.position_ + b.step_ * static_cast<uint64_t>(frames) < end) {
+      b.position_ += b.step_ * static_cast<uint64_t>(frames);
+      ++v;
+      continue;
+    }
+    b.playing_ = false;
+    b.position_ = 0;
+    b.listed_ = false;
+    playing.erase(playing.begin() + static_cast<std::ptrdiff_t>(v));
+  }
+}
+
 void AudioCore::Remove(SoundBuffer* buffer) {
   if (!buffer->listed_) return;
   playing.erase(std::find(playing.begin(), playing.end(), buffer));
@@ -207,7 +232,6 @@ SoundBuffer::SoundBuffer(std::shared_ptr<SampleData> data) : data_(std::move(dat
 }
 
 SoundBuffer::~SoundBuffer() {
-  if (!listed_) return;
   CatchUp();
   std::lock_guard lock(Core().mutex);
   Core().Remove(this);
@@ -241,7 +265,9 @@ bool SoundBuffer::SetCurrentPosition(uint32_t byteOffset) {
 
 uint32_t SoundBuffer::CurrentPosition() const {
   std::lock_guard lock(Core().mutex);
-  return static_cast<uint32_t>(position_ >> 32) * data_->format.BlockAlign();
+  const uint64_t end = static_cast<uint64_t>(data_->frames) << 32;
+  const uint64_t at = looping_ && end && position_ >= end ? position_ % end : position_;
+  return static_cast<uint32_t>(at >> 32) * data_->format.BlockAlign();
 }
 
 bool SoundBuffer::SetVolume(int32_t hundredthsDb) {
@@ -369,6 +395,16 @@ void RenderAudioToNow() {
   std::lock_guard render(core.renderMutex);
   if (core.kind.load() != AudioOutputKind::Virtual) return;
   const int64_t target = AudioFrameAt(NowNs()) - core.virtualStartFrame;
+  if (!core.wav && !core.capture) {
+    // Nobody listens: the buffers move on exactly as mixing would move them,
+    // and the music is not rendered (it waits where it is).
+    if (core.virtualFrames < target) {
+      std::lock_guard lock(core.mutex);
+      core.AdvanceVoices(target - core.virtualFrames);
+    }
+    core.virtualFrames = std::max(core.virtualFrames, target);
+    return;
+  }
   while (core.virtualFrames < target) {
     const int frames = static_cast<int>(std::min<int64_t>(kBlockFrames, target - core.virtualFrames));
     core.block.resize(static_cast<size_t>(frames) * 2);

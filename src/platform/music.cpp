@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio_device.h"
+#include "platform/clock.h"
 
 namespace plat {
 namespace {
@@ -189,11 +190,91 @@ bool ReadWholeFile(const std::string& path, std::vector<char>* out) {
   return !in.bad();
 }
 
+std::mutex g_traceMutex;
+bool g_tracing = false;
+std::vector<MusicCall> g_trace;
+
+template <typename R>
+R Traced(const char* name, std::vector<int64_t> args, const std::string& file, R result) {
+  std::lock_guard lock(g_traceMutex);
+  if (g_tracing) g_trace.push_back({name, std::move(args), file, static_cast<int64_t>(result), NowNs()});
+  return result;
+}
+
+// The calls themselves; the public functions record them.
+int Init(uint32_t rate);
+MusicHandle StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset, uint32_t length);
+MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
+                      uint32_t flags);
+uint32_t ChannelSetSync(MusicHandle channel, uint32_t type, MusicSyncProc proc, void* user);
+int Start();
+int StreamPlay(MusicHandle stream, uint32_t flags);
+int MusicPlayEx(MusicHandle music, uint32_t position, int32_t flags);
+int SetGlobalVolumes(int music, int sample, int stream);
+int Stop();
+int Free();
+
 }  // namespace
 
-uint32_t BASS_GetVersion() { return kMusicLibraryVersion; }
+void TraceMusicCalls(bool on) {
+  std::lock_guard lock(g_traceMutex);
+  g_tracing = on;
+  g_trace.clear();
+}
 
-int BASS_Init(int /*device*/, uint32_t rate, uint32_t /*flags*/, void* /*window*/) {
+std::vector<MusicCall> TakeMusicCalls() {
+  std::lock_guard lock(g_traceMutex);
+  std::vector<MusicCall> out;
+  out.swap(g_trace);
+  return out;
+}
+
+uint32_t BASS_GetVersion() { return Traced("GetVersion", {}, {}, kMusicLibraryVersion); }
+
+int BASS_Init(int device, uint32_t rate, uint32_t flags, void* /*window*/) {
+  return Traced("Init", {device, rate, flags}, {}, Init(rate));
+}
+
+MusicHandle BASS_StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset,
+                                  uint32_t length, uint32_t flags) {
+  return Traced("StreamCreateFile", {fromMemory, offset, length, flags}, file,
+                StreamCreateFile(fromMemory, file, offset, length));
+}
+
+MusicHandle BASS_MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
+                           uint32_t flags) {
+  return Traced("MusicLoad", {fromMemory, offset, length, flags}, file,
+                MusicLoad(fromMemory, file, offset, length, flags));
+}
+
+uint32_t BASS_ChannelSetSync(MusicHandle channel, uint32_t type, uint64_t param, MusicSyncProc proc,
+                             void* user) {
+  return Traced("ChannelSetSync",
+                {channel, type, static_cast<int64_t>(param), proc != nullptr, user != nullptr}, {},
+                ChannelSetSync(channel, type, proc, user));
+}
+
+int BASS_Start() { return Traced("Start", {}, {}, Start()); }
+
+int BASS_StreamPlay(MusicHandle stream, int flush, uint32_t flags) {
+  return Traced("StreamPlay", {stream, flush, flags}, {}, StreamPlay(stream, flags));
+}
+
+int BASS_MusicPlayEx(MusicHandle music, uint32_t position, int32_t flags, int reset) {
+  return Traced("MusicPlayEx", {music, position, flags, reset}, {}, MusicPlayEx(music, position, flags));
+}
+
+int BASS_SetGlobalVolumes(int music, int sample, int stream) {
+  return Traced("SetGlobalVolumes", {music, sample, stream}, {}, SetGlobalVolumes(music, sample, stream));
+}
+
+int BASS_Stop() { return Traced("Stop", {}, {}, Stop()); }
+
+int BASS_Free() { return Traced("Free", {}, {}, Free()); }
+
+namespace {
+
+int Init(uint32_t rate) {
   if (rate == 0 || CurrentAudioOutput() == AudioOutputKind::None) return 0;
   MusicLibrary& lib = Library();
   {
@@ -207,8 +288,7 @@ int BASS_Init(int /*device*/, uint32_t rate, uint32_t /*flags*/, void* /*window*
   return 1;
 }
 
-MusicHandle BASS_StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset,
-                                  uint32_t length, uint32_t /*flags*/) {
+MusicHandle StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset, uint32_t length) {
   if (fromMemory != 0 || offset != 0 || length != 0) return 0;
   MusicLibrary& lib = Library();
   {
@@ -225,8 +305,8 @@ MusicHandle BASS_StreamCreateFile(int fromMemory, const std::string& file, uint3
   return Add(lib, std::move(c));
 }
 
-MusicHandle BASS_MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
-                           uint32_t flags) {
+MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
+                      uint32_t flags) {
   if (fromMemory != 0 || offset != 0 || length != 0) return 0;
   MusicLibrary& lib = Library();
   {
@@ -250,8 +330,7 @@ MusicHandle BASS_MusicLoad(int fromMemory, const std::string& file, uint32_t off
   return Add(lib, std::move(c));
 }
 
-uint32_t BASS_ChannelSetSync(MusicHandle channel, uint32_t type, uint64_t /*param*/,
-                             MusicSyncProc proc, void* user) {
+uint32_t ChannelSetSync(MusicHandle channel, uint32_t type, MusicSyncProc proc, void* user) {
   MusicLibrary& lib = Library();
   std::lock_guard lock(lib.mutex);
   Channel* c = Find(lib, channel);
@@ -261,7 +340,7 @@ uint32_t BASS_ChannelSetSync(MusicHandle channel, uint32_t type, uint64_t /*para
   return handle;
 }
 
-int BASS_Start() {
+int Start() {
   CatchUp();
   MusicLibrary& lib = Library();
   std::lock_guard lock(lib.mutex);
@@ -270,7 +349,7 @@ int BASS_Start() {
   return 1;
 }
 
-int BASS_StreamPlay(MusicHandle stream, int /*flush*/, uint32_t flags) {
+int StreamPlay(MusicHandle stream, uint32_t flags) {
   CatchUp();
   MusicLibrary& lib = Library();
   std::lock_guard lock(lib.mutex);
@@ -285,7 +364,7 @@ int BASS_StreamPlay(MusicHandle stream, int /*flush*/, uint32_t flags) {
   return 1;
 }
 
-int BASS_MusicPlayEx(MusicHandle music, uint32_t position, int32_t flags, int /*reset*/) {
+int MusicPlayEx(MusicHandle music, uint32_t position, int32_t flags) {
   CatchUp();
   MusicLibrary& lib = Library();
   std::lock_guard lock(lib.mutex);
@@ -302,7 +381,7 @@ int BASS_MusicPlayEx(MusicHandle music, uint32_t position, int32_t flags, int /*
   return 1;
 }
 
-int BASS_SetGlobalVolumes(int music, int sample, int stream) {
+int SetGlobalVolumes(int music, int sample, int stream) {
   CatchUp();
   MusicLibrary& lib = Library();
   std::lock_guard lock(lib.mutex);
@@ -314,7 +393,7 @@ int BASS_SetGlobalVolumes(int music, int sample, int stream) {
   return 1;
 }
 
-int BASS_Stop() {
+int Stop() {
   CatchUp();
   MusicLibrary& lib = Library();
   std::lock_guard lock(lib.mutex);
@@ -324,7 +403,7 @@ int BASS_Stop() {
   return 1;
 }
 
-int BASS_Free() {
+int Free() {
   CatchUp();
   MusicLibrary& lib = Library();
   {
@@ -342,6 +421,8 @@ int BASS_Free() {
   }
   return 1;
 }
+
+}  // namespace
 
 MusicLevels CurrentMusicLevels() {
   std::lock_guard lock(Library().mutex);

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -82,5 +83,20 @@ MusicHandle PlayingMusic();
 int MusicOrderOf(MusicHandle music);
 // The number of orders of a module, 0 for anything else.
 int MusicOrderCount(MusicHandle music);
+
+// A record of the calls made, for tests of the game's music sequence: the
+// function's name without its prefix ("Stop", "SetGlobalVolumes"...), its
+// number arguments in order (a file name is kept apart), its result and the
+// clock time of the call.
+struct MusicCall {
+  std::string name;
+  std::vector<int64_t> args;
+  std::string file;
+  int64_t result = 0;
+  int64_t timeNs = 0;
+};
+// Starts (and clears) or ends the record.
+void TraceMusicCalls(bool on);
+std::vector<MusicCall> TakeMusicCalls();
 
 }  // namespace plat

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "audio/sound_bank.h"
 #include "audio/sound_mixer.h"
@@ -80,6 +82,29 @@ TEST_F(EffectsTest, AMissingBankIsReportedAndTheGameGoesOn) {
   EXPECT_EQ(plat::MessagesShown()[0], "error load music game");
   PlayOneShot(kSoundClick, 10000);
   EXPECT_EQ(plat::PlayingBufferCount(), 0);
+}
+
+TEST_F(EffectsTest, EachEffectWritesOneLogEntryWhileTheLogIsOn) {
+  WriteAndLoadBank();
+  const uint8_t savedLog = game.DebugLog;
+  game.DebugLog = 1;
+  std::filesystem::remove("log.txt");
+  PlayEffect(3, kSoundClick, 1, 10000);
+  PlayEffect(4, 0, 1, 10000);  // no sample, no entry
+  game.DebugLog = 0;
+  PlayEffect(5, kSoundClick, 1, 10000);  // the log is off
+  game.DebugLog = savedLog;
+  const std::vector<uint8_t> log = [] {
+    std::ifstream in("log.txt", std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }();
+  const std::string text(log.begin(), log.end());
+  EXPECT_NE(text.find(EffectLogText(3, kSoundClick)), std::string::npos);
+  EXPECT_EQ(text.find(EffectLogText(4, 0)), std::string::npos);
+  EXPECT_EQ(text.find(EffectLogText(5, kSoundClick)), std::string::npos);
+  // One archive string: a length byte, then the entry.
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log[0], log.size() - 1);
 }
 
 TEST_F(EffectsTest, PlayEffectWithIdZeroTouchesNoChannel) {

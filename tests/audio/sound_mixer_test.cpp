@@ -163,18 +163,18 @@ TEST_F(MixerTest, EachReductionFollowsTheRules) {
       {"a factor below 2 keeps every frame", {1, 2, 3}, 1, 8, 48000, 44100, 2, {1, 2, 3}, 44100},
   };
   for (const Case& c : cases) {
-    SampleSlot slot;
-    slot.channels = c.channels;
-    slot.bits = c.bits;
-    slot.rate = c.rate;
-    slot.size = static_cast<uint32_t>(c.in.size());
-    std::vector<uint8_t> data = c.in;
-    if (c.stage == 0) MixStereoToMono(slot, data);
-    if (c.stage == 1) CutTo8Bits(slot, data);
-    if (c.stage == 2) ThinToRate(slot, data, c.maxRate);
-    EXPECT_EQ(data, c.out) << c.what;
-    EXPECT_EQ(slot.size, c.out.size()) << c.what;
-    EXPECT_EQ(slot.rate, c.outRate) << c.what;
+    BankEntry e;
+    e.channels = c.channels;
+    e.bits = c.bits;
+    e.rate = c.rate;
+    e.size = static_cast<uint32_t>(c.in.size());
+    e.data = c.in;
+    if (c.stage == 0) MixStereoToMono(e);
+    if (c.stage == 1) CutTo8Bits(e);
+    if (c.stage == 2) ThinToRate(e, c.maxRate);
+    EXPECT_EQ(e.data, c.out) << c.what;
+    EXPECT_EQ(e.size, c.out.size()) << c.what;
+    EXPECT_EQ(e.rate, c.outRate) << c.what;
   }
 }
 

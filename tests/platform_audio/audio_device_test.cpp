@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <tuple>
 
 #include "platform/clock.h"
 #include "platform_audio/test_media.h"
@@ -273,6 +275,34 @@ TEST_F(SoundDeviceTest, TheMixDependsOnlyOnTheClockNotOnHowOftenItIsRendered) {
   EXPECT_EQ(once, often);
 }
 
+// Without a listener (no WAV file, no capture) nothing is mixed, but the
+// buffers move on exactly as mixing moves them.
+TEST_F(SoundDeviceTest, WithoutAListenerBuffersMoveOnAsIfMixed) {
+  auto run = [&](bool listen) {
+    plat::SetAudioCapture(listen);
+    auto once = Constant16(1, 22050, 1001, 100);
+    auto loop = Constant16(2, 48000, 777, 100);
+    auto slow = Constant16(1, 11025, 5000, 100);
+    once->Play(false);
+    loop->Play(true);
+    slow->Play(false);
+    std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>> seen;
+    for (int64_t step : {1000, 1001, 1, 7000, 12345, 3, 20000}) {
+      Advance(step);
+      seen.emplace_back(once->Status(), once->CurrentPosition(), loop->Status(), loop->CurrentPosition(),
+                        slow->CurrentPosition());
+    }
+    return seen;
+  };
+  const auto heard = run(true);
+  const auto unheard = run(false);
+  EXPECT_EQ(heard, unheard);
+  EXPECT_EQ(std::get<0>(heard[0]), plat::kStatusPlaying);  // 1000 of 2002 frames
+  EXPECT_EQ(std::get<0>(heard[1]), plat::kStatusPlaying);  // 2001
+  EXPECT_EQ(std::get<0>(heard[2]), 0u);                    // 2002: done
+  EXPECT_EQ(std::get<2>(heard.back()), plat::kStatusPlaying | plat::kStatusLooping);
+}
+
 TEST_F(SoundDeviceTest, TheVirtualOutputWritesAWavFile) {
   plat::CloseAudioOutput();
   const std::string path = ::testing::TempDir() + "torvane_virtual_out.wav";
@@ -303,6 +333,7 @@ TEST_F(SoundDeviceTest, TheVirtualOutputWritesAWavFile) {
 // plays (run under ThreadSanitizer in the thread build). The tests run with
 // SDL's dummy audio driver, which calls back in real time.
 TEST(SdlAudioOutput, MixesOnItsOwnThread) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed, unless one is asked for
   if (!plat::OpenSdlAudioOutput()) GTEST_SKIP() << "no SDL audio driver here";
   EXPECT_EQ(plat::CurrentAudioOutput(), plat::AudioOutputKind::Sdl);
   auto device = plat::SoundDevice::Create();

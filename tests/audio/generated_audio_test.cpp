@@ -1,0 +1,196 @@
+// Our own sound bank and music, as the build generates them: every effect
+// and every piece sounds, within a balanced range of levels, without
+// clipping, and the loops and the intro's start points hold.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "audio/sound_bank.h"
+#include "platform/audio_device.h"
+#include "platform/clock.h"
+#include "platform/music.h"
+#include "platform_audio/test_media.h"
+
+namespace torvane {
+namespace {
+
+const std::string kData = TORVANE_DATA_DIR;
+
+double Db(double linear) { return 20.0 * std::log10(std::max(linear, 1e-9)); }
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Levels {
+  double peakDb, rmsDb;
+  int maxAbs;
+};
+
+Levels Measure(const std::vector<int16_t>& s, size_t from = 0, size_t to = SIZE_MAX) {
+  to = std::min(to, s.size());
+  int maxAbs = 0;
+  for (size_t i = from; i < to; ++i) maxAbs = std::max(maxAbs, std::abs(static_cast<int>(s[i])));
+  return {Db(maxAbs / 32768.0), Db(audiotest::Rms(s, from, to) / 32768.0), maxAbs};
+}
+
+std::vector<int16_t> Samples16(const BankEntry& e) {
+  std::vector<int16_t> out(e.data.size() / 2);
+  for (size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<int16_t>(static_cast<uint16_t>(e.data[2 * i] | e.data[2 * i + 1] << 8));
+  return out;
+}
+
+TEST(GeneratedSounds, EveryEffectSoundsAtOnceWithinBalancedLevels) {
+  const std::vector<uint8_t> file = ReadAll(kData + "/sound.sdf");
+  const DecodedBank bank = DecodeBank(file.data(), file.size(), kSoundBankQuality);
+  ASSERT_TRUE(bank.headerRead);
+  EXPECT_EQ(bank.damagedFrom, 0);
+  for (int id = kSoundPurchase; id <= kSoundAirRaid; ++id) {
+    const BankEntry& e = bank.entries[id];
+    ASSERT_TRUE(e.whole) << id;
+    const std::vector<int16_t> s = Samples16(e);
+    const Levels all = Measure(s);
+    EXPECT_LT(all.maxAbs, 32767) << "effect " << id << " clips";
+    EXPECT_GT(all.peakDb, -16.0) << id;
+    EXPECT_LT(all.peakDb, -0.3) << id;
+    EXPECT_GT(all.rmsDb, -36.0) << id;
+    EXPECT_LT(all.rmsDb, -10.0) << id;
+    // It sounds from its start: the first 30 ms are not silent.
+    const size_t first = static_cast<size_t>(0.03 * e.rate) * e.channels;
+    EXPECT_GT(Measure(s, 0, first).rmsDb, -45.0) << id;
+  }
+}
+
+TEST(GeneratedSounds, TheWeatherLoopsHaveNoSeam) {
+  const std::vector<uint8_t> file = ReadAll(kData + "/sound.sdf");
+  const DecodedBank bank = DecodeBank(file.data(), file.size(), kSoundBankQuality);
+  for (int id : {kSoundRain, kSoundSnow}) {
+    const BankEntry& e = bank.entries[id];
+    ASSERT_EQ(e.loop, 1);
+    ASSERT_EQ(e.channels, 2);
+    const std::vector<int16_t> s = Samples16(e);
+    const size_t frames = s.size() / 2;
+    ASSERT_GT(frames, 44100u * 3);  // long enough not to be heard repeating at once
+    for (int c = 0; c < 2; ++c) {
+      // The jump from the last frame back to the first is no bigger than
+      // the steps the sound takes anyway.
+      std::vector<int> steps;
+      for (size_t i = 1; i < frames; ++i) steps.push_back(std::abs(s[2 * i + c] - s[2 * (i - 1) + c]));
+      std::sort(steps.begin(), steps.end());
+      const int p99 = steps[steps.size() * 99 / 100];
+      EXPECT_LE(std::abs(s[c] - s[2 * (frames - 1) + c]), p99) << id << " side " << c;
+    }
+  }
+}
+
+class GeneratedMusic : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::UseClock(plat::ClockKind::Virtual);
+    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
+    plat::SetAudioCapture(true);
+    ASSERT_NE(plat::BASS_Init(-1, 44100, 0x10, nullptr), 0);
+    ASSERT_NE(plat::BASS_SetGlobalVolumes(99, 63, 63), 0);
+  }
+  void TearDown() override {
+    plat::BASS_Free();
+    plat::SetAudioCapture(false);
+    plat::CloseAudioOutput();
+  }
+  plat::MusicHandle Load(const std::string& name) {
+    const std::string path = kData + "/" + name;
+    EXPECT_EQ(plat::BASS_StreamCreateFile(0, path, 0, 0, 0), 0u) << name;
+    const plat::MusicHandle h = plat::BASS_MusicLoad(0, path, 0, 0, 5);
+    EXPECT_NE(h, 0u) << name;
+    return h;
+  }
+};
+
+TEST_F(GeneratedMusic, EveryPieceIsAModuleThatPlaysWithoutClippingOrSilence) {
+  for (const char* name : {kMenuMusic, kIntroMusic, kBattleMusic, kStoreMusic}) {
+    const plat::MusicHandle h = Load(name);
+    ASSERT_NE(plat::BASS_Start(), 0);
+    ASSERT_NE(plat::BASS_MusicPlayEx(h, 0, -1, 1), 0);
+    const std::vector<int16_t> s = audiotest::Advance(44100 * 30);
+    const Levels all = Measure(s);
+    EXPECT_LT(all.maxAbs, 32767) << name << " clips";
+    EXPECT_GT(all.rmsDb, -30.0) << name;
+    EXPECT_LT(all.rmsDb, -12.0) << name;
+    // No second of it is silent.
+    for (size_t second = 0; second < 30; ++second)
+      EXPECT_GT(Measure(s, second * 88200, (second + 1) * 88200).rmsDb, -40.0) << name << " at " << second << " s";
+    plat::BASS_Stop();
+  }
+}
+
+TEST_F(GeneratedMusic, TheIntroMayStartAtAnyOfItsFirstFifteenOrders) {
+  const plat::MusicHandle h = Load(kIntroMusic);
+  ASSERT_GE(plat::MusicOrderCount(h), 15);
+  for (uint32_t order = 0; order <= 14; ++order) {
+    ASSERT_NE(plat::BASS_MusicPlayEx(h, order, -1, 1), 0);
+    // The march is going from the first beat.
+    const std::vector<int16_t> s = audiotest::Advance(44100 / 4);
+    EXPECT_GT(Measure(s).rmsDb, -30.0) << "order " << order;
+    EXPECT_EQ(plat::MusicOrderOf(h), static_cast<int>(order));
+  }
+}
+
+TEST_F(GeneratedMusic, EveryPieceLoopsWithoutAGap) {
+  for (const char* name : {kMenuMusic, kIntroMusic, kBattleMusic, kStoreMusic}) {
+    const plat::MusicHandle h = Load(name);
+    const int orders = plat::MusicOrderCount(h);
+    // Start in the last order and play on across the loop.
+    ASSERT_NE(plat::BASS_Start(), 0);
+    ASSERT_NE(plat::BASS_MusicPlayEx(h, static_cast<uint32_t>(orders - 1), -1, 1), 0);
+    bool wrapped = false;
+    for (int step = 0; step < 40 && !wrapped; ++step) {
+      const std::vector<int16_t> s = audiotest::Advance(44100 / 4);
+      EXPECT_GT(Measure(s).rmsDb, -40.0) << name << " step " << step;
+      wrapped = plat::MusicOrderOf(h) == 0;
+    }
+    EXPECT_TRUE(wrapped) << name;
+    EXPECT_EQ(plat::PlayingMusic(), h);
+    EXPECT_GT(Measure(audiotest::Advance(44100)).rmsDb, -40.0) << name;
+    plat::BASS_Stop();
+  }
+}
+
+// torvane-tools bank lists the slots and writes one as a WAV file.
+TEST(BankTool, ListsTheSlotsAndExportsOne) {
+  const std::string bank = kData + "/sound.sdf";
+  std::FILE* p = popen((std::string(TORVANE_TOOLS_BINARY) + " bank info '" + bank + "'").c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[512];
+  while (std::fgets(buf, sizeof buf, p)) out += buf;
+  EXPECT_EQ(pclose(p), 0);
+  EXPECT_NE(out.find("25 samples"), std::string::npos) << out;
+  EXPECT_NE(out.find("  23   2     44100    16     1"), std::string::npos) << out;
+
+  const std::string wav = ::testing::TempDir() + "torvane_bank_23.wav";
+  ASSERT_EQ(std::system((std::string(TORVANE_TOOLS_BINARY) + " bank export '" + bank + "' 23 '" + wav + "'").c_str()), 0);
+  const std::vector<uint8_t> w = ReadAll(wav);
+  const std::vector<uint8_t> file = ReadAll(bank);
+  BankHeader header;
+  ASSERT_TRUE(ParseBankHeader(file.data(), file.size(), &header));
+  ASSERT_EQ(w.size(), 44u + header.size[23]);
+  EXPECT_EQ(std::string(w.begin(), w.begin() + 4), "RIFF");
+  EXPECT_EQ(w[22], 2);  // stereo
+  const uint64_t at = BankDataOffsets(header, nullptr)[23];
+  EXPECT_TRUE(std::equal(w.begin() + 44, w.end(), file.begin() + static_cast<std::ptrdiff_t>(at)));
+
+  EXPECT_NE(std::system((std::string(TORVANE_TOOLS_BINARY) + " bank export '" + bank + "' 1 '" + wav + "' 2>/dev/null").c_str()), 0);
+}
+
+}  // namespace
+}  // namespace torvane
