@@ -2,6 +2,8 @@
 // before it can be left, and who may leave it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "audio/effects.h"
 #include "screens/end_of_round.h"
 #include "screens/screen_harness.h"
@@ -19,6 +21,7 @@ struct RankCase {
   const char* what;
   std::vector<int32_t> roundsWon;
   std::vector<int> order;
+  friend void PrintTo(const RankCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class Ranking : public ::testing::TestWithParam<RankCase> {};

@@ -1,6 +1,8 @@
 // Help, credits and the quit question.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 #include "audio/effects.h"
@@ -86,6 +88,7 @@ struct QuitCase {
   int answer;
   int result;
   std::vector<int> effects;
+  friend void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class Quit : public ScreenTest, public ::testing::WithParamInterface<QuitCase> {};

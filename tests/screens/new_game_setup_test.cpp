@@ -2,6 +2,8 @@
 // typing the name.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "audio/effects.h"
 #include "game/settings.h"
 #include "gfx/draw.h"
@@ -136,6 +138,7 @@ struct KeyCase {
   std::string after;
   int32_t lastKeyAfter;
   int clicks;
+  friend void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class SetupKeysTest : public ScreenTest, public ::testing::WithParamInterface<KeyCase> {};
@@ -180,6 +183,7 @@ struct DesignCase {
   std::vector<int16_t> earlier;  // designs of the players before
   int16_t start;
   int16_t expected;
+  friend void PrintTo(const DesignCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class NextFreeDesign : public ScreenTest, public ::testing::WithParamInterface<DesignCase> {};

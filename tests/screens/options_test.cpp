@@ -2,6 +2,8 @@
 // offset and "music.ini" as written.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "audio/effects.h"
 #include "screens/options.h"
 #include "screens/screen_harness.h"
@@ -79,6 +81,7 @@ struct DragCase {
   int toX;
   std::vector<uint8_t> saved;
   int32_t effects, music, ambient;
+  friend void PrintTo(const DragCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class OptionsDrag : public Options, public ::testing::WithParamInterface<DragCase> {};

@@ -2,6 +2,8 @@
 // its money edges, the selection carried between players, the quit question.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 
 #include "audio/effects.h"
@@ -155,6 +157,7 @@ struct ItemCase {
   int16_t upgradeLevel;
   bool canBuy;
   const char* text;
+  friend void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class StoreItem : public ScreenTest, public ::testing::WithParamInterface<ItemCase> {};
@@ -184,6 +187,7 @@ struct ShoppingCase {
   int16_t upgradeLevel;
   int16_t gimlets, defense, groundDefense;
   int expected;  // -1: some random weapon the computer can pay for
+  friend void PrintTo(const ShoppingCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class ComputerShopping : public ::testing::TestWithParam<ShoppingCase> {};
