@@ -4,7 +4,9 @@
 
 #include "game/game_state.h"
 #include "game/settings.h"
+#include "gfx/draw.h"
 #include "gfx/sprite_set.h"
+#include "gfx/sprites.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/timer.h"
@@ -23,13 +25,6 @@ int g_loadingTicks = 0;
 plat::Display& Dsp() { return plat::TheDisplay(); }
 
 void ClipCursorToScreen() { plat::SetCursorClip(5, 5, game.W - 5, game.H - 5); }
-
-// A frame copied whole without its colour key and without clipping, as the
-// loading picture draws its two frames.
-void CopyFrameOpaque(plat::Surface& target, const SpriteFrame& frame, int x, int y) {
-  if (frame.width == 0 || !frame.surface) return;
-  plat::CopyRect(target, x, y, *frame.surface, plat::Rect{0, 0, frame.width, frame.height}, false);
-}
 
 void Print(const plat::FontPtr& font, uint16_t x, uint16_t y, const std::string& text, uint32_t colour,
            plat::TextAlign align) {
@@ -59,6 +54,7 @@ bool InitResources() {
   MainSprites.fill(SpriteFrame{});
   ItemSprites.fill(SpriteFrame{});
   TileSprites.fill(SpriteFrame{});
+  LoadMouseSprites();
   return displayUp;
 }
 
@@ -146,6 +142,7 @@ void CheckLostSurfaces() {
     plat::ShowMessage("ERROR DIRECT X DirectDrawCreate Surface bc");
     return;
   }
+  ReloadVideoSprites();
   plat::Sleep(100);
   ClipCursorToScreen();
 }
@@ -163,8 +160,8 @@ void LoadingAnimation() {
   plat::Surface* back = BackBuffer();
   if (!back) return;
   FillSurfaceRect(back, 0, plat::Rect{0, 0, game.W, game.H});
-  CopyFrameOpaque(*back, MainSprites[g_loadingFrame], game.W / 2 - 50, game.H / 2 + 10);
-  CopyFrameOpaque(*back, MainSprites[437], game.W / 2 - 100, game.H / 2 - 100);
+  DrawFrameOpaque(back, MainSprites[g_loadingFrame], game.W / 2 - 50, game.H / 2 + 10);
+  DrawFrameOpaque(back, MainSprites[437], game.W / 2 - 100, game.H / 2 - 100);
   g_loadingFrame = static_cast<int16_t>(g_loadingFrame + g_loadingStep);
   if (g_loadingFrame > 436) {
     g_loadingFrame -= 1;

@@ -63,18 +63,18 @@ Box Intersect(const Box& a, const Box& b) {
   return i.Empty() ? Box{} : i;
 }
 
-void DrawWhole(const plat::SurfacePtr& target, const SpriteFrame& frame, int x, int y, bool keyed) {
+void DrawWhole(plat::Surface* target, const SpriteFrame& frame, int x, int y, bool keyed) {
   if (!target || !Drawable(frame)) return;
   plat::CopyRect(*target, x, y, *frame.surface, {0, 0, frame.width, frame.height}, keyed);
 }
 
-void DrawPart(const plat::SurfacePtr& target, const SpriteFrame& frame, const plat::Rect& part, int x,
+void DrawPart(plat::Surface* target, const SpriteFrame& frame, const plat::Rect& part, int x,
               int y, bool keyed) {
   if (!target || !Drawable(frame)) return;
   plat::CopyRect(*target, x, y, *frame.surface, part, keyed);
 }
 
-void DrawClippedTo(const plat::SurfacePtr& target, const SpriteFrame& frame, int x, int y, int clipWidth,
+void DrawClippedTo(plat::Surface* target, const SpriteFrame& frame, int x, int y, int clipWidth,
                    int clipHeight) {
   if (!target || !Drawable(frame)) return;
   const Box i = Intersect({x, y, x + frame.width, y + frame.height}, {0, 0, clipWidth, clipHeight});
@@ -125,38 +125,38 @@ bool LockPair(plat::Surface& a, plat::Surface& b, uint16_t** pa, uint16_t** pb) 
 
 }  // namespace
 
-void DrawFrame(const plat::SurfacePtr& target, const SpriteFrame& frame, uint16_t x, uint16_t y) {
+void DrawFrame(plat::Surface* target, const SpriteFrame& frame, uint16_t x, uint16_t y) {
   DrawWhole(target, frame, x, y, true);
 }
 
-void DrawFrameOpaque(const plat::SurfacePtr& target, const SpriteFrame& frame, uint16_t x, uint16_t y) {
+void DrawFrameOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t x, uint16_t y) {
   DrawWhole(target, frame, x, y, false);
 }
 
-void DrawFramePart(const plat::SurfacePtr& target, const SpriteFrame& frame, uint16_t l, uint16_t t,
+void DrawFramePart(plat::Surface* target, const SpriteFrame& frame, uint16_t l, uint16_t t,
                    uint16_t r, uint16_t b, uint16_t x, uint16_t y) {
   DrawPart(target, frame, {l, t, r, b}, x, y, true);
 }
 
-void DrawFramePartOpaque(const plat::SurfacePtr& target, const SpriteFrame& frame, uint16_t l,
+void DrawFramePartOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t l,
                          uint16_t t, uint16_t r, uint16_t b, uint16_t x, uint16_t y) {
   DrawPart(target, frame, {l, t, r, b}, x, y, false);
 }
 
-void DrawFrameClipped(const plat::SurfacePtr& target, const SpriteFrame& frame, int16_t x, int16_t y) {
+void DrawFrameClipped(plat::Surface* target, const SpriteFrame& frame, int16_t x, int16_t y) {
   DrawClippedTo(target, frame, x, y, game.W, game.H);
 }
 
-void DrawFrameOnBattlefield(const plat::SurfacePtr& target, const SpriteFrame& frame, int16_t x,
+void DrawFrameOnBattlefield(plat::Surface* target, const SpriteFrame& frame, int16_t x,
                             int16_t y) {
   DrawClippedTo(target, frame, x, y, kBattlefieldClipWidth, kBattlefieldClipHeight);
 }
 
-void DrawFrameOnPanel(const plat::SurfacePtr& target, const SpriteFrame& frame, int16_t x, int16_t y) {
+void DrawFrameOnPanel(plat::Surface* target, const SpriteFrame& frame, int16_t x, int16_t y) {
   DrawClippedTo(target, frame, x, y, kPanelClipWidth, kPanelClipHeight);
 }
 
-void StretchFrame(const plat::SurfacePtr& target, const plat::SurfacePtr& source) {
+void StretchFrame(plat::Surface* target, plat::Surface* source) {
   if (!target || !source) return;
   plat::StretchRect(*target, {0, 0, target->Width(), target->Height()}, *source,
                     {0, 0, source->Width(), source->Height()}, false);
@@ -170,7 +170,7 @@ const Glyph& FindGlyph(uint8_t code) {
   return kGlyphs[0];
 }
 
-void DrawFontText(const plat::SurfacePtr& target, uint16_t x, uint16_t y, std::string_view text) {
+void DrawFontText(plat::Surface* target, uint16_t x, uint16_t y, std::string_view text) {
   const SpriteFrame& strip = MainSprites[kFontFrame];
   for (const char c : text) {
     if (c == '\0') break;

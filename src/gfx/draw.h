@@ -2,7 +2,7 @@
 // that decide collisions and mouse hits.
 //
 // A frame of width 0 (an empty slot) or without a surface is never drawn and
-// never hits anything. The unclipped copies draw only when the whole source
+// never hits anything; a null target is never drawn on. The unclipped copies draw only when the whole source
 // fits the target at the given position; the clipped ones cut the frame to a
 // fixed rectangle first. Pixel 0 is transparent for the keyed copies and the
 // pixel tests.
@@ -18,23 +18,23 @@ namespace torvane {
 
 // Unclipped copies: the position is unsigned, and a copy that would cross
 // the target's edge draws nothing.
-void DrawFrame(const plat::SurfacePtr& target, const SpriteFrame& frame, uint16_t x, uint16_t y);
-void DrawFrameOpaque(const plat::SurfacePtr& target, const SpriteFrame& frame, uint16_t x, uint16_t y);
+void DrawFrame(plat::Surface* target, const SpriteFrame& frame, uint16_t x, uint16_t y);
+void DrawFrameOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t x, uint16_t y);
 // The rectangle (l, t)-(r, b) of the frame, right and bottom exclusive.
-void DrawFramePart(const plat::SurfacePtr& target, const SpriteFrame& frame, uint16_t l, uint16_t t,
+void DrawFramePart(plat::Surface* target, const SpriteFrame& frame, uint16_t l, uint16_t t,
                    uint16_t r, uint16_t b, uint16_t x, uint16_t y);
-void DrawFramePartOpaque(const plat::SurfacePtr& target, const SpriteFrame& frame, uint16_t l,
+void DrawFramePartOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t l,
                          uint16_t t, uint16_t r, uint16_t b, uint16_t x, uint16_t y);
 
 // Clipped keyed copies: to the screen (game.W x game.H), to the battlefield
 // picture (1536 x 768), to the panel (1024 x 768), whatever the target's size.
-void DrawFrameClipped(const plat::SurfacePtr& target, const SpriteFrame& frame, int16_t x, int16_t y);
-void DrawFrameOnBattlefield(const plat::SurfacePtr& target, const SpriteFrame& frame, int16_t x,
+void DrawFrameClipped(plat::Surface* target, const SpriteFrame& frame, int16_t x, int16_t y);
+void DrawFrameOnBattlefield(plat::Surface* target, const SpriteFrame& frame, int16_t x,
                             int16_t y);
-void DrawFrameOnPanel(const plat::SurfacePtr& target, const SpriteFrame& frame, int16_t x, int16_t y);
+void DrawFrameOnPanel(plat::Surface* target, const SpriteFrame& frame, int16_t x, int16_t y);
 
 // The whole source scaled over the whole target (nearest pixel), without key.
-void StretchFrame(const plat::SurfacePtr& target, const plat::SurfacePtr& source);
+void StretchFrame(plat::Surface* target, plat::Surface* source);
 
 // The sprite font: glyphs of MainSprites frame 595, a strip 20 pixels high.
 struct Glyph {
@@ -51,7 +51,7 @@ const Glyph& FindGlyph(uint8_t code);
 
 // Draws the text (Windows-1251 bytes, up to its end or a 0 byte) with its
 // top-left corner at (x, y), each glyph unclipped, 1 pixel apart.
-void DrawFontText(const plat::SurfacePtr& target, uint16_t x, uint16_t y, std::string_view text);
+void DrawFontText(plat::Surface* target, uint16_t x, uint16_t y, std::string_view text);
 // The sum of (glyph width + 1) over the characters.
 int32_t FontTextWidth(std::string_view text);
 

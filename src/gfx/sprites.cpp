@@ -1,5 +1,6 @@
 #include "gfx/sprites.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -141,8 +142,6 @@ bool LoadSpriteFile(const std::string& fileName) {
   return status == SpriteFileStatus::Ok;
 }
 
-const SpriteFile& SpriteLoaderScratch() { return g_scratch; }
-
 void CreateFrameSurface(SpriteFrame& slot) {
   // Every surface copies with the key value 0 (black is transparent), so
   // there is no separate key to set.
@@ -211,7 +210,7 @@ void CutLandscapeTiles() {
       const plat::SurfacePtr& tile = TileSprites[kTileColumns * r + c].surface;
       if (!tile) continue;
       plat::FillRect(*tile, {0, 0, tile->Width(), tile->Height()}, 0);
-      DrawFramePart(tile, battlefield, kTileWidth * c, kTileHeight * r, kTileWidth * (c + 1),
+      DrawFramePart(tile.get(), battlefield, kTileWidth * c, kTileHeight * r, kTileWidth * (c + 1),
                     kTileHeight * (r + 1), 0, 0);
     }
   }

@@ -27,10 +27,6 @@ namespace torvane {
 // when the file is missing or damaged or memory runs out.
 bool LoadSpriteFile(const std::string& fileName);
 
-// The loader scratch as the last LoadSpriteFile left it (for the tools and
-// tests; the set loaders free it when they are done).
-const SpriteFile& SpriteLoaderScratch();
-
 // Creates the slot's surface from its width and height, in system memory, or
 // in video memory falling back to system memory. On failure the slot has no
 // surface (after the message) and nothing is copied into it.

@@ -51,9 +51,9 @@ class DrawTest : public ::testing::Test {
 TEST_F(DrawTest, UnclippedFrameCrossingTheEdgeIsNotDrawnButTheClippedOneIs) {
   const SpriteFrame frame = NumberedFrame(20, 20);
   auto back = Target(640, 480);
-  DrawFrame(back, frame, 630, 10);
+  DrawFrame(back.get(), frame, 630, 10);
   EXPECT_EQ(CountNonZero(back), 0);
-  DrawFrameClipped(back, frame, 630, 10);
+  DrawFrameClipped(back.get(), frame, 630, 10);
   EXPECT_EQ(CountNonZero(back), 10 * 20);
   EXPECT_EQ(At(back, 630, 10), 1);
   EXPECT_EQ(At(back, 639, 29), 19 * 20 + 10) << "the left 10 columns";
@@ -62,12 +62,12 @@ TEST_F(DrawTest, UnclippedFrameCrossingTheEdgeIsNotDrawnButTheClippedOneIs) {
 TEST_F(DrawTest, ClippedFrameAboveAndLeftOfTheScreen) {
   const SpriteFrame frame = NumberedFrame(20, 20);
   auto back = Target(640, 480);
-  DrawFrameClipped(back, frame, -5, -5);
+  DrawFrameClipped(back.get(), frame, -5, -5);
   EXPECT_EQ(CountNonZero(back), 15 * 15);
   EXPECT_EQ(At(back, 0, 0), 5 * 20 + 5 + 1) << "the lower-right 15 x 15 part";
   EXPECT_EQ(At(back, 14, 14), 19 * 20 + 19 + 1);
   auto other = Target(640, 480);
-  DrawFrameClipped(other, frame, -20, 0);
+  DrawFrameClipped(other.get(), frame, -20, 0);
   EXPECT_EQ(CountNonZero(other), 0);
 }
 
@@ -92,33 +92,33 @@ TEST_P(ClipRectangleTest, ClipsToItsOwnRectangleWhateverTheTargetSize) {
 INSTANTIATE_TEST_SUITE_P(
     Variants, ClipRectangleTest,
     ::testing::Values(
-        ClipCase{"screen right", [](auto& t, auto& f) { DrawFrameClipped(t, f, 630, 0); }, 2000, 1000, 10 * 20},
-        ClipCase{"screen bottom", [](auto& t, auto& f) { DrawFrameClipped(t, f, 0, 475); }, 2000, 1000, 20 * 5},
-        ClipCase{"battlefield right", [](auto& t, auto& f) { DrawFrameOnBattlefield(t, f, 1530, 0); }, 2000,
+        ClipCase{"screen right", [](auto& t, auto& f) { DrawFrameClipped(t.get(), f, 630, 0); }, 2000, 1000, 10 * 20},
+        ClipCase{"screen bottom", [](auto& t, auto& f) { DrawFrameClipped(t.get(), f, 0, 475); }, 2000, 1000, 20 * 5},
+        ClipCase{"battlefield right", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, 1530, 0); }, 2000,
                  1000, 6 * 20},
-        ClipCase{"battlefield bottom", [](auto& t, auto& f) { DrawFrameOnBattlefield(t, f, 0, 760); }, 2000,
+        ClipCase{"battlefield bottom", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, 0, 760); }, 2000,
                  1000, 20 * 8},
-        ClipCase{"battlefield top left", [](auto& t, auto& f) { DrawFrameOnBattlefield(t, f, -19, -19); },
+        ClipCase{"battlefield top left", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, -19, -19); },
                  2000, 1000, 1},
-        ClipCase{"panel right", [](auto& t, auto& f) { DrawFrameOnPanel(t, f, 1020, 0); }, 2000, 1000, 4 * 20},
-        ClipCase{"panel bottom", [](auto& t, auto& f) { DrawFrameOnPanel(t, f, 0, 765); }, 2000, 1000, 20 * 3},
+        ClipCase{"panel right", [](auto& t, auto& f) { DrawFrameOnPanel(t.get(), f, 1020, 0); }, 2000, 1000, 4 * 20},
+        ClipCase{"panel bottom", [](auto& t, auto& f) { DrawFrameOnPanel(t.get(), f, 0, 765); }, 2000, 1000, 20 * 3},
         ClipCase{"panel, target smaller than its rectangle",
-                 [](auto& t, auto& f) { DrawFrameOnPanel(t, f, 90, 0); }, 100, 100, 0},
+                 [](auto& t, auto& f) { DrawFrameOnPanel(t.get(), f, 90, 0); }, 100, 100, 0},
         ClipCase{"unclipped at a negative position",
-                 [](auto& t, auto& f) { DrawFrame(t, f, static_cast<uint16_t>(-1), 0); }, 2000, 1000, 0},
-        ClipCase{"unclipped inside", [](auto& t, auto& f) { DrawFrame(t, f, 1980, 980); }, 2000, 1000, 400}),
+                 [](auto& t, auto& f) { DrawFrame(t.get(), f, static_cast<uint16_t>(-1), 0); }, 2000, 1000, 0},
+        ClipCase{"unclipped inside", [](auto& t, auto& f) { DrawFrame(t.get(), f, 1980, 980); }, 2000, 1000, 400}),
     testing::CaseName());
 
 TEST_F(DrawTest, KeyedCopiesSkipBlackAndOpaqueOnesDoNot) {
   const SpriteFrame frame = MakeFrame(2, 1, {0x0000, 0x0202});
   const std::vector<std::pair<const char*, std::function<void(const plat::SurfacePtr&)>>> cases{
-      {"DrawFrame", [&](auto& t) { DrawFrame(t, frame, 0, 0); }},
-      {"DrawFrameOpaque", [&](auto& t) { DrawFrameOpaque(t, frame, 0, 0); }},
-      {"DrawFramePart", [&](auto& t) { DrawFramePart(t, frame, 0, 0, 2, 1, 0, 0); }},
-      {"DrawFramePartOpaque", [&](auto& t) { DrawFramePartOpaque(t, frame, 0, 0, 2, 1, 0, 0); }},
-      {"DrawFrameClipped", [&](auto& t) { DrawFrameClipped(t, frame, 0, 0); }},
-      {"DrawFrameOnBattlefield", [&](auto& t) { DrawFrameOnBattlefield(t, frame, 0, 0); }},
-      {"DrawFrameOnPanel", [&](auto& t) { DrawFrameOnPanel(t, frame, 0, 0); }}};
+      {"DrawFrame", [&](auto& t) { DrawFrame(t.get(), frame, 0, 0); }},
+      {"DrawFrameOpaque", [&](auto& t) { DrawFrameOpaque(t.get(), frame, 0, 0); }},
+      {"DrawFramePart", [&](auto& t) { DrawFramePart(t.get(), frame, 0, 0, 2, 1, 0, 0); }},
+      {"DrawFramePartOpaque", [&](auto& t) { DrawFramePartOpaque(t.get(), frame, 0, 0, 2, 1, 0, 0); }},
+      {"DrawFrameClipped", [&](auto& t) { DrawFrameClipped(t.get(), frame, 0, 0); }},
+      {"DrawFrameOnBattlefield", [&](auto& t) { DrawFrameOnBattlefield(t.get(), frame, 0, 0); }},
+      {"DrawFrameOnPanel", [&](auto& t) { DrawFrameOnPanel(t.get(), frame, 0, 0); }}};
   for (const auto& [name, draw] : cases) {
     auto target = Target(2, 1, 0x0505);
     draw(target);
@@ -131,11 +131,11 @@ TEST_F(DrawTest, KeyedCopiesSkipBlackAndOpaqueOnesDoNot) {
 TEST_F(DrawTest, FramePartCopiesItsRectangle) {
   const SpriteFrame frame = NumberedFrame(4, 3);
   auto target = Target(10, 10);
-  DrawFramePart(target, frame, 1, 1, 3, 2, 5, 6);
+  DrawFramePart(target.get(), frame, 1, 1, 3, 2, 5, 6);
   EXPECT_EQ(CountNonZero(target), 2);
   EXPECT_EQ(At(target, 5, 6), 4 + 1 + 1);
   EXPECT_EQ(At(target, 6, 6), 4 + 2 + 1);
-  DrawFramePart(target, frame, 3, 0, 5, 1, 0, 0);
+  DrawFramePart(target.get(), frame, 3, 0, 5, 1, 0, 0);
   EXPECT_EQ(CountNonZero(target), 2) << "a rectangle reaching outside the frame is not drawn";
 }
 
@@ -144,13 +144,13 @@ TEST_F(DrawTest, FrameOfWidthZeroIsNeverDrawnAndNeverHits) {
   empty.width = 0;
   const SpriteFrame solid = MakeFilledFrame(4, 4, 0x0101);
   const std::vector<std::function<void(const plat::SurfacePtr&)>> draws{
-      [&](auto& t) { DrawFrame(t, empty, 0, 0); },
-      [&](auto& t) { DrawFrameOpaque(t, empty, 0, 0); },
-      [&](auto& t) { DrawFramePart(t, empty, 0, 0, 2, 2, 0, 0); },
-      [&](auto& t) { DrawFramePartOpaque(t, empty, 0, 0, 2, 2, 0, 0); },
-      [&](auto& t) { DrawFrameClipped(t, empty, 0, 0); },
-      [&](auto& t) { DrawFrameOnBattlefield(t, empty, 0, 0); },
-      [&](auto& t) { DrawFrameOnPanel(t, empty, 0, 0); }};
+      [&](auto& t) { DrawFrame(t.get(), empty, 0, 0); },
+      [&](auto& t) { DrawFrameOpaque(t.get(), empty, 0, 0); },
+      [&](auto& t) { DrawFramePart(t.get(), empty, 0, 0, 2, 2, 0, 0); },
+      [&](auto& t) { DrawFramePartOpaque(t.get(), empty, 0, 0, 2, 2, 0, 0); },
+      [&](auto& t) { DrawFrameClipped(t.get(), empty, 0, 0); },
+      [&](auto& t) { DrawFrameOnBattlefield(t.get(), empty, 0, 0); },
+      [&](auto& t) { DrawFrameOnPanel(t.get(), empty, 0, 0); }};
   for (size_t i = 0; i < draws.size(); ++i) {
     auto target = Target(8, 8);
     draws[i](target);
@@ -169,8 +169,8 @@ TEST_F(DrawTest, SlotWithoutSurfaceIsSkipped) {
   noSurface.width = 4;
   noSurface.height = 4;
   auto target = Target(8, 8);
-  DrawFrame(target, noSurface, 0, 0);
-  DrawFrameClipped(target, noSurface, 0, 0);
+  DrawFrame(target.get(), noSurface, 0, 0);
+  DrawFrameClipped(target.get(), noSurface, 0, 0);
   DrawFrame(nullptr, MakeFilledFrame(1, 1, 1), 0, 0);
   EXPECT_EQ(CountNonZero(target), 0);
   EXPECT_EQ(FramesOverlap(noSurface, 0, 0, MakeFilledFrame(4, 4, 1), 0, 0), 0);
@@ -183,16 +183,16 @@ TEST_F(DrawTest, StretchFrameCoversTheWholeTargetWithoutKey) {
   source->Pixels()[2] = 3;
   source->Pixels()[3] = 4;
   auto big = Target(4, 4, 9);
-  StretchFrame(big, source);
+  StretchFrame(big.get(), source.get());
   EXPECT_EQ(At(big, 0, 0), 1);
   EXPECT_EQ(At(big, 1, 1), 1);
   EXPECT_EQ(At(big, 2, 0), 0) << "black is copied too";
   EXPECT_EQ(At(big, 0, 3), 3);
   EXPECT_EQ(At(big, 3, 3), 4);
   auto small = Target(1, 1, 9);
-  StretchFrame(small, big);
+  StretchFrame(small.get(), big.get());
   EXPECT_EQ(At(small, 0, 0), 1);
-  StretchFrame(small, nullptr);
+  StretchFrame(small.get(), nullptr);
   EXPECT_EQ(At(small, 0, 0), 1);
 }
 
@@ -249,7 +249,7 @@ TEST_F(DrawTest, DrawFontTextDrawsEachGlyphFromTheStrip) {
   MainSprites[kFontFrame] = MakeFrame(960, kFontHeight, strip);
 
   auto target = Target(200, 40);
-  DrawFontText(target, 10, 5, "Ab");
+  DrawFontText(target.get(), 10, 5, "Ab");
   for (int c = 0; c < 17; ++c) EXPECT_EQ(At(target, 10 + c, 5), 212 + c + 1) << "A column " << c;
   EXPECT_EQ(At(target, 27, 5), 0) << "one pixel between glyphs";
   for (int c = 0; c < 21; ++c) EXPECT_EQ(At(target, 28 + c, 24), 1 + c + 1) << "Q column " << c;
@@ -260,9 +260,9 @@ TEST_F(DrawTest, DrawFontTextDrawsEachGlyphFromTheStrip) {
 TEST_F(DrawTest, FontGlyphCrossingTheEdgeIsLeftOutButTheTextGoesOn) {
   MainSprites[kFontFrame] = MakeFilledFrame(960, kFontHeight, 0x0101);
   auto target = Target(40, 20);
-  DrawFontText(target, 30, 0, "AIA");  // A at 30 crosses the edge, the rest lies beyond it
+  DrawFontText(target.get(), 30, 0, "AIA");  // A at 30 crosses the edge, the rest lies beyond it
   EXPECT_EQ(CountNonZero(target), 0);
-  DrawFontText(target, 0, 0, "IAI");  // I at 0, A at 7, I at 25
+  DrawFontText(target.get(), 0, 0, "IAI");  // I at 0, A at 7, I at 25
   EXPECT_EQ(CountNonZero(target), (6 + 17 + 6) * kFontHeight);
 }
 

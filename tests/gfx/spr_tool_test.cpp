@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
 #include <sys/wait.h>
 
 #include "gfx/sprite_file.h"
@@ -74,6 +75,44 @@ TEST_F(SprToolTest, DamagedFileIsRefusedWithItsReason) {
   EXPECT_NE(std::string(why.begin(), why.end()).find("copy"), std::string::npos);
   EXPECT_EQ(Tool("spr raw bad.spr --layout 555 > /dev/null 2>&1"), 1);
   EXPECT_EQ(Tool("spr raw bad.spr --layout 444 > /dev/null 2>&1"), 2);
+}
+
+TEST_F(SprToolTest, ImportOfExportedFramesGivesBackTheSamePixels) {
+  // Frame 3 (width 0) ends nothing here: export leaves it out, so import the
+  // four pictures and compare them with frames 0, 1, 2 and 4.
+  testing::WriteFile("a.spr", file_);
+  ASSERT_EQ(Tool("spr export a.spr frames > /dev/null"), 0);
+  ASSERT_EQ(Tool("spr import b.spr frames/frame_0000.png frames/frame_0001.png frames/frame_0002.png "
+                 "frames/frame_0004.png > /dev/null"),
+            0);
+  SpriteFile a, b;
+  ASSERT_EQ(DecodeSpriteFile(file_, 1, a), SpriteFileStatus::Ok);
+  ASSERT_EQ(DecodeSpriteFile(ReadAll("b.spr"), 1, b), SpriteFileStatus::Ok);
+  ASSERT_EQ(b.frameCount, 4u);
+  const std::vector<std::pair<int, int>> pairs{{0, 0}, {1, 1}, {2, 2}, {4, 3}};
+  for (const auto& [from, to] : pairs) {
+    EXPECT_EQ(b.Width(to), a.Width(from));
+    const auto pa = a.FramePixels(from), pb = b.FramePixels(to);
+    EXPECT_TRUE(std::equal(pa.begin(), pa.end(), pb.begin(), pb.end())) << "frame " << from;
+  }
+}
+
+TEST_F(SprToolTest, ImportKeepsOpaqueBlackVisibleAndDropsTransparentPixels) {
+  // Opaque black, half-transparent red, transparent white, opaque grey.
+  const std::vector<uint8_t> rgba{0, 0, 0, 255, 255, 0, 0, 100, 255, 255, 255, 0, 128, 128, 128, 255};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 4;
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  ASSERT_TRUE(png_image_write_to_file(&image, "in.png", 0, rgba.data(), 0, nullptr));
+  ASSERT_EQ(Tool("spr import c.spr in.png > /dev/null"), 0);
+  SpriteFile c;
+  ASSERT_EQ(DecodeSpriteFile(ReadAll("c.spr"), 1, c), SpriteFileStatus::Ok);
+  const auto px = c.FramePixels(0);
+  EXPECT_EQ(std::vector<uint16_t>(px.begin(), px.end()), (std::vector<uint16_t>{0x0421, 0, 0, 0x4210}));
+  EXPECT_EQ(Tool("spr import d.spr missing.png > /dev/null 2>&1"), 1);
+  EXPECT_FALSE(std::filesystem::exists("d.spr"));
 }
 
 }  // namespace

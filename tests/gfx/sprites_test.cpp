@@ -276,5 +276,35 @@ TEST_F(SpriteSetTest, CopyOfAFrameOutsideTheScratchIsRefused) {
   EXPECT_EQ(surface.Pixels()[2], 0) << "rows go to the surface's rows, not packed";
 }
 
+// The game's own files, as the data generator writes them, load whole.
+TEST(GeneratedSpriteFilesTest, LoadIntoTheSetsWithoutAMessage) {
+  const std::filesystem::path data = TORVANE_DATA_DIR;
+  if (!std::filesystem::exists(data / "small.spr")) GTEST_SKIP() << "no generated data in " << data;
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(data);
+  plat::ClearMessagesShown();
+  game.PixelLayout = 2;
+  LoadMouseSprites();
+  LoadSpriteSets();
+  LoadItemSprites("it1.spr");
+  std::filesystem::current_path(previous);
+
+  EXPECT_TRUE(plat::MessagesShown().empty());
+  EXPECT_EQ(MainSprites[1].width, 1536);
+  EXPECT_EQ(MainSprites[1].height, 768);
+  EXPECT_EQ(MainSprites[595].height, 20) << "the sprite-font strip";
+  EXPECT_GE(MainSprites[595].width, 957) << "wide enough for the glyph of Б at 929";
+  for (int k = 0; k < 24; ++k) {
+    EXPECT_EQ(TileSprites[k].width, 256) << k;
+    EXPECT_EQ(TileSprites[k].height, 192) << k;
+  }
+  for (int frame = 0; frame <= 606; ++frame) EXPECT_NE(MainSprites[frame].width, 0) << frame;
+  EXPECT_NE(ItemSprites[0].width, 0);
+  ClearSet(MainSprites);
+  ClearSet(TileSprites);
+  ClearSet(ItemSprites);
+  game.PixelLayout = 1;
+}
+
 }  // namespace
 }  // namespace torvane

@@ -5,6 +5,7 @@
 //   spr export FILE OUTDIR               one PNG per frame, frame_NNNN.png
 //   spr export FILE --sheet OUT.png      every frame on one contact sheet
 //   spr raw FILE --layout 555|565        decoded pixels, little-endian u16, to stdout
+//   spr import OUT.spr IN_0.png ...      a sprite file of the PNGs, frame i from IN_i
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/sprite_encoder.h"
 #include "gfx/sprite_file.h"
 #include "tools.h"
 
@@ -215,6 +217,82 @@ int RunRaw(const std::vector<std::string>& args) {
   return std::fwrite(out.data(), 1, out.size(), stdout) == out.size() ? 0 : 1;
 }
 
+// 8-bit RGBA to 5-5-5. A pixel less than half opaque is transparent (0); an
+// opaque pixel that would come out as 0 becomes the darkest grey, 0x0421, so
+// that it stays visible and, having both bytes set, solid to the pixel tests.
+uint16_t FromRgba(const uint8_t* c) {
+  if (c[3] < 128) return 0;
+  const uint16_t v = static_cast<uint16_t>(((c[0] >> 3) << 10) | ((c[1] >> 3) << 5) | (c[2] >> 3));
+  return v != 0 ? v : 0x0421;
+}
+
+struct PngFrame {
+  uint16_t width = 0, height = 0;
+  std::vector<uint16_t> pixels;
+};
+
+bool ReadPng(const std::string& path, PngFrame& frame) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    std::fprintf(stderr, "spr: cannot read %s: %s\n", path.c_str(), image.message);
+    return false;
+  }
+  if (image.width > 0xFFFF || image.height > 0xFFFF) {
+    std::fprintf(stderr, "spr: %s is larger than a frame can be (65535 x 65535)\n", path.c_str());
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+    std::fprintf(stderr, "spr: cannot read %s: %s\n", path.c_str(), image.message);
+    return false;
+  }
+  frame.width = static_cast<uint16_t>(image.width);
+  frame.height = static_cast<uint16_t>(image.height);
+  frame.pixels.resize(size_t{frame.width} * frame.height);
+  for (size_t i = 0; i < frame.pixels.size(); ++i) frame.pixels[i] = FromRgba(&rgba[i * 4]);
+  return true;
+}
+
+int RunImport(const std::vector<std::string>& args) {
+  if (args.size() < 2) return 2;
+  std::vector<PngFrame> frames(args.size() - 1);
+  for (size_t i = 1; i < args.size(); ++i)
+    if (!ReadPng(args[i], frames[i - 1])) return 1;
+  std::vector<torvane::SpriteFrameView> views;
+  for (const PngFrame& f : frames) views.push_back({f.width, f.height, f.pixels});
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!torvane::EncodeSpriteFile(views, bytes, error)) {
+    std::fprintf(stderr, "spr: %s\n", error.c_str());
+    return 1;
+  }
+  // What we write must read back as the same pictures.
+  SpriteFile check;
+  const SpriteFileStatus status = torvane::DecodeSpriteFile(bytes, 1, check);
+  if (status != SpriteFileStatus::Ok) {
+    std::fprintf(stderr, "spr: the encoded file does not decode: %s\n", torvane::DescribeSpriteFileStatus(status));
+    return 1;
+  }
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const auto decoded = check.FramePixels(static_cast<int>(i));
+    if (!std::equal(decoded.begin(), decoded.end(), frames[i].pixels.begin(), frames[i].pixels.end())) {
+      std::fprintf(stderr, "spr: frame %zu does not decode to its picture\n", i);
+      return 1;
+    }
+  }
+  std::ofstream out(args[0], std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) {
+    std::fprintf(stderr, "spr: cannot write %s\n", args[0].c_str());
+    return 1;
+  }
+  std::printf("%zu frames, %zu bytes written to %s\n", frames.size(), bytes.size(), args[0].c_str());
+  return 0;
+}
+
 int RunSpr(const std::vector<std::string>& args) {
   int result = 2;
   if (!args.empty()) {
@@ -222,19 +300,22 @@ int RunSpr(const std::vector<std::string>& args) {
     if (args[0] == "info") result = RunInfo(rest);
     if (args[0] == "export") result = RunExport(rest);
     if (args[0] == "raw") result = RunRaw(rest);
+    if (args[0] == "import") result = RunImport(rest);
   }
   if (result == 2) {
     std::fprintf(stderr,
                  "usage: torvane-tools spr info FILE\n"
                  "       torvane-tools spr export FILE OUTDIR | --sheet OUT.png\n"
-                 "       torvane-tools spr raw FILE --layout 555|565\n");
+                 "       torvane-tools spr raw FILE --layout 555|565\n"
+                 "       torvane-tools spr import OUT.spr IN_0.png IN_1.png ...\n");
   }
   return result;
 }
 
 const bool registered = tools::Register(
     {"spr",
-     "spr info FILE | export FILE OUTDIR | export FILE --sheet OUT.png | raw FILE --layout 555|565",
+     "spr info FILE | export FILE OUTDIR | export FILE --sheet OUT.png | raw FILE --layout 555|565 |\n"
+     "    import OUT.spr IN_0.png IN_1.png ...",
      &RunSpr});
 
 }  // namespace
