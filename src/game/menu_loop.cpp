@@ -68,7 +68,7 @@ void ShowReadyPicture() {
   FillSurfaceRect(front.get(), PackColour(31, 31, 31), blank);
   if (game.ScreenMode != 0) {
     const SpriteFrame& f = MainSprites[kPressAnyKeyFrame];
-    DrawFrameOpaque(front, f, static_cast<uint16_t>(game.W / 2 - f.width / 2),
+    DrawFrameOpaque(front.get(), f, static_cast<uint16_t>(game.W / 2 - f.width / 2),
                     static_cast<uint16_t>((game.H / 5) * 4 - f.height / 2 + 50));
   }
   ShowFrontBuffer();
@@ -129,7 +129,7 @@ MenuChoice ActOnClick() {
 
 MenuChoice MenuFrame() {
   PresentFrame();
-  StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface);
+  StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
   ReadMousePos();
   DrawMenuOverlay();
   standin::UpdateSparks();

@@ -91,7 +91,7 @@ void DrawSetupScreen() {
   const int32_t W = game.W, H = game.H, tenth = H / 10;
   const int32_t castleX = W / 2 - Width(kCastleFrame) / 2;
 
-  StretchFrame(Back(), MainSprites[kPanelFrame].surface);
+  StretchFrame(Back(), MainSprites[kPanelFrame].surface.get());
 
   DrawFrameAt(animation.castleFlag + 10 * p.castleDesign, castleX + 67, 2 * tenth - 60);
   DrawFrameAt(kCastleFrame, castleX, 2 * tenth - 20);
@@ -165,7 +165,7 @@ int RunNewGameSetup() {
   animation.castleFlag = 37;
   setup.startRequest = 0;
   BuildPanelFill();
-  DrawPanelFill(MainSprites[kPanelFrame].surface, 0, 0, kPanelWidth, kPanelHeight);
+  DrawPanelFill(MainSprites[kPanelFrame].surface.get(), 0, 0, kPanelWidth, kPanelHeight);
   for (;;) {
     PresentFrame();
     ReadMousePos();

@@ -61,7 +61,7 @@ void ExitButton() {
 }
 
 void DrawSparks() {
-  const plat::SurfacePtr back = Back();
+  plat::Surface* back = Back();
   for (const standin::Spark& s : standin::menuSparks) {
     if (s.x == 0.0f) continue;
     DrawFrameClipped(back, MainSprites[kSparkFrame + s.age], static_cast<int16_t>(s.x), static_cast<int16_t>(s.y));
@@ -72,7 +72,7 @@ void OneFrame() {
   PresentFrame();
   standin::UpdateSparks();
   StepScreenCounter(6);
-  StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface);
+  StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
   DrawFrameAt(kTitleFrame, Centred(kTitleFrame), game.H / 2 - 70 - MainSprites[kTitleFrame].height);
   ReadMousePos();
   ExitButton();

@@ -139,9 +139,9 @@ uint16_t ComputerStoreChoice(const PlayerSlot& p) {
 void DrawStore() {
   const PlayerSlot& p = Shopper();
   const StoreLayout l = Layout();
-  const plat::SurfacePtr back = Back();
+  plat::Surface* back = Back();
 
-  StretchFrame(back, MainSprites[kBackgroundFrame].surface);
+  StretchFrame(back, MainSprites[kBackgroundFrame].surface.get());
   char text[64];
   for (uint16_t i = kFirstSlotWeapon; i <= kLastSlotWeapon; ++i) {
     const int32_t x = SlotX(l, i);

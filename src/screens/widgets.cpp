@@ -19,13 +19,13 @@ constexpr int kBorder = 15;
 uint16_t U16(int32_t v) { return static_cast<uint16_t>(v); }
 
 // One piece of the border: the rectangle (l, t)-(r, b) of the border frame.
-void BorderPiece(const plat::SurfacePtr& target, int l, int t, int r, int b, int32_t x, int32_t y) {
+void BorderPiece(plat::Surface* target, int l, int t, int r, int b, int32_t x, int32_t y) {
   DrawFramePart(target, MainSprites[kPanelBorderFrame], U16(l), U16(t), U16(r), U16(b), U16(x), U16(y));
 }
 
 }  // namespace
 
-plat::SurfacePtr Back() { return plat::TheDisplay().BackBuffer(); }
+plat::Surface* Back() { return BackBuffer(); }
 
 void ReadMousePos() { plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]); }
 
@@ -40,7 +40,7 @@ void DrawPointer() {
                    static_cast<int16_t>(game.MousePos[1] - f.height / 2));
 }
 
-void DrawFramedPanel(const plat::SurfacePtr& target, int32_t x, int32_t y, int32_t w, int32_t h) {
+void DrawFramedPanel(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h) {
   DrawFramePart(target, MainSprites[kPanelFillFrame], 0, 0, U16(w + 10), U16(h + 10), U16(x + 10), U16(y + 10));
   BorderPiece(target, 0, 0, 15, 15, x, y);
   for (int32_t i = 0; i < w; ++i) BorderPiece(target, 14, 0, 15, 15, x + kBorder + i, y);
@@ -53,13 +53,13 @@ void DrawFramedPanel(const plat::SurfacePtr& target, int32_t x, int32_t y, int32
   for (int32_t j = 0; j < h; ++j) BorderPiece(target, 0, 14, 15, 15, x, y + 14 + h - j);
 }
 
-void DrawPanelFill(const plat::SurfacePtr& target, int32_t x, int32_t y, int32_t w, int32_t h) {
+void DrawPanelFill(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h) {
   DrawFramePart(target, MainSprites[kPanelFillFrame], 0, 0, U16(w), U16(h), U16(x), U16(y));
 }
 
 void BuildPanelFill() {
   const SpriteFrame& tile = MainSprites[kPanelTileFrame];
-  const plat::SurfacePtr& fill = MainSprites[kPanelFillFrame].surface;
+  plat::Surface* fill = MainSprites[kPanelFillFrame].surface.get();
   for (int row = 0; row <= 2; ++row) {
     for (int column = 0; column <= 3; ++column) {
       DrawFrameOnPanel(fill, tile, static_cast<int16_t>(column * tile.width),
@@ -86,7 +86,7 @@ void DrawMenuItems() {
 
 void DrawMenuOverlay() {
   DrawMenuItems();
-  const plat::SurfacePtr back = Back();
+  plat::Surface* back = Back();
   for (const standin::Spark& s : standin::menuSparks) {
     if (s.x == 0.0f) continue;
     DrawFrameClipped(back, MainSprites[kSparkFrame + s.age], static_cast<int16_t>(s.x), static_cast<int16_t>(s.y));

@@ -43,7 +43,7 @@ constexpr int kMenuBackgroundFrame = 384;
 constexpr int kSparkFrame = 540;
 
 // The back buffer, for the drawing operations that take a surface handle.
-plat::SurfacePtr Back();
+plat::Surface* Back();
 
 // Reads the pointer position into `MousePos`.
 void ReadMousePos();
@@ -56,9 +56,9 @@ void DrawPointer();
 
 // A bordered panel of outer size (w + 30) x (h + 30) with its top-left corner
 // at (x, y): the panel fill inside, a 15-pixel border around it.
-void DrawFramedPanel(const plat::SurfacePtr& target, int32_t x, int32_t y, int32_t w, int32_t h);
+void DrawFramedPanel(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h);
 // The rectangle (0, 0, w, h) of the panel fill, copied to (x, y).
-void DrawPanelFill(const plat::SurfacePtr& target, int32_t x, int32_t y, int32_t w, int32_t h);
+void DrawPanelFill(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h);
 // Composes the panel fill from its tile, four across and three down.
 void BuildPanelFill();
 

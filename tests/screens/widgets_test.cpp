@@ -36,7 +36,7 @@ TEST_F(Widgets, FramedPanelPutsEachBorderPieceInItsPlaceAndTheFillInside) {
   for (auto [w, h] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{7, 3}, std::pair{40, 25}}) {
     SCOPED_TRACE(testing::Message() << "w " << w << " h " << h);
     BuildPanelFill();
-    const plat::SurfacePtr back = Back();
+    plat::Surface* back = Back();
     plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
     const int x = 100, y = 60;
     DrawFramedPanel(back, x, y, w, h);
@@ -81,7 +81,7 @@ TEST_F(Widgets, PanelFillIsTheTileFourAcrossAndThreeDown) {
     EXPECT_EQ(fill.Pixels()[y * fill.Width() + x], ArtPixel(449, x % 256, y % 256)) << x << "," << y;
   }
   // DrawPanelFill copies its top-left w x h.
-  const plat::SurfacePtr back = Back();
+  plat::Surface* back = Back();
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
   DrawPanelFill(back, 5, 7, 20, 10);
   EXPECT_EQ(BackPixel(5, 7), ArtPixel(449, 0, 0));
@@ -166,7 +166,7 @@ TEST_F(Widgets, ShadowedTextIsTheShadowThenTheTextOnePixelUpAndLeft) {
 }
 
 TEST_F(Widgets, PointerIsDrawnCentredAndClippedAtTheEdge) {
-  const plat::SurfacePtr back = Back();
+  plat::Surface* back = Back();
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
   game.MousePos = {2, 100};  // the 11 x 11 picture starts at x -3
   DrawPointer();
@@ -181,7 +181,7 @@ TEST_F(Widgets, MenuOverlayDrawsTheLiveSparksOverTheItems) {
   standin::menuSparks[3] = {200.0f, 150.0f, 0.0f, 2};
   standin::menuSparks[4] = {0.0f, 170.0f, 0.0f, 1};  // x 0: a free slot, not drawn
   game.MousePos = {600, 20};
-  const plat::SurfacePtr back = Back();
+  plat::Surface* back = Back();
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
   DrawMenuOverlay();
   EXPECT_EQ(BackPixel(200, 150), ArtPixel(542, 0, 0));
