@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "audio/music.h"
 #include "game/game_state.h"
 #include "game/menu_loop.h"
 #include "game/random.h"
@@ -108,6 +109,7 @@ bool GameApp::InitInstance() {
 }
 
 void ShutdownGame() {
+  ShutdownMusic();
   WriteLogUtf8("Выход из игры");
   ShutdownDisplay();
   plat::TheDisplay().GetBackend()->RequestQuit();

@@ -10,6 +10,8 @@
 #include "app/command_line.h"
 #include "app/game_app.h"
 #include "app/state_dump.h"
+#include "audio/sound_mixer.h"
+#include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/headless.h"
@@ -56,6 +58,11 @@ int main(int argc, char** argv) {
   int status = 0;
   if (cl->headless) {
     plat::UseClock(plat::ClockKind::Virtual);
+    // The virtual sound output mixes as the virtual clock moves, so headless
+    // runs take the same sound path as a window; --audio-out keeps what it mixed.
+    if (!plat::OpenVirtualAudioOutput(cl->audioOutPath))
+      std::fprintf(stderr, "torvane: cannot write %s\n", cl->audioOutPath.c_str());
+    torvane::mixer.CreateDevice();
     plat::HeadlessOptions options;
     options.frames = cl->frames;
     for (const auto& shot : cl->shots) options.shots[shot.frame] = shot.path;
@@ -71,10 +78,15 @@ int main(int argc, char** argv) {
     if (started) backend.Run();
     app.Window()->WaitForGameThread();
     plat::TheDisplay().SetBackend(nullptr);
+    plat::RenderAudioToNow();
+    plat::CloseAudioOutput();
     if (!started || backend.FailedShots() > 0) status = 1;
   } else {
     plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty());
     if (!backend.Init()) return 1;
+    // Without a sound card the game runs silent.
+    plat::OpenSdlAudioOutput();
+    torvane::mixer.CreateDevice();
     if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath)) {
       std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
       return 1;
@@ -86,6 +98,7 @@ int main(int argc, char** argv) {
     app.Window()->WaitForGameThread();
     plat::StopRecording();
     plat::TheDisplay().SetBackend(nullptr);
+    plat::CloseAudioOutput();
     if (!started) status = 1;
   }
   if (!cl->dumpStatePath.empty() && !torvane::WriteStateDump(cl->dumpStatePath)) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audio/music.h"
+#include "audio/sound_mixer.h"
 #include "game/game_state.h"
 #include "game/settings.h"
 #include "gfx/draw.h"
@@ -9,6 +11,7 @@
 #include "gfx/sprites.h"
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/music.h"
 #include "platform/timer.h"
 
 namespace torvane {
@@ -40,6 +43,7 @@ plat::Surface* BackBuffer() { return Dsp().BackBuffer().get(); }
 plat::Layout CurrentLayout() { return game.PixelLayout == 2 ? plat::Layout::RGB565 : plat::Layout::RGB555; }
 
 bool InitResources() {
+  InitMusic();
   game.EffectsVolume = 0;
   game.MusicVolume = 0;
   ReadMusicSettings();
@@ -82,6 +86,7 @@ bool InitDisplay() {
   }
   ClipCursorToScreen();
   if (!plat::StartWindowTimer(1, 30)) plat::ShowMessage("No Timer");
+  if (mixer.SetPrimaryFormat(44100, 16, 2) == 0) plat::ShowMessage("error music FormatPrimaryBufer");
   return true;
 }
 
@@ -134,6 +139,7 @@ void CheckLostSurfaces() {
     return;
   }
   back.reset();
+  plat::BASS_Stop();
   do {
     plat::Sleep(10);
     Dsp().ReleaseChain();
@@ -145,6 +151,7 @@ void CheckLostSurfaces() {
   ReloadVideoSprites();
   plat::Sleep(100);
   ClipCursorToScreen();
+  RestartMusicAfterDisplayLoss();
 }
 
 void StartLoadingAnimation() {
@@ -174,6 +181,7 @@ void LoadingAnimation() {
 
 void ShutdownDisplay() {
   Dsp().ReleaseChain();
+  mixer.Shutdown();
 }
 
 }  // namespace torvane

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/audio_device.h"
 #include "platform/input.h"
 #include "platform/png.h"
 #include "platform/timer.h"
@@ -13,6 +14,7 @@ HeadlessBackend::HeadlessBackend(HeadlessOptions options) : options_(std::move(o
 
 void HeadlessBackend::FramePresented(const Surface& front, Layout layout, bool byGameThread) {
   if (!byGameThread) return;
+  RenderAudioToNow();
   const long long frame = FramesPresented();  // the index of the frame just shown
   if (auto it = options_.shots.find(frame); it != options_.shots.end()) {
     if (!WritePng(it->second, front, layout)) {
