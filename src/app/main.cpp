@@ -11,6 +11,7 @@
 #include "app/game_app.h"
 #include "app/state_dump.h"
 #include "audio/sound_mixer.h"
+#include "game/quick_start.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -49,6 +50,14 @@ int main(int argc, char** argv) {
   if (!cl->dataDir.empty() && ::chdir(cl->dataDir.c_str()) != 0) {
     std::fprintf(stderr, "torvane: cannot enter the data folder %s\n", cl->dataDir.c_str());
     return 1;
+  }
+  if (!cl->newGame.empty()) {
+    auto players = torvane::ParseQuickStartPlayers(cl->newGame, &error);
+    if (!players) {
+      std::fprintf(stderr, "torvane: --new-game: %s\n", error.c_str());
+      return 2;
+    }
+    torvane::quickStartPlayers = std::move(*players);
   }
   plat::TheDisplay().SetPixelLayout(cl->layout == 555 ? plat::Layout::RGB555 : plat::Layout::RGB565);
 

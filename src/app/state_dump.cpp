@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/game_state.h"
+#include "game/round_loop.h"
 #include "app/game_app.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
@@ -66,11 +67,15 @@ std::string StateDumpJson() {
   for (const std::string& m : plat::MessagesShown()) counts[m] += 1;
   json messages = json::object();
   for (const auto& [text, n] : counts) messages[text] = n;
+  json rounds = json::array();
+  for (const RoundRecord& r : roundHistory) rounds.push_back({{"round", r.round}, {"ending", RoundEndingName(r.ending)}});
   json dump = {
       {"settings", settings},
       {"PlayerCount", g.PlayerCount},
       {"players", players},
       {"round", round},
+      {"RoundNumber", RoundNumber},
+      {"rounds", rounds},
       {"turn", turn},
       {"camera", camera},
       {"input", input},

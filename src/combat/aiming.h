@@ -1,0 +1,25 @@
+// The human player's side of a turn: choosing a weapon on the weapon bar,
+// the DIRECT MISSILE target, charging the power while the fire control is
+// held and firing on release; and turning the breech-sight, which works on
+// the current player's sight whoever's turn it is.
+#pragma once
+
+#include <cstdint>
+
+namespace torvane {
+
+constexpr int kPointerProbeFrame = 15;
+constexpr int kWeaponSlotFrame = 104;
+constexpr int32_t kArrowLeft = 0x25;
+constexpr int32_t kArrowRight = 0x27;
+
+// Every frame in which the current player is human.
+void HumanTurn();
+// Every frame of a round.
+void AimSight();
+
+// Fires the selected weapon of the current player with the power reached:
+// the launch, or the shield for DEFENSE; ends the shot and uses up stock.
+void FireHumanShot();
+
+}  // namespace torvane

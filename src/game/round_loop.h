@@ -1,0 +1,61 @@
+// One game: rounds until the players leave. Each round is set up (texture,
+// landscape, weather, wind, music, battlefield, castles, sky), played frame
+// by frame in a fixed order of updates, and closed with the survival bonus,
+// the end-of-round screen and the store.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace torvane {
+
+constexpr int32_t kEscapeKey = 0x1B;
+
+// How a round frame left things.
+enum class FrameResult { Playing, RoundOver, GameLeft };
+
+// How each round of the game ended, for the state dump and the summaries.
+enum class RoundEnding { Destruction, Time, Left };
+struct RoundRecord {
+  int32_t round = 0;  // from 1
+  RoundEnding ending = RoundEnding::Destruction;
+};
+// The rounds started in the current game, and how the finished ones ended.
+extern int32_t RoundNumber;
+extern std::vector<RoundRecord> roundHistory;
+const char* RoundEndingName(RoundEnding ending);
+
+// The whole game; returns when the players leave it.
+void RoundLoop();
+
+// The set-up of one round, up to its first frame.
+void SetUpRound();
+// The round's variables, counters, pools and scripts at their start values.
+void ResetRound();
+// One frame of a round: present and draw, then every update in order.
+FrameResult RoundFrame();
+// The updates of a frame after the drawing, with the end test and Escape.
+FrameResult UpdateRoundFrame();
+// What follows a round that ended: the bonus and the silencing of every
+// sound channel (the screens follow in RoundLoop).
+void EndRound();
+
+// 1 when at most one castle stands and nothing is in flight.
+int RoundOverTest();
+void PaySurvivalBonus();
+void TurnOrbitAngles();
+void AirRaid();
+
+// The round's weather, clouds and wind, drawn again until there is weather
+// or clouds (the draws are kept when weather is switched off, then cleared).
+void DrawRoundWeather();
+// The sky's base colours, red then blue then green, drawn again until at
+// least one of them changes over the bands; each moves away from the end of
+// the scale it is near.
+void DrawSkyColours();
+
+// The player the round's first turn goes to: RandomInt(PlayerCount), whose
+// rare top value names the last player.
+uint16_t DrawFirstPlayer();
+
+}  // namespace torvane

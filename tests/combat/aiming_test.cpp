@@ -1,0 +1,197 @@
+#include "combat/aiming.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "combat/projectiles.h"
+#include "combat/weapons.h"
+#include "support/battle_fixture.h"
+
+namespace torvane {
+namespace {
+
+using battletest::BattleTest;
+
+using Aiming = BattleTest;
+
+// The pointer over weapon slot i of the bar.
+void PointAtSlot(int i) { game.MousePos = {i * 24 + 10 + 10, game.H - 30 + 10}; }
+
+struct BarCase {
+  const char* what;
+  int slot;
+  int16_t stock;
+  float power;
+  uint16_t selected;
+  uint8_t buttonAfter;
+};
+
+TEST_F(Aiming, TheWeaponBarSelectsWeaponsInStockAndUsesUpTheClick) {
+  const BarCase cases[] = {
+      {"in_stock", 3, 1, 0, 3, 0},
+      {"out_of_stock", 4, 0, 0, 0, 0},
+      {"while_charging", 3, 1, 5, 0, 1},
+  };
+  for (const BarCase& c : cases) {
+    game.SelectedWeapon = 0;
+    game.Power = c.power;
+    game.ShotFired = 1;  // nothing fires here
+    game.players[0].weaponCount[c.slot] = c.stock;
+    PointAtSlot(c.slot);
+    game.LeftButton.store(1);
+    HumanTurn();
+    EXPECT_EQ(game.SelectedWeapon, c.selected) << c.what;
+    EXPECT_EQ(game.LeftButton.load(), c.buttonAfter) << c.what;
+  }
+}
+
+TEST_F(Aiming, AClickOnTheBarNeverStartsCharging) {
+  game.players[0].weaponCount[2] = 1;
+  PointAtSlot(2);
+  game.LeftButton.store(1);
+  HumanTurn();
+  EXPECT_EQ(game.Power, 0.0f);
+  HumanTurn();
+  EXPECT_EQ(game.Power, 0.0f);
+  EXPECT_EQ(CountProjectilesInUse(), 0);
+}
+
+struct ShotCase {
+  const char* what;
+  uint16_t weapon;
+  float power;
+  float speed;
+};
+
+TEST_F(Aiming, TheLaunchSpeedIsThePowerOverTheWeaponsDivisor) {
+  const ShotCase cases[] = {
+      {"arrow_full", 0, 100, 10},       {"arrow_half", 0, 55.9f, 5},  {"arrow_below_one_divisor", 0, 9.5f, 0},
+      {"big_arrow_full", 1, 100, 9},    {"ball_grenade_full", 8, 100, 8}, {"gimlet_full", 9, 100, 10},
+  };
+  for (const ShotCase& c : cases) {
+    ClearProjectiles();
+    game.players[0].weaponCount[c.weapon] = 3;
+    game.players[0].sightAngle = 0;  // to the right
+    game.SelectedWeapon = c.weapon;
+    game.ShotFired = 0;
+    game.Power = c.power;
+    HumanTurn();  // nothing held: it fires
+    const Projectile& p = projectiles[0];
+    ASSERT_EQ(p.kind, c.weapon + 1) << c.what;
+    EXPECT_EQ(p.script, c.weapon);
+    EXPECT_EQ(p.vx, c.speed) << c.what;
+    EXPECT_EQ(p.vy, 0.0f);
+    EXPECT_EQ(p.x, 200.0f + 40 - 5);
+    EXPECT_EQ(p.y, 310.0f);
+    EXPECT_EQ(p.graceTicks, 10);
+    EXPECT_EQ(game.Power, 0.0f);
+    EXPECT_EQ(game.ShotFired, 1);
+    EXPECT_EQ(game.players[0].weaponCount[c.weapon], 2);
+  }
+}
+
+TEST_F(Aiming, HoldingToFullPowerFiresInTheSameFrame) {
+  game.SpaceHeld.store(1);
+  int frames = 0;
+  while (game.ShotFired == 0 && frames < 200) {
+    HumanTurn();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 100);
+  EXPECT_EQ(game.SpaceHeld.load(), 0);
+  EXPECT_FLOAT_EQ(projectiles[0].vy, -10.0f);
+  // The key's repeat sets it again: nothing more happens.
+  game.SpaceHeld.store(1);
+  HumanTurn();
+  EXPECT_EQ(game.Power, 0.0f);
+  EXPECT_EQ(CountProjectilesInUse(), 1);
+}
+
+struct StockCase {
+  uint16_t weapon;
+  int16_t before, after;
+};
+
+TEST_F(Aiming, EveryShotUsesUpStockExceptUnlimited) {
+  for (const StockCase c : {StockCase{0, 10000, 10000}, StockCase{0, 7, 6}, StockCase{9, 10, 9},
+                            StockCase{6, 1, 0}, StockCase{3, 10000, 10000}}) {
+    game.players[0].weaponCount[c.weapon] = c.before;
+    game.SelectedWeapon = c.weapon;
+    game.ShotFired = 0;
+    game.Power = 50;
+    HumanTurn();
+    EXPECT_EQ(game.players[0].weaponCount[c.weapon], c.after) << "weapon " << c.weapon;
+  }
+}
+
+TEST_F(Aiming, DefenseRaisesTheShieldWithoutAProjectile) {
+  game.players[0].weaponCount[6] = 1;
+  game.SelectedWeapon = 6;
+  game.Power = 30;
+  HumanTurn();
+  EXPECT_EQ(CountProjectilesInUse(), 0);
+  EXPECT_EQ(game.players[0].shieldCharges, 3);
+  EXPECT_EQ(game.ShotFired, 1);
+  EXPECT_EQ(game.players[0].weaponCount[6], 0);
+}
+
+TEST_F(Aiming, TheMissileTargetTakesAClickOrStartsWithSpace) {
+  game.players[0].weaponCount[4] = 1;
+  game.SelectedWeapon = 4;
+  game.CameraX = 100;
+  game.CameraY = 50;
+  game.MousePos = {300, 200};
+  game.LeftButton.store(1);
+  HumanTurn();
+  EXPECT_EQ(game.MissileTargetSet, 1);
+  EXPECT_EQ(game.MissileTarget[0], 400.0f);
+  EXPECT_EQ(game.MissileTarget[1], 250.0f);
+  EXPECT_EQ(behaviourScripts[kMissileScript].steps[1].p1, 400.0f);
+  EXPECT_EQ(game.Power, 0.0f) << "the click is used up";
+
+  game.MissileTargetSet = 0;
+  game.MousePos = {10, 20};
+  game.SpaceHeld.store(1);
+  HumanTurn();
+  EXPECT_EQ(game.MissileTargetSet, 1);
+  EXPECT_EQ(behaviourScripts[kMissileScript].steps[1].p2, 70.0f);
+  EXPECT_EQ(game.Power, 1.0f) << "Space charges in the same frame";
+}
+
+TEST_F(Aiming, ArrowKeysTurnTheSightAndItWraps) {
+  PlayerSlot& p = game.players[0];
+  struct Case {
+    float start;
+    int32_t key;
+    float expected;
+  };
+  const float twoPi = 2.0f * kPi;
+  for (const Case c : {Case{1.0f, kArrowRight, 1.02f}, Case{1.0f, kArrowLeft, 0.98f}, Case{0.01f, kArrowLeft, 0.01f - 0.02f + twoPi},
+                       Case{twoPi - 0.01f, kArrowRight, twoPi - 0.01f + 0.02f - twoPi}, Case{1.0f, 0x41, 1.0f}}) {
+    p.sightAngle = c.start;
+    game.LastKey.store(c.key);
+    AimSight();
+    EXPECT_FLOAT_EQ(p.sightAngle, c.expected) << c.start << " key " << c.key;
+  }
+}
+
+TEST_F(Aiming, TheRightButtonPointsTheSightAtThePointerEvenForAComputer) {
+  PlayerSlot& p = game.players[0];
+  p.isComputer = 1;
+  game.RightButton.store(1);
+  struct Case {
+    int32_t mx, my;
+    float expected;
+  };
+  // The castle's aim origin is (x + 40, y + 10) = (240, 310).
+  for (const Case c : {Case{340, 310, 0.0f}, Case{240, 210, -kPi / 2}, Case{140, 310, kPi},
+                       Case{340, 410, kPi / 4}}) {
+    game.MousePos = {c.mx, c.my};
+    AimSight();
+    EXPECT_NEAR(p.sightAngle, c.expected, 1e-5) << c.mx << "," << c.my;
+  }
+}
+
+}  // namespace
+}  // namespace torvane
