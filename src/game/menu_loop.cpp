@@ -3,20 +3,23 @@
 #include <algorithm>
 
 #include "audio/effects.h"
+#include "combat/explosions.h"
 #include "audio/music.h"
 #include "game/game_state.h"
+#include "game/quick_start.h"
 #include "game/random.h"
+#include "game/round_loop.h"
 #include "game/settings.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
+#include "landscape/catalogue.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "screens/help_credits.h"
 #include "screens/new_game_setup.h"
 #include "screens/options.h"
-#include "screens/standins.h"
 #include "screens/widgets.h"
 
 namespace torvane {
@@ -82,7 +85,7 @@ void WaitForKeyOrClick() {
   game.LeftButton.store(0);
 }
 
-void StartUp() {
+void StartUp(bool waitForKey) {
   plat::Sleep(100);
   WriteLogUtf8("Запуск игры");
   // Drawn twice, so both surfaces of the flipping chain hold it.
@@ -93,10 +96,11 @@ void StartUp() {
   plat::Sleep(100);
   LoadSpriteSets();
   LoadSoundBank();
-  standin::LoadLandscapeCatalogue();
+  LoadLandscapeCatalogue();
   BuildPanelFill();
   ResetPlayersAtStartup();
   ReadPlayerList();
+  if (!waitForKey) return;
   ShowReadyPicture();
   WaitForKeyOrClick();
 }
@@ -132,7 +136,7 @@ MenuChoice MenuFrame() {
   StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
   ReadMousePos();
   DrawMenuOverlay();
-  standin::UpdateSparks();
+  UpdateSparks();
   StepScreenCounter(6);
   Rand();  // one draw per menu frame: each game's sequence depends on the time spent here
   const MenuChoice choice = ActOnClick();
@@ -148,17 +152,28 @@ void PlayNewGame() {
   game.LastKey.store(0);
   ResetPlayersForNewGame();
   if (RunNewGameSetup() != 0) {
-    standin::RoundLoop();
+    RoundLoop();
     game.LastKey.store(0);
   }
+}
+
+// A game started from the command line: the players it names, at once.
+void PlayQuickStartGame() {
+  ResetPlayersForNewGame();
+  ApplyQuickStartPlayers(quickStartPlayers);
+  quickStartPlayers.clear();
+  RoundLoop();
+  game.LastKey.store(0);
 }
 
 }  // namespace
 
 void MainMenuLoop() {
-  StartUp();
+  const bool quickStart = !quickStartPlayers.empty();
+  StartUp(!quickStart);
+  if (quickStart) PlayQuickStartGame();
   for (;;) {
-    standin::ClearSparks();
+    ClearSparks();
     StartMenuMusic();
     game.MenuHighlight = kNoMenuItem;
     MenuChoice choice;

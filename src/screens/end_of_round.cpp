@@ -4,8 +4,8 @@
 
 #include "audio/effects.h"
 #include "audio/music.h"
+#include "gfx/battlefield_view.h"
 #include "gfx/display.h"
-#include "screens/standins.h"
 #include "screens/widgets.h"
 
 namespace torvane {
@@ -15,7 +15,7 @@ constexpr uint32_t kSurvivorColour = 0x000FFF;
 
 void DrawResults(int32_t pause) {
   const int32_t W = game.W, H = game.H, fh = game.FontHeight;
-  standin::DrawBattlefield();
+  DrawBattlefield();
   DrawFramedPanel(Back(), W / 8, H / 4, (3 * W) / 4 - 30, H / 2 - 30);
   DrawFontTextCentred(W / 2, H / 4 + 20, game.RoundTime != 0 ? "CONGRATULATION!!!" : "END OF TIME");
   if (pause == 0) DrawFontTextCentred(W / 2, H / 4 + 9 * fh + 20, "PRESS ANY KEY");

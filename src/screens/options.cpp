@@ -4,13 +4,13 @@
 
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
+#include "combat/explosions.h"
 #include "game/game_state.h"
 #include "game/settings.h"
 #include "gfx/display.h"
 #include "gfx/draw.h"
 #include "gfx/sprite_set.h"
 #include "platform/music.h"
-#include "screens/standins.h"
 #include "screens/widgets.h"
 
 namespace torvane {
@@ -62,7 +62,7 @@ void ExitButton() {
 
 void DrawSparks() {
   plat::Surface* back = Back();
-  for (const standin::Spark& s : standin::menuSparks) {
+  for (const Spark& s : sparks) {
     if (s.x == 0.0f) continue;
     DrawFrameClipped(back, MainSprites[kSparkFrame + s.age], static_cast<int16_t>(s.x), static_cast<int16_t>(s.y));
   }
@@ -70,7 +70,7 @@ void DrawSparks() {
 
 void OneFrame() {
   PresentFrame();
-  standin::UpdateSparks();
+  UpdateSparks();
   StepScreenCounter(6);
   StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
   DrawFrameAt(kTitleFrame, Centred(kTitleFrame), game.H / 2 - 70 - MainSprites[kTitleFrame].height);

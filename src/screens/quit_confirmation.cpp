@@ -3,8 +3,8 @@
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
 #include "game/game_state.h"
+#include "gfx/battlefield_view.h"
 #include "gfx/display.h"
-#include "screens/standins.h"
 #include "screens/widgets.h"
 
 namespace torvane {
@@ -18,7 +18,7 @@ int ConfirmQuit(int mode) {
   for (;;) {
     ReadMousePos();
     if (mode == kQuitFromRound) {
-      standin::DrawBattlefield();
+      DrawBattlefield();
     } else {
       FillSurfaceRect(BackBuffer(), PackColour(10, 0, 10), plat::Rect{0, 0, game.W, game.H});
     }

@@ -4,6 +4,7 @@
 
 #include "audio/effects.h"
 #include "audio/music.h"
+#include "combat/weapons.h"
 #include "game/counters.h"
 #include "game/game_state.h"
 #include "game/random.h"
@@ -11,7 +12,6 @@
 #include "gfx/draw.h"
 #include "gfx/sprite_set.h"
 #include "screens/quit_confirmation.h"
-#include "screens/standins.h"
 #include "screens/widgets.h"
 
 namespace torvane {
@@ -34,14 +34,8 @@ constexpr int16_t kGimletsWanted = 14;
 constexpr int32_t kDelayAfterPurchase = 20;
 constexpr int32_t kDelayAfterComputer = 50;
 
-// Weapon numbers the computer prefers.
-constexpr uint16_t kBigArrow = 1;
-constexpr uint16_t kDirectMissile = 4;
-constexpr uint16_t kDefense = 6;
-constexpr uint16_t kGroundDefense = 7;
-constexpr uint16_t kGimlet = 9;
 
-int32_t Price(uint16_t weapon) { return standin::WeaponPrice(weapon); }
+int32_t Price(uint16_t weapon) { return WeaponPrices[weapon]; }
 
 PlayerSlot& Shopper() { return game.players[game.CurrentPlayer]; }
 
@@ -86,7 +80,7 @@ bool Clicked(int frame, int32_t x, int32_t y) {
 
 void Buy(PlayerSlot& p, uint16_t weapon) {
   p.money -= Price(weapon);
-  if (weapon == kUpgradeWeapon) {
+  if (weapon == kUpgradeCastle) {
     p.upgradeLevel += 1;
   } else {
     p.weaponCount[weapon] += 1;
@@ -97,18 +91,18 @@ void Buy(PlayerSlot& p, uint16_t weapon) {
 }  // namespace
 
 bool CanBuy(const PlayerSlot& p, uint16_t weapon) {
-  if (weapon == kUpgradeWeapon && p.upgradeLevel == kMaxUpgradeLevel) return false;
+  if (weapon == kUpgradeCastle && p.upgradeLevel == kMaxUpgradeLevel) return false;
   return Price(weapon) <= p.money;
 }
 
 std::string StoreItemText(const PlayerSlot& p, uint16_t selection) {
   char text[96] = "";
-  const std::string& name = standin::WeaponName(selection);
-  if (selection == kUpgradeWeapon) {
+  const char* name = WeaponNames[selection];
+  if (selection == kUpgradeCastle) {
     if (p.upgradeLevel != kMaxUpgradeLevel)
-      std::snprintf(text, sizeof text, "%s %i: $%i", name.c_str(), p.upgradeLevel + 1, Price(selection));
+      std::snprintf(text, sizeof text, "%s %i: $%i", name, p.upgradeLevel + 1, Price(selection));
   } else {
-    std::snprintf(text, sizeof text, "%s: $%i", name.c_str(), Price(selection));
+    std::snprintf(text, sizeof text, "%s: $%i", name, Price(selection));
   }
   return text;
 }
@@ -117,9 +111,9 @@ uint16_t ComputerStoreChoice(const PlayerSlot& p) {
   const int32_t m = p.money;
   const bool canUpgrade = p.upgradeLevel != kMaxUpgradeLevel;
   for (;;) {
-    if (m < kComputerStopsBelow || (kComputerSavesAbove < m && m < Price(kUpgradeWeapon) && canUpgrade))
+    if (m < kComputerStopsBelow || (kComputerSavesAbove < m && m < Price(kUpgradeCastle) && canUpgrade))
       return 0;
-    if (m >= Price(kUpgradeWeapon) && canUpgrade) return kUpgradeWeapon;
+    if (m >= Price(kUpgradeCastle) && canUpgrade) return kUpgradeCastle;
     if (m >= Price(kGimlet) && p.weaponCount[kGimlet] < kGimletsWanted) return kGimlet;
     if (m >= Price(kDefense) && p.weaponCount[kDefense] < 1) return kDefense;
     if (m >= Price(kGroundDefense) && p.weaponCount[kGroundDefense] < 1) return kGroundDefense;
@@ -130,7 +124,7 @@ uint16_t ComputerStoreChoice(const PlayerSlot& p) {
     if (choice == kDirectMissile) choice = kBigArrow;
     // The generator's top value gives an upgrade; a castle has at most five,
     // so a sixth is not bought and the computer draws again.
-    if (choice == kUpgradeWeapon && !canUpgrade) continue;
+    if (choice == kUpgradeCastle && !canUpgrade) continue;
     if (m < Price(choice)) continue;
     return choice;
   }
@@ -146,12 +140,12 @@ void DrawStore() {
   for (uint16_t i = kFirstSlotWeapon; i <= kLastSlotWeapon; ++i) {
     const int32_t x = SlotX(l, i);
     DrawFrameAt(SlotFrame(i), x, l.y);
-    DrawCentred(standin::WeaponStoreIcon(i), x + 17, l.y + 17);
+    DrawCentred(WeaponStoreIcons[i], x + 17, l.y + 17);
     std::snprintf(text, sizeof text, "%i", p.weaponCount[i]);
     DrawFontTextCentred(x + 17, l.y + 35, text);
   }
-  DrawFrameAt(SlotFrame(kUpgradeWeapon), l.upgradeX, l.upgradeY);
-  DrawCentred(standin::WeaponStoreIcon(kUpgradeWeapon), game.W / 2,
+  DrawFrameAt(SlotFrame(kUpgradeCastle), l.upgradeX, l.upgradeY);
+  DrawCentred(WeaponStoreIcons[kUpgradeCastle], game.W / 2,
               l.y - MainSprites[kSlotFrame].height / 2 - 10);
   if (CanBuy(p, store.selection)) DrawFrameAt(animation.dollarButton, l.dollarX, l.buttonY);
   DrawFontTextCentred(game.W / 2, l.buttonY - static_cast<int32_t>(1.5 * game.FontHeight),
@@ -177,8 +171,8 @@ void StoreHumanInput() {
       PlayClickSound();
     }
   }
-  if (Clicked(SlotFrame(kUpgradeWeapon), l.upgradeX, l.upgradeY)) {
-    store.selection = kUpgradeWeapon;
+  if (Clicked(SlotFrame(kUpgradeCastle), l.upgradeX, l.upgradeY)) {
+    store.selection = kUpgradeCastle;
     game.LeftButton.store(0);
     PlayClickSound();
   }

@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <string>
 
+#include "combat/weapons.h"
+
 namespace torvane {
 
-struct PlayerSlot;
-
-constexpr uint16_t kUpgradeWeapon = 10;  // "UPGRADE CASTLE"
 constexpr int16_t kMaxUpgradeLevel = 5;
 
 // The store's own state. The selection carries over from one player to the

@@ -40,7 +40,6 @@ constexpr int kPanelFillFrame = 465;
 constexpr int kMenuItemFrame = 530;
 constexpr int kMenuItemLitFrame = 535;
 constexpr int kMenuBackgroundFrame = 384;
-constexpr int kSparkFrame = 540;
 
 // The back buffer, for the drawing operations that take a surface handle.
 plat::Surface* Back();

@@ -3,6 +3,7 @@
 // (so every button is where the script expects it) and the settings files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -26,6 +27,11 @@ class Script {
   Script() { text_ << "2.5 key 0x41 down\n2.6 key 0x41 up\n"; }
   Script& Key(int frame, int vk) {
     text_ << frame << " key " << vk << " down\n" << frame + 2 << " key " << vk << " up\n";
+    return *this;
+  }
+  // A key that goes down and is not released.
+  Script& KeyDown(int frame, int vk) {
+    text_ << frame << " key " << vk << " down\n";
     return *this;
   }
   Script& Click(int frame, int x, int y) {
@@ -155,44 +161,85 @@ TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
             NameList({{"ANNA", 0, 1}, {"BOB", 0, 1}, {"CPU", 1, 2}, {"P4", 0, 1}, {"P5", 0, 1}}));
 }
 
-// Until the battle is in the tree, a round stands in that ends at once with
-// every castle standing (the survival bonus paid); the end-of-round screen
-// and the store that follow it are the real ones.
-TEST_F(ScreensE2E, ResultsAndStoreAfterTheStandInRound) {
-  WriteBytes(dir_.Path() / "name.ini", NameList({{"P1", 0, 1}, {"P2", 0, 1}, {"P3", 1, 0}, {"P4", 0, 1},
-                                                  {"P5", 0, 1}}));
-  Script s;
-  s.Key(10, 0x20);
-  s.Click(20, kNextPlayerX, kNextPlayerY);
-  s.Click(60, kNextPlayerX, kNextPlayerY);  // once the button's animation is over
-  s.Click(70, kStartX, kStartY);
-  // The results wait 70 frames, then for a key.
-  s.Key(90, 'A');  // too early: ignored
-  s.Key(180, 'A');
-  // The store: player 1 buys two GIMLET and passes on.
-  s.Click(200, 562, 306).Click(210, 320, 452).Click(220, 320, 452).Click(230, 589, 454);
-  // Player 2 asks to leave, declines, and passes on; the computer shops.
-  s.Key(280, kEscape).Key(290, 'N').Click(300, 589, 454);
-  // The second round's results, then leaving from its store.
-  s.Key(1500, 'A');
-  s.Key(1600, kEscape).Key(1610, 'Y');
-  s.Key(1700, kEscape);
+// Rounds need the game's own data: the landscapes and the battlefield's
+// pictures. These runs use the generated data folder, whose menu items,
+// setup and store buttons have the sizes the positions above assume.
+class RoundE2E : public ScreensE2E {
+ protected:
+  void SetUp() override {
+    for (const auto& f : std::filesystem::directory_iterator(TORVANE_DATA_DIR))
+      if (f.is_regular_file()) std::filesystem::copy_file(f.path(), dir_.Path() / f.path().filename());
+    // 640 x 480, no weather or wind, speed 250: a round runs out of time
+    // after 16000 frames.
+    WriteBytes(dir_.Path() / "game.ini", {1, 0, 1, 0, 0, 0, 0, 250});
+    WriteBytes(dir_.Path() / "music.ini", {80, 50, 70});
+    WriteBytes(dir_.Path() / "name.ini",
+               NameList({{"ANNA", 0, 1}, {"CPU", 1, 2}, {"P3", 0, 1}, {"P4", 0, 1}, {"P5", 0, 1}}));
+  }
+  // The menu's new game with ANNA (human) and CPU (a hard computer).
+  static Script TwoPlayerGame() {
+    Script s;
+    s.Key(10, 0x20);
+    s.Click(20, kNextPlayerX, kNextPlayerY);
+    s.Click(60, kStartX, kStartY);  // the round begins after frame 61
+    return s;
+  }
+};
+
+TEST_F(RoundE2E, EscapeInARoundAsksAndOnlyYesLeavesTheGame) {
+  Script s = TwoPlayerGame();
+  s.Key(120, kEscape);
+  s.Click(130, 320, 240);  // a click does not answer
+  s.Key(140, 'N');         // the round goes on
+  s.Key(200, kEscape);
+  s.Key(210, 'Y');         // back to the menu
+  s.Key(260, kEscape);     // and out of the game
   auto run = Play(s, 5000);
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.state["framesPresented"], 1700);
+  EXPECT_EQ(run.state["framesPresented"], 260);
+  ASSERT_EQ(run.state["rounds"].size(), 1u);
+  EXPECT_EQ(run.state["rounds"][0]["ending"], "left");
+  EXPECT_EQ(run.state["players"][0]["roundsWon"], 0);
+}
+
+// A round played to its end (ANNA fires arrows at whatever the clicks say,
+// the computer plays), the results closed by a key, the computer's shopping
+// and ANNA's purchases. The key goes down every 20 frames and is never
+// released: a key held when the results' pause ends closes them at once,
+// whatever the clicks do. ANNA clicks the dollar button every 30 frames and
+// never NEXT, so the run ends in her store.
+TEST_F(RoundE2E, ARoundToItsEndTheResultsTheComputersShoppingAndAHumanPurchase) {
+  WriteBytes(dir_.Path() / "name.ini",
+             NameList({{"CPU", 1, 2}, {"ANNA", 0, 1}, {"P3", 0, 1}, {"P4", 0, 1}, {"P5", 0, 1}}));
+  Script s = TwoPlayerGame();
+  for (int f = 100; f < 18000; f += 20) s.KeyDown(f, 'A');
+  for (int f = 105; f < 18000; f += 30) s.Click(f, 320, 452);
+  auto run = Play(s, 18000);
+  ASSERT_EQ(run.exitCode, 0);
+  ASSERT_EQ(run.state["rounds"].size(), 1u);
+  const std::string ending = run.state["rounds"][0]["ending"];
+  EXPECT_TRUE(ending == "time" || ending == "destruction") << ending;
   const auto& p = run.state["players"];
-  EXPECT_EQ(p[0]["roundsWon"], 2);
-  EXPECT_EQ(p[0]["weaponCount"][9], 12);
-  EXPECT_EQ(p[0]["money"], 5000 - 500 + 5000);
-  EXPECT_EQ(p[1]["weaponCount"][9], 10);
-  EXPECT_EQ(p[1]["money"], 10000);
-  // The computer bought GIMLET up to 14 first, then spent the rest down to
-  // below 400 before the second round paid it again.
-  EXPECT_EQ(run.state["PlayerCount"], 3);
-  EXPECT_EQ(p[2]["isComputer"], 1);
-  EXPECT_GE(p[2]["weaponCount"][9], 14);
-  EXPECT_LT(p[2]["money"], 5400);
-  EXPECT_GE(p[2]["money"], 5000);
+  // The computer left the store by its rule: below 400, or saving for an
+  // upgrade between 7000 and 12000.
+  const int cpu = p[0]["money"];
+  EXPECT_EQ(p[0]["isComputer"], 1);
+  EXPECT_TRUE(cpu < 400 || (cpu > 7000 && cpu < 12000)) << cpu;
+  EXPECT_GE(p[0]["weaponCount"][9], 14) << p[0].dump();
+  // ANNA bought the weapon the computer left selected until her money ran
+  // short of its price: exactly one count rose.
+  const std::vector<int> start = {10000, 1, 1, 1, 0, 1, 1, 1, 1, 10};
+  int bought = -1, kinds = 0;
+  for (int w = 1; w <= 9; ++w) {
+    if (p[1]["weaponCount"][w].get<int>() > start[w]) {
+      bought = w;
+      ++kinds;
+    }
+  }
+  ASSERT_EQ(kinds, 1) << p[1].dump();
+  const int prices[10] = {0, 1400, 450, 1900, 1000, 2300, 1200, 900, 1500, 250};
+  EXPECT_LT(p[1]["money"].get<int>(), prices[bought]) << p[1].dump();
+  EXPECT_GE(p[1]["money"].get<int>(), 0);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include "audio/effects.h"
 #include "game/menu_loop.h"
 #include "screens/screen_harness.h"
-#include "screens/standins.h"
 
 namespace torvane {
 namespace {
@@ -95,27 +94,6 @@ TEST_F(Menu, OptionsHelpAndCreditsReturnToTheMenu) {
       kSoundHover, kSoundClick, kSoundClick,              // credits opened and closed
   };
   EXPECT_EQ(Effects(), expected);
-}
-
-TEST_F(Menu, ANewGameRunsTheSetupThenTheRoundsAndComesBackToTheMenu) {
-  std::vector<plat::InputEvent> s = {AtWait(KeyDown(0, 'A'), 3), KeyUp(5, 'A')};
-  ClickAt(s, 10, 300, ItemY(0));  // new game
-  ClickAt(s, 20, 480, 406);       // next player
-  ClickAt(s, 30, 320, 262);       // player 2 is a computer
-  ClickAt(s, 40, 160, 406);       // start
-  // A round, its results (a human must answer) and the store, where the
-  // computer shops for a while after player 1 passes.
-  Press(s, 150, 'A');
-  ClickAt(s, 170, 589, 454);   // NEXT for player 1
-  Press(s, 800, 'A');          // the results of the second round
-  Press(s, 850, kKeyEscape);   // the store: leave the game
-  Press(s, 860, kKeyY);
-  Press(s, 900, kKeyEscape);   // leave the menu
-  ASSERT_TRUE(RunMenu(s));
-  EXPECT_EQ(Frames(), 900);
-  EXPECT_EQ(game.PlayerCount, 2);
-  EXPECT_EQ(game.players[1].isComputer, 1);
-  EXPECT_EQ(game.players[0].roundsWon, 2);
 }
 
 }  // namespace

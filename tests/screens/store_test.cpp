@@ -205,7 +205,7 @@ TEST_P(ComputerShopping, Decides) {
   } else {
     EXPECT_NE(choice, 0);
     EXPECT_NE(choice, 4);
-    EXPECT_NE(choice, kUpgradeWeapon);
+    EXPECT_NE(choice, kUpgradeCastle);
     EXPECT_TRUE(CanBuy(p, choice)) << choice;
   }
 }
@@ -246,13 +246,13 @@ TEST(ComputerShoppingDraws, ASixthUpgradeFromTheTopDrawIsNotBoughtTheComputerDra
   const uint32_t afterOneDraw = RandomState();
   SetRandomState(s);
   const uint16_t choice = ComputerStoreChoice(p);
-  EXPECT_NE(choice, kUpgradeWeapon);
+  EXPECT_NE(choice, kUpgradeCastle);
   EXPECT_NE(choice, 0);
   EXPECT_NE(RandomState(), afterOneDraw);  // it drew again
   // With four upgrades the same money buys the fifth before any draw.
   p.upgradeLevel = 4;
   SetRandomState(s);
-  EXPECT_EQ(ComputerStoreChoice(p), kUpgradeWeapon);
+  EXPECT_EQ(ComputerStoreChoice(p), kUpgradeCastle);
   EXPECT_EQ(RandomState(), s);
 }
 

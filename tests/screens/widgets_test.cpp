@@ -6,7 +6,7 @@
 
 #include "audio/effects.h"
 #include "screens/screen_harness.h"
-#include "screens/standins.h"
+#include "combat/explosions.h"
 #include "screens/widgets.h"
 
 namespace torvane {
@@ -177,16 +177,16 @@ TEST_F(Widgets, PointerIsDrawnCentredAndClippedAtTheEdge) {
 }
 
 TEST_F(Widgets, MenuOverlayDrawsTheLiveSparksOverTheItems) {
-  standin::ClearSparks();
-  standin::menuSparks[3] = {200.0f, 150.0f, 0.0f, 2};
-  standin::menuSparks[4] = {0.0f, 170.0f, 0.0f, 1};  // x 0: a free slot, not drawn
+  ClearSparks();
+  sparks[3] = {200.0f, 150.0f, 0.0f, 2};
+  sparks[4] = {0.0f, 170.0f, 0.0f, 1};  // x 0: a free slot, not drawn
   game.MousePos = {600, 20};
   plat::Surface* back = Back();
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
   DrawMenuOverlay();
   EXPECT_EQ(BackPixel(200, 150), ArtPixel(542, 0, 0));
   EXPECT_EQ(BackPixel(2, 172), 0);
-  standin::ClearSparks();
+  ClearSparks();
 }
 
 }  // namespace
