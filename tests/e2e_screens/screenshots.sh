@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Pictures of every screen, taken headless at one screen mode: the menu, the
-# options, help, credits, the new game setup, the end-of-round screen, the
-# store (a human and a computer) and the quit question.
+# options, help, credits, the new game setup, a round and its quit question,
+# and, after the round, the end-of-round screen and the store.
 #
 #   tests/e2e_screens/screenshots.sh BUILD_DIR OUT_DIR [MODE]
+#
+# The players are those of the data folder's "name.ini" with a third one
+# made a computer; the run ends in the store after the first round.
 #
 # MODE is the first byte of "game.ini": 0 = 320 x 240, 1 = 640 x 480 (the
 # default), 2 = 800 x 600, 3 = 1024 x 768. The game runs in a copy of the
@@ -25,10 +28,11 @@ esac
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build"/data/* "$work"/
-# Screen mode, retrace wait, no refresh warning, no weather or wind, speed 150.
-printf "\\x0${mode}\\x00\\x01\\x00\\x00\\x00\\x00\\x96" > "$work/game.ini"
+# Screen mode, retrace wait, no refresh warning, no weather or wind, speed 250.
+printf "\\x0${mode}\\x00\\x01\\x00\\x00\\x00\\x00\\xfa" > "$work/game.ini"
 
 t=$((H / 10))
+end=17500
 item_x=$((W / 4 + 160))
 item_y() { echo $((H / 3 - 20 + 54 * $1 + 24)); }
 key() { printf '%s key %s down\n%s key %s up\n' "$1" "$2" $(($1 + 2)) "$2"; }
@@ -48,20 +52,22 @@ click() { printf '%s mouse %s %s\n%s lbutton down\n%s lbutton up\n' "$1" "$2" "$
   click 200 $((W / 2)) $((5 * t + 22))               # a computer
   click 206 $((W / 2)) $((7 * t + 22))               # stronger
   echo "215 mouse $((W / 2 + 150)) $((5 * t))"
-  click 230 $((W / 4)) $((8 * t + 22))               # start
-  key 330 0x41                                       # leave the results
-  step=$((W / 10)); x0=$((W / 2 - 9 * step / 2)); y=$((6 * t))
-  click 360 $((x0 + 8 * step + 18)) $((y + 18))      # GIMLET
-  click 390 $((W / 2)) $((9 * t + 20))               # buy one
-  click 400 $((17 * (W / 20) + 45)) $((9 * t + 22))  # NEXT
-  key 420 0x1B                                       # the quit question
-  key 440 0x4E                                       # no
-  click 450 $((17 * (W / 20) + 45)) $((9 * t + 22))  # NEXT: the computer shops
+  click 230 $((W / 4)) $((8 * t + 22))               # start: the round
+  key 400 0x1B                                       # the quit question over the battlefield
+  key 420 0x4E                                       # no
+  # Until the round runs out of time: a key goes down every 20 frames and is
+  # kept down, so the results close when their pause ends; the dollar button
+  # is clicked every 30 frames (buying in the store, firing in the round).
+  for ((f = 500; f < end; f += 20)); do echo "$f key 0x41 down"; done
+  for ((f = 505; f < end; f += 30)); do click "$f" $((W / 2)) $((9 * t + 20)); done
 } > "$work/in.txt"
 
-shots=(25:menu 50:options 80:help 110:credits 220:setup 320:results 380:store 430:quit 470:store-computer)
+shots=(25:menu 50:options 80:help 110:credits 220:setup 380:round 410:quit-round)
+# The round ends by time after 16000 frames at speed 250; the end-of-round
+# screen and the store follow, at frames that depend on the round.
+for ((f = 16200; f < end; f += 50)); do shots+=("$f:after-round-$f"); done
 args=()
 for s in "${shots[@]}"; do args+=(--shot "${s%%:*}:$out/$mode-${s#*:}.png"); done
-(cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/src/torvane" --headless --frames 500 \
+(cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$build/src/torvane" --headless --frames "$end" \
   --input in.txt "${args[@]}")
 ls "$out"/"$mode"-*.png
