@@ -242,4 +242,22 @@ TEST_F(RoundE2E, ARoundToItsEndTheResultsTheComputersShoppingAndAHumanPurchase) 
   EXPECT_GE(p[1]["money"].get<int>(), 0);
 }
 
+// A game named on the command line starts at once, without the wait and the
+// setup; leaving it returns to the menu as a game started there does.
+TEST_F(RoundE2E, AQuickStartGameBeginsAtOnceAndEndsInTheMenu) {
+  std::string script = "30 key 0x1B down\n32 key 0x1B up\n40 key 0x59 down\n42 key 0x59 up\n";
+  script += "80 key 0x1B down\n";
+  WriteText(dir_.Path() / "in.txt", script);
+  auto run = RunGameHeadless(dir_.Path(), "--frames 2000 --input in.txt --new-game easy,human");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.state["framesPresented"], 80);
+  EXPECT_EQ(run.state["PlayerCount"], 2);
+  EXPECT_EQ(run.state["players"][0]["isComputer"], 1);
+  EXPECT_EQ(run.state["players"][0]["difficulty"], 0);
+  EXPECT_EQ(run.state["players"][1]["isComputer"], 0);
+  EXPECT_EQ(run.state["players"][1]["name"], "CPU");  // names stay as "name.ini" has them
+  ASSERT_EQ(run.state["rounds"].size(), 1u);
+  EXPECT_EQ(run.state["rounds"][0]["ending"], "left");
+}
+
 }  // namespace
