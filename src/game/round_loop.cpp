@@ -16,7 +16,7 @@
 #include "game/counters.h"
 #include "game/game_state.h"
 #include "game/random.h"
-#include "game/screens_standin.h"
+#include "screens/screens.h"
 #include "game/settings.h"
 #include "game/turns.h"
 #include "gfx/battlefield_view.h"
