@@ -1,19 +1,36 @@
 #include "game/menu_loop.h"
 
+#include <algorithm>
+
+#include "audio/effects.h"
+#include "combat/explosions.h"
+#include "audio/music.h"
 #include "game/game_state.h"
+#include "game/quick_start.h"
 #include "game/random.h"
+#include "game/round_loop.h"
 #include "game/settings.h"
 #include "gfx/display.h"
+#include "gfx/draw.h"
 #include "gfx/sprite_set.h"
+#include "gfx/sprites.h"
+#include "landscape/catalogue.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "screens/help_credits.h"
+#include "screens/new_game_setup.h"
+#include "screens/options.h"
+#include "screens/widgets.h"
 
 namespace torvane {
 namespace {
 
-constexpr int kEscape = 0x1B;
+constexpr int kPressAnyKeyFrame = 466;
+// The blanking under the start-up picture ends on this row at every screen
+// size.
+constexpr int kBlankBottom = 479;
 
-void ReadMousePos() { plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]); }
+enum class MenuChoice { Stay, NewGame, Leave };
 
 // The start-up picture: the title on white with the "loading" caption below,
 // drawn into the back buffer and flipped.
@@ -34,6 +51,32 @@ void DrawStartupPicture() {
   }
 }
 
+// The front buffer changed outside a flip: let the window show it.
+void ShowFrontBuffer() {
+  plat::Display& display = plat::TheDisplay();
+  plat::Backend* backend = display.GetBackend();
+  if (!backend) return;
+  display.WithFront([&](const plat::Surface& front) { backend->FramePresented(front, CurrentLayout(), false); });
+}
+
+// After loading: the "loading" caption is blanked on the picture on show and,
+// except at 320 x 240, the "press any key" picture takes its place.
+void ShowReadyPicture() {
+  const plat::SurfacePtr front = plat::TheDisplay().Primary();
+  if (!front) return;
+  // At 320 x 240 the blanked rectangle reaches below the screen: it is cut
+  // at the screen's edge.
+  const plat::Rect blank{game.W / 2 - 154, (game.H / 5) * 4 + 26, game.W / 2 + 154,
+                         std::min(kBlankBottom, front->Height())};
+  FillSurfaceRect(front.get(), PackColour(31, 31, 31), blank);
+  if (game.ScreenMode != 0) {
+    const SpriteFrame& f = MainSprites[kPressAnyKeyFrame];
+    DrawFrameOpaque(front.get(), f, static_cast<uint16_t>(game.W / 2 - f.width / 2),
+                    static_cast<uint16_t>((game.H / 5) * 4 - f.height / 2 + 50));
+  }
+  ShowFrontBuffer();
+}
+
 void WaitForKeyOrClick() {
   game.LastKey.store(0);
   game.LeftButton.store(0);
@@ -42,9 +85,7 @@ void WaitForKeyOrClick() {
   game.LeftButton.store(0);
 }
 
-}  // namespace
-
-void MainMenuLoop() {
+void StartUp(bool waitForKey) {
   plat::Sleep(100);
   WriteLogUtf8("Запуск игры");
   // Drawn twice, so both surfaces of the flipping chain hold it.
@@ -53,22 +94,94 @@ void MainMenuLoop() {
     plat::TheDisplay().Flip();
   }
   plat::Sleep(100);
+  LoadSpriteSets();
+  LoadSoundBank();
+  LoadLandscapeCatalogue();
+  BuildPanelFill();
   ResetPlayersAtStartup();
   ReadPlayerList();
+  if (!waitForKey) return;
+  ShowReadyPicture();
   WaitForKeyOrClick();
+}
 
-  // The menu proper arrives with the screens; until then a title screen that
-  // leaves on Escape.
+// A left click acts on the item under the pointer; with none, the click stays
+// in LeftButton until the button is released.
+MenuChoice ActOnClick() {
+  if (game.LeftButton.load() != 1) return MenuChoice::Stay;
+  switch (game.MenuHighlight) {
+    case 0: return MenuChoice::NewGame;
+    case 1:
+      PlayClickSound();
+      RunOptions();
+      PlayClickSound();
+      return MenuChoice::Stay;
+    case 2:
+      PlayClickSound();
+      ShowHelp();
+      return MenuChoice::Stay;
+    case 3:
+      PlayClickSound();
+      ShowCredits();
+      return MenuChoice::Stay;
+    case 4:
+      PlayClickSound();
+      return MenuChoice::Leave;
+    default: return MenuChoice::Stay;
+  }
+}
+
+MenuChoice MenuFrame() {
+  PresentFrame();
+  StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
+  ReadMousePos();
+  DrawMenuOverlay();
+  UpdateSparks();
+  StepScreenCounter(6);
+  Rand();  // one draw per menu frame: each game's sequence depends on the time spent here
+  const MenuChoice choice = ActOnClick();
+  if (choice != MenuChoice::Stay) return choice;
+  const int32_t key = game.LastKey.load();
+  if (key == kKeyEscape) return MenuChoice::Leave;
+  if (key == kKeySpace) return MenuChoice::NewGame;
+  return MenuChoice::Stay;
+}
+
+void PlayNewGame() {
+  PlayClickSound();
+  game.LastKey.store(0);
+  ResetPlayersForNewGame();
+  if (RunNewGameSetup() != 0) {
+    RoundLoop();
+    game.LastKey.store(0);
+  }
+}
+
+// A game started from the command line: the players it names, at once.
+void PlayQuickStartGame() {
+  ResetPlayersForNewGame();
+  ApplyQuickStartPlayers(quickStartPlayers);
+  quickStartPlayers.clear();
+  RoundLoop();
+  game.LastKey.store(0);
+}
+
+}  // namespace
+
+void MainMenuLoop() {
+  const bool quickStart = !quickStartPlayers.empty();
+  StartUp(!quickStart);
+  if (quickStart) PlayQuickStartGame();
   for (;;) {
-    PresentFrame();
-    plat::Surface* back = BackBuffer();
-    FillSurfaceRect(back, PackColour(10, 10, 21), plat::Rect{0, 0, game.W, game.H});
-    PrintTextCentred(game.W / 2, game.H / 3, "TORVANE", 0x30C0F0);
-    PrintSmallTextCentred(game.W / 2, game.H / 3 + game.FontHeight * 2, "Escape leaves", 0xE0E0E0);
-    ReadMousePos();
-    if (++game.SlowTickCounter > 6) game.SlowTickCounter = 0;
-    Rand();  // one draw per menu frame: each game's sequence depends on the time spent here
-    if (game.LastKey.load() == kEscape) return;
+    ClearSparks();
+    StartMenuMusic();
+    game.MenuHighlight = kNoMenuItem;
+    MenuChoice choice;
+    do {
+      choice = MenuFrame();
+    } while (choice == MenuChoice::Stay);
+    if (choice == MenuChoice::Leave) return;
+    PlayNewGame();
   }
 }
 

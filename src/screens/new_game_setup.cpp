@@ -1,0 +1,186 @@
+#include "screens/new_game_setup.h"
+
+#include "game/counters.h"
+#include "game/game_state.h"
+#include "game/settings.h"
+#include "gfx/display.h"
+#include "gfx/draw.h"
+#include "gfx/sprite_set.h"
+#include "screens/widgets.h"
+
+namespace torvane {
+
+SetupState setup;
+
+namespace {
+
+constexpr int kDesigns = 5;
+constexpr int kCastleFrame = 2;
+constexpr int kComputerButton = 438;
+constexpr int kHumanButton = 439;
+constexpr int kDifficultyButton = 92;
+constexpr int kStartButton = 440;
+constexpr int kNextButtonAtRest = 455;
+// The panel picture is filled at this size whatever the screen's.
+constexpr int kPanelWidth = 640;
+constexpr int kPanelHeight = 480;
+
+PlayerSlot& PlayerBeingSetUp() { return game.players[game.PlayerCount - 1]; }
+
+int32_t Width(int frame) { return MainSprites[frame].width; }
+
+bool Clicked(int frame, int32_t x, int32_t y) {
+  return game.LeftButton.load() == 1 && PointerOver(frame, x, y);
+}
+
+bool TypedCharacter(int32_t key) {
+  return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == kKeySpace;
+}
+
+void DrawCaret(int32_t nameWidth, int32_t nameY) {
+  setup.caretCounter = static_cast<uint8_t>(setup.caretCounter + 1);
+  if (static_cast<float>(setup.caretCounter) > 60.0f / game.FrameScale) setup.caretCounter = 0;
+  if (setup.caretCounter >= 30) return;
+  const int32_t x0 = game.W / 2 + nameWidth / 2;
+  FillSurfaceRect(BackBuffer(), PackColour(63, 63, 63), plat::Rect{x0 + 3, nameY + 17, x0 + 13, nameY + 19});
+}
+
+}  // namespace
+
+const char* DifficultyText(int16_t difficulty) {
+  switch (difficulty) {
+    case 0: return "Easy";
+    case 1: return "Normal";
+    case 2: return "Hard";
+    default: return "";
+  }
+}
+
+void ChooseNextFreeDesign() {
+  const int p = game.PlayerCount - 1;
+  PlayerSlot& player = game.players[p];
+  for (;;) {
+    player.castleDesign = static_cast<int16_t>((player.castleDesign + 1) % kDesigns);
+    if (p == 0) return;
+    bool taken = false;
+    for (int i = 0; i < p; ++i) taken = taken || game.players[i].castleDesign == player.castleDesign;
+    if (!taken) return;
+  }
+}
+
+bool SetupKeys() {
+  std::string& name = PlayerBeingSetUp().name;
+  const int32_t key = game.LastKey.load();
+  if (key == kKeyBackspace) {
+    if (!name.empty()) name.pop_back();
+    game.LastKey.store(0);
+    PlayClickSound();
+  } else if (TypedCharacter(key)) {
+    // At the limit the key is left in LastKey, unanswered.
+    if (FontTextWidth(name) < kNameWidthLimit) {
+      name.push_back(static_cast<char>(key));
+      game.LastKey.store(0);
+      PlayClickSound();
+    }
+  }
+  return game.LastKey.load() == kKeyEscape;
+}
+
+void DrawSetupScreen() {
+  PlayerSlot& p = PlayerBeingSetUp();
+  const int32_t W = game.W, H = game.H, tenth = H / 10;
+  const int32_t castleX = W / 2 - Width(kCastleFrame) / 2;
+
+  StretchFrame(Back(), MainSprites[kPanelFrame].surface.get());
+
+  DrawFrameAt(animation.castleFlag + 10 * p.castleDesign, castleX + 67, 2 * tenth - 60);
+  DrawFrameAt(kCastleFrame, castleX, 2 * tenth - 20);
+  if (Clicked(kCastleFrame, castleX, 2 * tenth - 20)) {
+    PlayClickSound();
+    ChooseNextFreeDesign();
+    game.LeftButton.store(0);
+  }
+
+  const std::string title = p.isComputer ? "COMPUTER NAME:" : "HUMAN NAME:";
+  DrawFontTextCentred(W / 2, 2 * tenth + 55, title);
+  const int32_t nameWidth = FontTextWidth(p.name);
+  const int32_t nameY = game.FontHeight + 60 + 2 * tenth;
+  DrawFontText(Back(), static_cast<uint16_t>(W / 2 - nameWidth / 2), static_cast<uint16_t>(nameY), p.name);
+  DrawCaret(nameWidth, nameY);
+
+  // Both pictures of the human/computer button are placed with the width of
+  // the computer picture.
+  const int32_t kindX = W / 2 - Width(kComputerButton) / 2;
+  const int kindFrame = p.isComputer ? kComputerButton : kHumanButton;
+  DrawFrameAt(kindFrame, kindX, 5 * tenth);
+  if (Clicked(kindFrame, kindX, 5 * tenth)) {
+    PlayClickSound();
+    p.isComputer = p.isComputer ? 0 : 1;
+    game.LeftButton.store(0);
+  }
+
+  if (p.isComputer) {
+    const int32_t x = W / 2 - Width(kDifficultyButton) / 2;
+    DrawFrameAt(kDifficultyButton, x, 7 * tenth);
+    if (Clicked(kDifficultyButton, x, 7 * tenth)) {
+      PlayClickSound();
+      p.difficulty = static_cast<int16_t>(p.difficulty + 1);
+      if (p.difficulty > 2) p.difficulty = 0;
+      game.LeftButton.store(0);
+    }
+    const char* text = DifficultyText(p.difficulty);
+    PrintTextCentred(static_cast<uint16_t>(W / 2), static_cast<uint16_t>(7 * tenth + 10), text, 0x00000F);
+    PrintTextCentred(static_cast<uint16_t>(W / 2 - 1), static_cast<uint16_t>(7 * tenth + 9), text, 0xFFFFFF);
+  }
+
+  if (game.PlayerCount > 1) {
+    const int32_t x = W / 4 - Width(kStartButton) / 2;
+    DrawFrameAt(kStartButton, x, 8 * tenth);
+    if (Clicked(kStartButton, x, 8 * tenth)) {
+      PlayClickSound();
+      game.LeftButton.store(0);
+      setup.startRequest = 1;
+    }
+  }
+
+  if (game.PlayerCount != kPlayerSlots) {
+    const int frame = animation.nextButton;
+    const int32_t x = 3 * (W / 4) - Width(frame) / 2;
+    DrawFrameAt(frame, x, 8 * tenth);
+    if (Clicked(frame, x, 8 * tenth) && animation.nextButton == kNextButtonAtRest) {
+      PlayClickSound();
+      game.PlayerCount += 1;
+      game.LeftButton.store(0);
+      animation.nextButton = kNextButtonAtRest + 1;
+      ChooseNextFreeDesign();
+    }
+  }
+
+  DrawPointer();
+}
+
+int RunNewGameSetup() {
+  game.PlayerCount = 1;
+  ResetAnimationCounters();
+  animation.castleFlag = 37;
+  setup.startRequest = 0;
+  BuildPanelFill();
+  DrawPanelFill(MainSprites[kPanelFrame].surface.get(), 0, 0, kPanelWidth, kPanelHeight);
+  for (;;) {
+    PresentFrame();
+    ReadMousePos();
+    if (StepScreenCounter(2)) SlowTick();
+    DrawSetupScreen();
+    if (SetupKeys()) break;
+    if (setup.startRequest == 1) {
+      SavePlayerList();
+      return 1;
+    }
+  }
+  PlayClickSound();
+  game.LastKey.store(0);
+  SavePlayerList();
+  return 0;
+}
+
+}  // namespace torvane

@@ -1,0 +1,141 @@
+#include "screens/options.h"
+
+#include <algorithm>
+
+#include "audio/effects.h"
+#include "audio/sound_mixer.h"
+#include "combat/explosions.h"
+#include "game/game_state.h"
+#include "game/settings.h"
+#include "gfx/display.h"
+#include "gfx/draw.h"
+#include "gfx/sprite_set.h"
+#include "platform/music.h"
+#include "screens/widgets.h"
+
+namespace torvane {
+
+OptionsState options;
+
+namespace {
+
+constexpr int kTitleFrame = 531;
+constexpr int kExitFrame = 610;
+constexpr int kExitLitFrame = 611;
+constexpr int kTrackFrame = 569;
+constexpr int kKnobFrame = 570;
+constexpr int kLabelFrame = 571;
+constexpr int kTrackPieces = 6;
+constexpr int32_t kKnobTravel = 240;
+constexpr int32_t kVolumeSteps = 39;  // effects and ambient, in hundreds
+constexpr int32_t kMusicSteps = 99;
+// The music library's sample and stream levels while the music knob moves.
+constexpr int32_t kOptionsLibraryLevel = 99;
+
+int32_t SliderTop(int k) { return game.H / 2 - 30 + 60 * k; }
+
+int32_t Centred(int frame) { return SliderColumn() - MainSprites[frame].width / 2; }
+
+// Draws slider k with its knob at `offset`; takes the knob when the button
+// goes down on it while no knob is held. True while this slider's knob is
+// held.
+bool Slider(int k, int32_t offset, SliderDrag which) {
+  const int32_t C = SliderColumn();
+  for (int j = 0; j < kTrackPieces; ++j) DrawFrameAt(kTrackFrame, C - 120 + 40 * j, SliderTop(k));
+  const int32_t knobX = KnobBase() + offset, knobY = game.H / 2 - 42 + 60 * k;
+  DrawFrameAt(kKnobFrame, knobX, knobY);
+  if (PointerOver(kKnobFrame, knobX, knobY) && options.drag == SliderDrag::None && game.LeftButton.load() == 1)
+    options.drag = which;
+  return options.drag == which;
+}
+
+void ExitButton() {
+  if (PointerOver(kExitFrame, Centred(kExitFrame), game.H / 2 + 120)) {
+    if (options.exitHover == 0) PlayOneShot(kSoundHover, ScreenEffectVolume(game.EffectsVolume));
+    options.exitHover = 1;
+  } else {
+    options.exitHover = 0;
+  }
+  const int frame = options.exitHover ? kExitLitFrame : kExitFrame;
+  DrawFrameAt(frame, Centred(frame), game.H / 2 + 120);
+}
+
+void DrawSparks() {
+  plat::Surface* back = Back();
+  for (const Spark& s : sparks) {
+    if (s.x == 0.0f) continue;
+    DrawFrameClipped(back, MainSprites[kSparkFrame + s.age], static_cast<int16_t>(s.x), static_cast<int16_t>(s.y));
+  }
+}
+
+void OneFrame() {
+  PresentFrame();
+  UpdateSparks();
+  StepScreenCounter(6);
+  StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
+  DrawFrameAt(kTitleFrame, Centred(kTitleFrame), game.H / 2 - 70 - MainSprites[kTitleFrame].height);
+  ReadMousePos();
+  ExitButton();
+  DrawSparks();
+  if (game.LeftButton.load() == 0) options.drag = SliderDrag::None;
+  const int32_t x = game.MousePos[0];
+
+  if (Slider(0, KnobOffset(game.EffectsVolume, kVolumeSteps * 100), SliderDrag::Effects)) {
+    game.EffectsVolume = SliderSteps(x, kVolumeSteps) * 100;
+    options.effectsMoved = true;
+    // The click sounds every frame while the knob is held.
+    PlayOneShot(kSoundClick, ScreenEffectVolume(game.EffectsVolume));
+  }
+  if (Slider(1, KnobOffset(game.MusicVolume, kMusicSteps), SliderDrag::Music)) {
+    game.MusicVolume = SliderSteps(x, kMusicSteps);
+    plat::BASS_SetGlobalVolumes(game.MusicVolume, kOptionsLibraryLevel, kOptionsLibraryLevel);
+  }
+  if (Slider(2, KnobOffset(game.AmbientVolume, kVolumeSteps * 100), SliderDrag::Ambient)) {
+    game.AmbientVolume = SliderSteps(x, kVolumeSteps) * 100;
+    options.ambientMoved = true;
+    mixer.SetChannelVolume(options.testChannel, ScreenEffectVolume(game.AmbientVolume));
+  }
+  for (int k = 0; k < 3; ++k) DrawFrameAt(kLabelFrame + k, Centred(kLabelFrame + k), game.H / 2 - 60 + 60 * k);
+  DrawPointer();
+}
+
+}  // namespace
+
+int32_t SliderColumn() { return 33 * (game.W / 80); }
+int32_t KnobBase() { return SliderColumn() - 129; }
+
+int32_t SliderSteps(int32_t pointerX, int32_t steps) {
+  return std::clamp((pointerX - 8 - KnobBase()) * steps / kKnobTravel, 0, steps);
+}
+
+int32_t KnobOffset(int32_t value, int32_t full) { return value * kKnobTravel / full; }
+
+int32_t ScreenEffectVolume(int32_t sliderValue) { return sliderValue == 0 ? 0 : sliderValue + kSliderOffset; }
+
+int32_t VolumeAfterOptions(int32_t sliderValue, bool moved, int32_t opened) {
+  return moved ? ScreenEffectVolume(sliderValue) : opened;
+}
+
+void RunOptions() {
+  options.testChannel = TakeEffectChannel();
+  PlayEffect(options.testChannel, kSoundRain, 1, game.AmbientVolume);
+  options.openedEffects = game.EffectsVolume;
+  options.openedAmbient = game.AmbientVolume;
+  options.effectsMoved = options.ambientMoved = false;
+  game.EffectsVolume = std::max(game.EffectsVolume - kSliderOffset, 0);
+  game.AmbientVolume = std::max(game.AmbientVolume - kSliderOffset, 0);
+  options.drag = SliderDrag::None;
+  options.exitHover = 0;
+  do {
+    OneFrame();
+  } while (game.LastKey.load() != kKeyEscape && !(game.LeftButton.load() == 1 && options.exitHover == 1));
+  mixer.StopAll();
+  mixer.ReleaseAll();
+  game.EffectsVolume = VolumeAfterOptions(game.EffectsVolume, options.effectsMoved, options.openedEffects);
+  game.AmbientVolume = VolumeAfterOptions(game.AmbientVolume, options.ambientMoved, options.openedAmbient);
+  SaveMusicSettings();
+  game.LastKey.store(0);
+  game.LeftButton.store(0);
+}
+
+}  // namespace torvane

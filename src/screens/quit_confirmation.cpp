@@ -1,0 +1,40 @@
+#include "screens/quit_confirmation.h"
+
+#include "audio/effects.h"
+#include "audio/sound_mixer.h"
+#include "game/game_state.h"
+#include "gfx/battlefield_view.h"
+#include "gfx/display.h"
+#include "screens/widgets.h"
+
+namespace torvane {
+
+int ConfirmQuit(int mode) {
+  game.LeftButton.store(0);
+  game.LastKey.store(0);
+  mixer.StopAll();
+  PlayClickSound();
+  int32_t key = 0;
+  for (;;) {
+    ReadMousePos();
+    if (mode == kQuitFromRound) {
+      DrawBattlefield();
+    } else {
+      FillSurfaceRect(BackBuffer(), PackColour(10, 0, 10), plat::Rect{0, 0, game.W, game.H});
+    }
+    DrawFramedPanel(Back(), 10, game.H / 2 - 30, game.W - 50, 25);
+    DrawFontTextCentred(game.W / 2, game.H / 2 - 10, kQuitQuestion);
+    PresentFrame();
+    key = game.LastKey.load();
+    if (key == kKeyY || key == kKeyN) break;
+  }
+  PlayClickSound();
+  game.LastKey.store(0);
+  if (key == kKeyY) return 1;
+  // The weather loop of the round starts again; the sounds of projectiles in
+  // flight stay stopped.
+  if (mode == kQuitFromRound) StartWeatherSound();
+  return 0;
+}
+
+}  // namespace torvane

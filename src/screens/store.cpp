@@ -1,0 +1,234 @@
+#include "screens/store.h"
+
+#include <cstdio>
+
+#include "audio/effects.h"
+#include "audio/music.h"
+#include "combat/weapons.h"
+#include "game/counters.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "gfx/display.h"
+#include "gfx/draw.h"
+#include "gfx/sprite_set.h"
+#include "screens/quit_confirmation.h"
+#include "screens/widgets.h"
+
+namespace torvane {
+
+StoreState store;
+
+namespace {
+
+constexpr int kBackgroundFrame = 441;
+constexpr int kSlotFrame = 442;
+constexpr int kSelectedSlotFrame = 443;
+constexpr int kCastleFrame = 2;
+constexpr int kUpgradedCastleFrame = 94;
+constexpr int kNextButtonAtRest = 455;
+constexpr uint16_t kFirstSlotWeapon = 1;
+constexpr uint16_t kLastSlotWeapon = 9;
+constexpr int32_t kComputerStopsBelow = 400;
+constexpr int32_t kComputerSavesAbove = 7000;
+constexpr int16_t kGimletsWanted = 14;
+constexpr int32_t kDelayAfterPurchase = 20;
+constexpr int32_t kDelayAfterComputer = 50;
+
+
+int32_t Price(uint16_t weapon) { return WeaponPrices[weapon]; }
+
+PlayerSlot& Shopper() { return game.players[game.CurrentPlayer]; }
+
+// The layout, from the screen size.
+struct StoreLayout {
+  int32_t x0, y;          // the first weapon slot
+  int32_t slotStep;       // W / 10
+  int32_t upgradeX, upgradeY;
+  int32_t buttonY;        // 9 H / 10: the dollar and NEXT buttons
+  int32_t dollarX;
+  int32_t nextX;
+  int32_t column;         // 16 W / 20: the player's column
+};
+
+StoreLayout Layout() {
+  const int32_t W = game.W, H = game.H;
+  StoreLayout l{};
+  l.slotStep = W / 10;
+  l.x0 = W / 2 - static_cast<int32_t>(4.5 * (W / 10));
+  l.y = 6 * (H / 10);
+  l.upgradeX = W / 2 - MainSprites[kSlotFrame].width / 2;
+  l.upgradeY = l.y - MainSprites[kSlotFrame].height - 10;
+  l.buttonY = 9 * (H / 10);
+  l.dollarX = W / 2 - MainSprites[animation.dollarButton].width / 2;
+  l.nextX = 17 * (W / 20) - 5;
+  l.column = 16 * (W / 20);
+  return l;
+}
+
+int32_t SlotX(const StoreLayout& l, uint16_t weapon) { return l.x0 + (weapon - 1) * l.slotStep; }
+
+int SlotFrame(uint16_t weapon) { return store.selection == weapon ? kSelectedSlotFrame : kSlotFrame; }
+
+void DrawCentred(int frame, int32_t cx, int32_t cy) {
+  const SpriteFrame& f = MainSprites[frame];
+  DrawFrameAt(frame, cx - f.width / 2, cy - f.height / 2);
+}
+
+bool Clicked(int frame, int32_t x, int32_t y) {
+  return game.LeftButton.load() == 1 && PointerOver(frame, x, y);
+}
+
+void Buy(PlayerSlot& p, uint16_t weapon) {
+  p.money -= Price(weapon);
+  if (weapon == kUpgradeCastle) {
+    p.upgradeLevel += 1;
+  } else {
+    p.weaponCount[weapon] += 1;
+  }
+  PlayOneShot(kSoundPurchase, game.EffectsVolume);
+}
+
+}  // namespace
+
+bool CanBuy(const PlayerSlot& p, uint16_t weapon) {
+  if (weapon == kUpgradeCastle && p.upgradeLevel == kMaxUpgradeLevel) return false;
+  return Price(weapon) <= p.money;
+}
+
+std::string StoreItemText(const PlayerSlot& p, uint16_t selection) {
+  char text[96] = "";
+  const char* name = WeaponNames[selection];
+  if (selection == kUpgradeCastle) {
+    if (p.upgradeLevel != kMaxUpgradeLevel)
+      std::snprintf(text, sizeof text, "%s %i: $%i", name, p.upgradeLevel + 1, Price(selection));
+  } else {
+    std::snprintf(text, sizeof text, "%s: $%i", name, Price(selection));
+  }
+  return text;
+}
+
+uint16_t ComputerStoreChoice(const PlayerSlot& p) {
+  const int32_t m = p.money;
+  const bool canUpgrade = p.upgradeLevel != kMaxUpgradeLevel;
+  for (;;) {
+    if (m < kComputerStopsBelow || (kComputerSavesAbove < m && m < Price(kUpgradeCastle) && canUpgrade))
+      return 0;
+    if (m >= Price(kUpgradeCastle) && canUpgrade) return kUpgradeCastle;
+    if (m >= Price(kGimlet) && p.weaponCount[kGimlet] < kGimletsWanted) return kGimlet;
+    if (m >= Price(kDefense) && p.weaponCount[kDefense] < 1) return kDefense;
+    if (m >= Price(kGroundDefense) && p.weaponCount[kGroundDefense] < 1) return kGroundDefense;
+    uint16_t choice;
+    do {
+      choice = static_cast<uint16_t>(RandomInt(9) + 1);
+    } while (choice == kBigArrow);
+    if (choice == kDirectMissile) choice = kBigArrow;
+    // The generator's top value gives an upgrade; a castle has at most five,
+    // so a sixth is not bought and the computer draws again.
+    if (choice == kUpgradeCastle && !canUpgrade) continue;
+    if (m < Price(choice)) continue;
+    return choice;
+  }
+}
+
+void DrawStore() {
+  const PlayerSlot& p = Shopper();
+  const StoreLayout l = Layout();
+  plat::Surface* back = Back();
+
+  StretchFrame(back, MainSprites[kBackgroundFrame].surface.get());
+  char text[64];
+  for (uint16_t i = kFirstSlotWeapon; i <= kLastSlotWeapon; ++i) {
+    const int32_t x = SlotX(l, i);
+    DrawFrameAt(SlotFrame(i), x, l.y);
+    DrawCentred(WeaponStoreIcons[i], x + 17, l.y + 17);
+    std::snprintf(text, sizeof text, "%i", p.weaponCount[i]);
+    DrawFontTextCentred(x + 17, l.y + 35, text);
+  }
+  DrawFrameAt(SlotFrame(kUpgradeCastle), l.upgradeX, l.upgradeY);
+  DrawCentred(WeaponStoreIcons[kUpgradeCastle], game.W / 2,
+              l.y - MainSprites[kSlotFrame].height / 2 - 10);
+  if (CanBuy(p, store.selection)) DrawFrameAt(animation.dollarButton, l.dollarX, l.buttonY);
+  DrawFontTextCentred(game.W / 2, l.buttonY - static_cast<int32_t>(1.5 * game.FontHeight),
+                      StoreItemText(p, store.selection));
+
+  DrawFrameAt(animation.castleFlag + 10 * p.castleDesign, l.column + 67, game.H / 10 - 20);
+  DrawFrameAt(p.upgradeLevel == 0 ? kCastleFrame : kUpgradedCastleFrame, l.column, game.H / 10 + 20);
+  if (p.isComputer) DrawFrameAt(animation.computerMarker, l.column + 35, game.H / 10 + 5);
+  DrawFrameAt(animation.nextButton, l.nextX, l.buttonY);
+  DrawFontTextCentred(l.column + 15, game.H / 20 - game.FontHeight, p.name);
+  std::snprintf(text, sizeof text, "$%i", p.money);
+  DrawFontTextCentred(l.column + 45, game.H / 20, text);
+  DrawPointer();
+}
+
+void StoreHumanInput() {
+  PlayerSlot& p = Shopper();
+  const StoreLayout l = Layout();
+  for (uint16_t i = kFirstSlotWeapon; i <= kLastSlotWeapon; ++i) {
+    if (Clicked(SlotFrame(i), SlotX(l, i), l.y)) {
+      store.selection = i;
+      game.LeftButton.store(0);
+      PlayClickSound();
+    }
+  }
+  if (Clicked(SlotFrame(kUpgradeCastle), l.upgradeX, l.upgradeY)) {
+    store.selection = kUpgradeCastle;
+    game.LeftButton.store(0);
+    PlayClickSound();
+  }
+  if (CanBuy(p, store.selection) && Clicked(animation.dollarButton, l.dollarX, l.buttonY)) {
+    game.LeftButton.store(0);
+    Buy(p, store.selection);
+  }
+  // The click that passes the store on is left in LeftButton.
+  if (animation.nextButton == kNextButtonAtRest && Clicked(kNextButtonAtRest, l.nextX, l.buttonY)) {
+    PlayClickSound();
+    game.CurrentPlayer += 1;
+    animation.nextButton = kNextButtonAtRest + 1;
+  }
+}
+
+void StoreComputerShopping() {
+  if (store.shoppingDelay > 0) {
+    store.shoppingDelay -= 1;
+    return;
+  }
+  PlayerSlot& p = Shopper();
+  const uint16_t choice = ComputerStoreChoice(p);
+  if (choice == 0) {
+    PlayClickSound();
+    game.CurrentPlayer += 1;
+    store.shoppingDelay = kDelayAfterComputer;
+    animation.nextButton += 1;
+    return;
+  }
+  store.selection = choice;
+  Buy(p, choice);
+  store.shoppingDelay = kDelayAfterPurchase;
+}
+
+int RunStore() {
+  StartStoreMusic();
+  ResetAnimationCounters();
+  store.selection = 2;
+  game.CurrentPlayer = 0;
+  store.shoppingDelay = 0;
+  for (;;) {
+    PresentFrame();
+    ReadMousePos();
+    DrawStore();
+    if (Shopper().isComputer == 0) {
+      StoreHumanInput();
+    } else {
+      StoreComputerShopping();
+    }
+    if (game.CurrentPlayer == game.PlayerCount) {
+      game.LastKey.store(0);
+      return 0;
+    }
+    if (StepScreenCounter(2)) SlowTick();
+    if (game.LastKey.load() == kKeyEscape && ConfirmQuit(kQuitFromStore) == 1) return 1;
+  }
+}
+
+}  // namespace torvane

@@ -1,0 +1,119 @@
+#include "screens/widgets.h"
+
+#include "audio/effects.h"
+#include "combat/explosions.h"
+#include "game/game_state.h"
+#include "gfx/display.h"
+#include "gfx/draw.h"
+#include "gfx/sprite_set.h"
+#include "platform/display.h"
+#include "platform/input.h"
+
+namespace torvane {
+namespace {
+
+constexpr int kMenuItems = 5;
+constexpr int kMenuItemSpacing = 54;
+constexpr int kBorder = 15;
+
+uint16_t U16(int32_t v) { return static_cast<uint16_t>(v); }
+
+// One piece of the border: the rectangle (l, t)-(r, b) of the border frame.
+void BorderPiece(plat::Surface* target, int l, int t, int r, int b, int32_t x, int32_t y) {
+  DrawFramePart(target, MainSprites[kPanelBorderFrame], U16(l), U16(t), U16(r), U16(b), U16(x), U16(y));
+}
+
+}  // namespace
+
+plat::Surface* Back() { return BackBuffer(); }
+
+void ReadMousePos() { plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]); }
+
+uint8_t PointerOver(int frame, int32_t x, int32_t y) {
+  return FramesOverlap(MainSprites[kMouseProbeFrame], game.MousePos[0] - 4, game.MousePos[1] - 4,
+                       MainSprites[frame], x, y);
+}
+
+void DrawPointer() {
+  const SpriteFrame& f = MainSprites[kPointerFrame];
+  DrawFrameClipped(Back(), f, static_cast<int16_t>(game.MousePos[0] - f.width / 2),
+                   static_cast<int16_t>(game.MousePos[1] - f.height / 2));
+}
+
+void DrawFramedPanel(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h) {
+  DrawFramePart(target, MainSprites[kPanelFillFrame], 0, 0, U16(w + 10), U16(h + 10), U16(x + 10), U16(y + 10));
+  BorderPiece(target, 0, 0, 15, 15, x, y);
+  for (int32_t i = 0; i < w; ++i) BorderPiece(target, 14, 0, 15, 15, x + kBorder + i, y);
+  BorderPiece(target, 15, 0, 30, 15, x + kBorder + w, y);
+  for (int32_t j = 0; j < h; ++j) BorderPiece(target, 15, 14, 30, 15, x + kBorder + w, y + kBorder + j);
+  BorderPiece(target, 15, 15, 30, 30, x + kBorder + w, y + kBorder + h);
+  // The bottom edge right to left and the left edge bottom to top.
+  for (int32_t i = 0; i < w; ++i) BorderPiece(target, 14, 15, 15, 30, x + 14 + w - i, y + kBorder + h);
+  BorderPiece(target, 0, 15, 15, 30, x, y + kBorder + h);
+  for (int32_t j = 0; j < h; ++j) BorderPiece(target, 0, 14, 15, 15, x, y + 14 + h - j);
+}
+
+void DrawPanelFill(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h) {
+  DrawFramePart(target, MainSprites[kPanelFillFrame], 0, 0, U16(w), U16(h), U16(x), U16(y));
+}
+
+void BuildPanelFill() {
+  const SpriteFrame& tile = MainSprites[kPanelTileFrame];
+  plat::Surface* fill = MainSprites[kPanelFillFrame].surface.get();
+  for (int row = 0; row <= 2; ++row) {
+    for (int column = 0; column <= 3; ++column) {
+      DrawFrameOnPanel(fill, tile, static_cast<int16_t>(column * tile.width),
+                       static_cast<int16_t>(row * tile.height));
+    }
+  }
+}
+
+void DrawMenuItems() {
+  const int32_t x = game.W / 4;
+  int32_t y = game.H / 3 - 20;
+  bool any = false;
+  for (int i = 0; i < kMenuItems; ++i) {
+    if (PointerOver(kMenuItemFrame + i, x, y)) {
+      if (game.MenuHighlight != i) PlayHoverSound();
+      game.MenuHighlight = static_cast<uint16_t>(i);
+      any = true;
+    }
+    DrawFrameAt(game.MenuHighlight == i ? kMenuItemLitFrame + i : kMenuItemFrame + i, x, y);
+    y += kMenuItemSpacing;
+  }
+  if (!any) game.MenuHighlight = kNoMenuItem;
+}
+
+void DrawMenuOverlay() {
+  DrawMenuItems();
+  plat::Surface* back = Back();
+  for (const Spark& s : sparks) {
+    if (s.x == 0.0f) continue;
+    DrawFrameClipped(back, MainSprites[kSparkFrame + s.age], static_cast<int16_t>(s.x), static_cast<int16_t>(s.y));
+  }
+  DrawPointer();
+}
+
+void PrintShadowed(PrintOperation print, int32_t x, int32_t y, const std::string& text, uint32_t colour) {
+  print(U16(x), U16(y), text, kShadowColour);
+  print(U16(x - 1), U16(y - 1), text, colour);
+}
+
+void DrawFontTextCentred(int32_t cx, int32_t y, const std::string& text) {
+  DrawFontText(Back(), U16(cx - FontTextWidth(text) / 2), U16(y), text);
+}
+
+void DrawFrameAt(int frame, int32_t x, int32_t y) { DrawFrame(Back(), MainSprites[frame], U16(x), U16(y)); }
+
+void PlayClickSound() { PlayOneShot(kSoundClick, game.EffectsVolume); }
+
+void PlayHoverSound() { PlayOneShot(kSoundHover, game.EffectsVolume); }
+
+bool StepScreenCounter(uint8_t limit) {
+  game.SlowTickCounter = static_cast<uint8_t>(game.SlowTickCounter + 1);
+  if (game.SlowTickCounter <= limit) return false;
+  game.SlowTickCounter = 0;
+  return true;
+}
+
+}  // namespace torvane

@@ -1,0 +1,94 @@
+// What the full-screen screens share: the keys they look at, their colours,
+// the mouse pointer and its hit test, the framed panel and its fill, the
+// column of main menu items, the two-pass shadowed text and the button
+// sounds.
+//
+// Every screen is a plain loop of the game thread that draws the whole picture
+// onto the back buffer each frame and polls the input members of `game`. A
+// button reacts only when `LeftButton` is 1 and the pointer is over it; it
+// then sets `LeftButton` to 0, so one press acts once.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/surface.h"
+
+namespace torvane {
+
+// Virtual-key codes.
+constexpr int32_t kKeyBackspace = 0x08;
+constexpr int32_t kKeyEscape = 0x1B;
+constexpr int32_t kKeySpace = 0x20;
+constexpr int32_t kKeyN = 0x4E;
+constexpr int32_t kKeyY = 0x59;
+
+// Text colours (0x00BBGGRR).
+constexpr uint32_t kShadowColour = 0x0F0F0F;
+constexpr uint32_t kBodyColour = 0x0FFF0F;
+
+// `MenuHighlight` when the pointer is over no main menu item.
+constexpr uint16_t kNoMenuItem = 10;
+
+// MainSprites frames of the widgets.
+constexpr int kPanelFrame = 0;
+constexpr int kPointerFrame = 14;
+constexpr int kMouseProbeFrame = 15;
+constexpr int kPanelBorderFrame = 444;
+constexpr int kPanelTileFrame = 449;
+constexpr int kPanelFillFrame = 465;
+constexpr int kMenuItemFrame = 530;
+constexpr int kMenuItemLitFrame = 535;
+constexpr int kMenuBackgroundFrame = 384;
+
+// The back buffer, for the drawing operations that take a surface handle.
+plat::Surface* Back();
+
+// Reads the pointer position into `MousePos`.
+void ReadMousePos();
+
+// 1 when the mouse probe, placed at (MousePos - 4), overlaps `frame` placed at
+// (x, y); else 0.
+uint8_t PointerOver(int frame, int32_t x, int32_t y);
+// The pointer picture centred on the pointer, clipped to the screen.
+void DrawPointer();
+
+// A bordered panel of outer size (w + 30) x (h + 30) with its top-left corner
+// at (x, y): the panel fill inside, a 15-pixel border around it.
+void DrawFramedPanel(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h);
+// The rectangle (0, 0, w, h) of the panel fill, copied to (x, y).
+void DrawPanelFill(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h);
+// Composes the panel fill from its tile, four across and three down.
+void BuildPanelFill();
+
+// The five main menu items with the hover highlight: the item under the
+// pointer becomes `MenuHighlight` (10 when none) and sounds the hover once
+// when the pointer arrives on it.
+void DrawMenuItems();
+// The main menu's picture over its background: items, sparks, pointer.
+void DrawMenuOverlay();
+
+// A text printer of the display: PrintText, PrintTextCentred or
+// PrintSmallTextCentred.
+using PrintOperation = void (*)(uint16_t x, uint16_t y, const std::string& text, uint32_t colour);
+// The text at (x, y) in the shadow colour, then again one pixel up and left
+// in `colour`.
+void PrintShadowed(PrintOperation print, int32_t x, int32_t y, const std::string& text, uint32_t colour);
+
+// The sprite-font text centred on cx with its top at y.
+void DrawFontTextCentred(int32_t cx, int32_t y, const std::string& text);
+
+// A frame drawn with DrawFrame at a position given as whole numbers (a
+// negative position wraps to a far one and the copy is refused, as the
+// unclipped copy does with anything that does not fit).
+void DrawFrameAt(int frame, int32_t x, int32_t y);
+
+// The button sounds: a fresh channel each, at `EffectsVolume`.
+void PlayClickSound();
+void PlayHoverSound();
+
+// `SlowTickCounter` as the screens run it: +1, and past `limit` back to 0.
+// Returns true when it came round to 0.
+bool StepScreenCounter(uint8_t limit);
+
+}  // namespace torvane

@@ -1,0 +1,133 @@
+// The end-of-round screen: ranking, score padding, line colours, the pause
+// before it can be left, and who may leave it.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "audio/effects.h"
+#include "screens/end_of_round.h"
+#include "screens/screen_harness.h"
+
+namespace torvane {
+namespace {
+
+using screentest::ButtonDown;
+using screentest::KeyDown;
+using screentest::KeyUp;
+using screentest::Press;
+using screentest::ScreenTest;
+
+struct RankCase {
+  const char* what;
+  std::vector<int32_t> roundsWon;
+  std::vector<int> order;
+  friend void PrintTo(const RankCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class Ranking : public ::testing::TestWithParam<RankCase> {};
+
+TEST_P(Ranking, MostRoundsFirstLowerIndexAmongEquals) {
+  const RankCase& c = GetParam();
+  game.PlayerCount = static_cast<uint16_t>(c.roundsWon.size());
+  for (size_t i = 0; i < c.roundsWon.size(); ++i) game.players[i].roundsWon = c.roundsWon[i];
+  const auto order = RankPlayers();
+  EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + game.PlayerCount), c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndOfRound, Ranking,
+    ::testing::Values(RankCase{"two_in_order", {3, 1}, {0, 1}}, RankCase{"two_reversed", {1, 3}, {1, 0}},
+                      RankCase{"ties_keep_index_order", {2, 2, 2}, {0, 1, 2}},
+                      RankCase{"tie_behind_a_leader", {1, 4, 1, 4, 0}, {1, 3, 0, 2, 4}},
+                      RankCase{"all_zero", {0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST(EndOfRoundScore, FourDigitsPaddedUpTo9999) {
+  const std::pair<int32_t, const char*> cases[] = {
+      {0, "0000"},    {7, "0007"},     {9, "0009"},     {10, "0010"},    {99, "0099"},
+      {100, "0100"}, {999, "0999"}, {1000, "1000"}, {9999, "9999"}, {12345, "12345"},
+  };
+  for (auto [won, text] : cases) EXPECT_EQ(FormatScore(won), text) << won;
+}
+
+TEST(EndOfRoundColour, SurvivorsStandOutOnlyWhenTheRoundDidNotRunOutOfTime) {
+  struct Case {
+    int16_t destroyed;
+    int32_t roundTime;
+    uint32_t colour;
+  } cases[] = {
+      {0, 1234, 0x000FFF},
+      {1, 1234, 0x0FFF0F},
+      {0, 0, 0x0FFF0F},
+      {1, 0, 0x0FFF0F},
+  };
+  for (const Case& c : cases) {
+    PlayerSlot p;
+    p.destroyed = c.destroyed;
+    game.RoundTime = c.roundTime;
+    EXPECT_EQ(ResultLineColour(p), c.colour) << c.destroyed << " " << c.roundTime;
+  }
+}
+
+TEST(EndOfRoundLayout, RankedLinesStartThreeLinesBelowTheQuarter) {
+  game.H = 480;
+  game.FontHeight = 19;
+  EXPECT_EQ(ResultLineTop(1), 19 + 120 + 10 + 57);
+  EXPECT_EQ(ResultLineTop(5), 5 * 19 + 120 + 10 + 57);
+  game.H = 768;
+  game.FontHeight = 30;
+  EXPECT_EQ(ResultLineTop(2), 60 + 192 + 10 + 90);
+}
+
+class Results : public ScreenTest {
+ protected:
+  void Players(std::initializer_list<int16_t> computers) {
+    game.PlayerCount = static_cast<uint16_t>(computers.size());
+    int i = 0;
+    for (int16_t c : computers) game.players[i++].isComputer = c;
+  }
+};
+
+TEST_F(Results, ComputersOnlyCloseAfterExactly70Frames) {
+  Players({1, 1, 1});
+  ASSERT_TRUE(Run(ShowRoundResults, {}));
+  EXPECT_EQ(Frames(), kResultsPause);
+  EXPECT_EQ(Effects(), (std::vector<int>{kSoundRoundOver, kSoundClick}));
+}
+
+TEST_F(Results, AKeyDuringThePauseDoesNotCloseButOneAfterItDoes) {
+  Players({0, 1});
+  std::vector<plat::InputEvent> s;
+  Press(s, 10, 'A');
+  s.push_back(ButtonDown(20));
+  s.push_back(screentest::ButtonUp(22));
+  Press(s, 100, 'A');
+  ASSERT_TRUE(Run(ShowRoundResults, s));
+  EXPECT_EQ(Frames(), 100);
+  EXPECT_EQ(game.LastKey.load(), 0);
+}
+
+TEST_F(Results, AKeyStillHeldWhenThePauseEndsClosesAtOnce) {
+  Players({0, 0});
+  ASSERT_TRUE(Run(ShowRoundResults, {KeyDown(10, 'A'), KeyUp(200, 'A')}));
+  EXPECT_EQ(Frames(), kResultsPause);
+}
+
+TEST_F(Results, AClickClosesItAfterThePause) {
+  Players({1, 0});
+  ASSERT_TRUE(Run(ShowRoundResults, {ButtonDown(90)}));
+  EXPECT_EQ(Frames(), 90);
+  EXPECT_EQ(game.LeftButton.load(), 0);
+}
+
+TEST_F(Results, TheInputThatWasThereWhenItOpenedIsCleared) {
+  Players({0, 1});
+  game.LastKey = 'A';
+  game.LeftButton = 1;
+  // Nothing pressed afterwards: a human still has to answer.
+  EXPECT_FALSE(Run(ShowRoundResults, {}, 10));
+  EXPECT_GT(Frames(), 500);
+}
+
+}  // namespace
+}  // namespace torvane

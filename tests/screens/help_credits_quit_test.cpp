@@ -1,0 +1,124 @@
+// Help, credits and the quit question.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cstring>
+
+#include "audio/effects.h"
+#include "screens/help_credits.h"
+#include "screens/quit_confirmation.h"
+#include "screens/screen_harness.h"
+
+namespace torvane {
+namespace {
+
+using screentest::ButtonDown;
+using screentest::ClickAt;
+using screentest::KeyDown;
+using screentest::Press;
+using screentest::ScreenTest;
+
+TEST(HelpText, TwentyFourLinesWithTheHeadingsInYellow) {
+  const auto lines = HelpLines();
+  ASSERT_EQ(lines.size(), 24u);
+  EXPECT_STREQ(lines[1].text, "HELP");
+  EXPECT_STREQ(lines[4].text, "GAMEPLAY");
+  EXPECT_STREQ(lines[16].text, "STORE");
+  for (int i = 0; i < 24; ++i) {
+    const bool heading = i == 1 || i == 4 || i == 16;
+    EXPECT_EQ(lines[i].colour, heading ? 0xFFFF00u : 0x0FFF0Fu) << i;
+  }
+  for (int i : {0, 3, 15, 21, 22, 23}) EXPECT_STREQ(lines[i].text, "") << i;
+  // The runs of spaces are part of the text.
+  EXPECT_NE(std::strstr(lines[6].text, "weapon  selection bar  is  placed  in  the bottom  left-hand"), nullptr);
+  EXPECT_NE(std::strstr(lines[17].text, "money.  You can spend this money   to   buy   the"), nullptr);
+  EXPECT_NE(std::strstr(lines[20].text, "After you   have   purchased everything   you   wanted"), nullptr);
+  EXPECT_STREQ(lines[13].text,
+               "After you have selected the weapon and set the direction, you can fire. Press 'Space' (or left "
+               "mouse button)");
+}
+
+TEST(CreditsText, EighteenLinesUnderTheTitle) {
+  const auto lines = CreditsLines();
+  ASSERT_EQ(lines.size(), 18u);
+  EXPECT_STREQ(lines[1].text, "TORVANE v1.5");
+  for (int i : {0, 2, 7, 11, 15}) EXPECT_STREQ(lines[i].text, "") << i;
+  for (int i : {3, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17}) EXPECT_STRNE(lines[i].text, "") << i;
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(lines[i].colour, i == 5 || i == 6 ? 0xFF9F9Fu : 0x0FFF0Fu) << i;
+  EXPECT_STREQ(lines[4].text, "THE TORVANE TEAM");
+}
+
+TEST(HelpLayout, LinePositionsTruncateTheDoubleResult) {
+  game.FontHeight = 19;
+  EXPECT_EQ(HelpLineTop(0), 20);
+  EXPECT_EQ(HelpLineTop(1), 35);   // 15.83 + 20
+  EXPECT_EQ(HelpLineTop(6), 115);  // 95 + 20
+  EXPECT_EQ(HelpLineTop(23), 384); // 364.17 + 20
+  game.FontHeight = 30;
+  EXPECT_EQ(HelpLineTop(23), 595);
+  EXPECT_EQ(CreditsLineTop(17), 17 * 30 + 20);
+  game.FontHeight = 12;
+  EXPECT_EQ(HelpLineTop(5), 70);
+  EXPECT_EQ(CreditsLineTop(0), 20);
+}
+
+class Screens : public ScreenTest {};
+
+TEST_F(Screens, HelpIgnoresTheInputThatOpenedItAndClosesOnAKey) {
+  game.LastKey = 0x20;
+  game.LeftButton = 1;
+  ASSERT_TRUE(Run(ShowHelp, {KeyDown(5, 'Q')}));
+  EXPECT_EQ(Frames(), 5);
+  EXPECT_EQ(game.LastKey.load(), 0);
+  EXPECT_EQ(Effects(), std::vector<int>{kSoundClick});
+}
+
+TEST_F(Screens, CreditsCloseOnAClick) {
+  game.LeftButton = 1;
+  ASSERT_TRUE(Run(ShowCredits, {ButtonDown(7)}));
+  EXPECT_EQ(Frames(), 7);
+  EXPECT_EQ(game.LeftButton.load(), 0);
+}
+
+struct QuitCase {
+  const char* what;
+  int mode;
+  int16_t weather;
+  int answer;
+  int result;
+  std::vector<int> effects;
+  friend void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class Quit : public ScreenTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(Quit, OnlyYOrNAnswer) {
+  const QuitCase& c = GetParam();
+  game.WeatherKind = c.weather;
+  game.LastKey = kKeyEscape;
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 3, 100, 100);
+  Press(s, 10, kKeyEscape);
+  Press(s, 15, 'A');
+  Press(s, 20, c.answer);
+  int result = -1;
+  ASSERT_TRUE(Run([&] { result = ConfirmQuit(c.mode); }, s));
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(Frames(), 20);
+  EXPECT_EQ(game.LastKey.load(), 0);
+  EXPECT_EQ(Effects(), c.effects);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Quit,
+    ::testing::Values(QuitCase{"yes_in_a_round", 1, 1, kKeyY, 1, {18, 18}},
+                      QuitCase{"no_in_a_round_restarts_the_rain", 1, 1, kKeyN, 0, {18, 18, 23}},
+                      QuitCase{"no_in_a_round_restarts_the_snow", 1, 2, kKeyN, 0, {18, 18, 24}},
+                      QuitCase{"no_in_a_calm_round_plays_nothing", 1, 0, kKeyN, 0, {18, 18}},
+                      QuitCase{"no_in_the_store_leaves_the_weather_alone", 2, 1, kKeyN, 0, {18, 18}},
+                      QuitCase{"yes_in_the_store", 2, 0, kKeyY, 1, {18, 18}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,278 @@
+// The store: a human's purchases by clicks, the computer's shopping rule at
+// its money edges, the selection carried between players, the quit question.
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <map>
+
+#include "audio/effects.h"
+#include "game/random.h"
+#include "screens/screen_harness.h"
+#include "screens/store.h"
+#include "screens/quit_confirmation.h"
+
+namespace torvane {
+namespace {
+
+using screentest::ClickAt;
+using screentest::Press;
+using screentest::ScreenTest;
+
+// Centres at 640 x 480 with the test pictures: slot i at (32 + 64 (i - 1), 288),
+// 36 x 36; the upgrade slot at (302, 242); the dollar button (60 x 40) at
+// (290, 432); NEXT (100 x 44) at (539, 432).
+int SlotX(int weapon) { return 32 + 64 * (weapon - 1) + 18; }
+constexpr int kSlotY = 306;
+constexpr int kUpgradeX = 320, kUpgradeY = 260;
+constexpr int kDollarX = 320, kDollarY = 452;
+constexpr int kNextX = 589, kNextY = 454;
+
+class Store : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    ResetPlayersAtStartup();
+    ResetPlayersForNewGame();
+  }
+  void Players(std::initializer_list<std::pair<int16_t, int32_t>> kindAndMoney) {
+    game.PlayerCount = static_cast<uint16_t>(kindAndMoney.size());
+    int i = 0;
+    for (auto [isComputer, money] : kindAndMoney) {
+      game.players[i].isComputer = isComputer;
+      game.players[i].money = money;
+      ++i;
+    }
+  }
+  int result_ = -1;
+  bool RunTheStore(std::vector<plat::InputEvent> script) {
+    return Run([&] { result_ = RunStore(); }, std::move(script));
+  }
+};
+
+TEST_F(Store, AHumanBuysWhileTheMoneyLastsThenTheComputerShops) {
+  Players({{0, 4000}, {1, 1000}});
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 5, SlotX(3), kSlotY);     // SUPER GRENADE, 1900
+  ClickAt(s, 10, kDollarX, kDollarY);  // 2100 left
+  ClickAt(s, 15, kDollarX, kDollarY);  // 200 left
+  ClickAt(s, 20, kDollarX, kDollarY);  // no button any more: nothing
+  ClickAt(s, 25, kNextX, kNextY);
+  ASSERT_TRUE(RunTheStore(s));
+  EXPECT_EQ(result_, 0);
+  EXPECT_EQ(game.players[0].weaponCount[3], 3);
+  EXPECT_EQ(game.players[0].money, 200);
+  // The computer buys GIMLET while it has fewer than 14 and 400 or more.
+  EXPECT_EQ(game.players[1].weaponCount[9], 13);
+  EXPECT_EQ(game.players[1].money, 250);
+  EXPECT_EQ(store.selection, 9);
+  EXPECT_EQ(game.CurrentPlayer, 2);
+  EXPECT_EQ(CountEffect(kSoundPurchase), 5);
+  EXPECT_EQ(CountEffect(kSoundClick), 3);  // the slot, NEXT, the computer passing on
+  // Three purchases 21 frames apart from the computer's first frame, then
+  // its decision to stop.
+  EXPECT_EQ(Frames(), 26 + 1 + 3 * 21);
+}
+
+TEST_F(Store, TheExactPriceCanBeBoughtAndLeavesNothing) {
+  Players({{0, 12000}, {0, 0}});
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 5, kUpgradeX, kUpgradeY);
+  ClickAt(s, 10, kDollarX, kDollarY);
+  ClickAt(s, 15, kDollarX, kDollarY);
+  ClickAt(s, 20, kNextX, kNextY);
+  ClickAt(s, 60, kNextX, kNextY);
+  ASSERT_TRUE(RunTheStore(s));
+  EXPECT_EQ(game.players[0].upgradeLevel, 1);
+  EXPECT_EQ(game.players[0].money, 0);
+}
+
+TEST_F(Store, TheSelectionCarriesOverFromTheComputerToTheNextHuman) {
+  Players({{1, 700}, {0, 1000}});
+  std::vector<plat::InputEvent> s;
+  // The computer buys two GIMLET (frames 1 and 22) and passes on at 43.
+  ClickAt(s, 100, kDollarX, kDollarY);
+  ClickAt(s, 110, kNextX, kNextY);
+  ASSERT_TRUE(RunTheStore(s));
+  EXPECT_EQ(game.players[0].weaponCount[9], 12);
+  EXPECT_EQ(game.players[0].money, 200);
+  EXPECT_EQ(game.players[1].weaponCount[9], 11);
+  EXPECT_EQ(game.players[1].money, 750);
+}
+
+TEST_F(Store, TheSelectionCarriesOverBetweenHumans) {
+  Players({{0, 0}, {0, 3000}});
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 5, SlotX(5), kSlotY);  // BALLOON, 2300: too dear for player 1
+  ClickAt(s, 10, kNextX, kNextY);
+  ClickAt(s, 50, kDollarX, kDollarY);
+  ClickAt(s, 60, kNextX, kNextY);
+  ASSERT_TRUE(RunTheStore(s));
+  EXPECT_EQ(game.players[0].weaponCount[5], 1);
+  EXPECT_EQ(game.players[1].weaponCount[5], 2);
+  EXPECT_EQ(game.players[1].money, 700);
+}
+
+TEST_F(Store, NextPassesOnOncePerClickAndTheStoreOpensOnGrenade) {
+  Players({{0, 450}, {0, 0}, {0, 0}});
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 5, kDollarX, kDollarY);  // GRENADE at 450
+  ClickAt(s, 10, kNextX, kNextY);
+  ClickAt(s, 15, kNextX, kNextY);  // the button is still playing: ignored
+  Press(s, 100, kKeyEscape);
+  Press(s, 110, kKeyY);
+  ASSERT_TRUE(RunTheStore(s));
+  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(game.players[0].weaponCount[2], 2);
+  EXPECT_EQ(game.players[0].money, 0);
+  EXPECT_EQ(game.CurrentPlayer, 1);
+}
+
+TEST_F(Store, EscapeAsksAndNoReturnsToTheSamePlayer) {
+  Players({{0, 5000}, {0, 0}});
+  game.WeatherKind = 1;
+  std::vector<plat::InputEvent> s;
+  Press(s, 5, kKeyEscape);
+  ClickAt(s, 10, 320, 240);  // a click does not answer
+  Press(s, 20, 'X');         // nor does another key
+  Press(s, 30, kKeyN);
+  ClickAt(s, 40, SlotX(9), kSlotY);
+  ClickAt(s, 45, kDollarX, kDollarY);
+  Press(s, 60, kKeyEscape);
+  Press(s, 70, kKeyY);
+  ASSERT_TRUE(RunTheStore(s));
+  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(game.CurrentPlayer, 0);
+  EXPECT_EQ(game.players[0].weaponCount[9], 11);
+  EXPECT_EQ(game.LastKey.load(), 0);
+  // In the store a "no" does not start the weather loop again.
+  EXPECT_EQ(CountEffect(kSoundRain), 0);
+  EXPECT_EQ(CountEffect(kSoundClick), 5);  // two questions opened and answered, the slot
+}
+
+struct ItemCase {
+  const char* what;
+  uint16_t selection;
+  int32_t money;
+  int16_t upgradeLevel;
+  bool canBuy;
+  const char* text;
+  friend void PrintTo(const ItemCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class StoreItem : public ScreenTest, public ::testing::WithParamInterface<ItemCase> {};
+
+TEST_P(StoreItem, TextAndDollarButton) {
+  const ItemCase& c = GetParam();
+  PlayerSlot p;
+  p.money = c.money;
+  p.upgradeLevel = c.upgradeLevel;
+  EXPECT_EQ(CanBuy(p, c.selection), c.canBuy);
+  EXPECT_EQ(StoreItemText(p, c.selection), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreItem,
+    ::testing::Values(ItemCase{"exact_price", 3, 1900, 0, true, "SUPER GRENADE: $1900"},
+                      ItemCase{"one_short", 3, 1899, 0, false, "SUPER GRENADE: $1900"},
+                      ItemCase{"gimlet", 9, 250, 0, true, "GIMLET: $250"},
+                      ItemCase{"first_upgrade", 10, 12000, 0, true, "UPGRADE CASTLE 1: $12000"},
+                      ItemCase{"fifth_upgrade", 10, 12000, 4, true, "UPGRADE CASTLE 5: $12000"},
+                      ItemCase{"no_sixth_upgrade", 10, 50000, 5, false, ""}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+struct ShoppingCase {
+  const char* what;
+  int32_t money;
+  int16_t upgradeLevel;
+  int16_t gimlets, defense, groundDefense;
+  int expected;  // -1: some random weapon the computer can pay for
+  friend void PrintTo(const ShoppingCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class ComputerShopping : public ::testing::TestWithParam<ShoppingCase> {};
+
+TEST_P(ComputerShopping, Decides) {
+  const ShoppingCase& c = GetParam();
+  SetRandomState(1);
+  PlayerSlot p;
+  p.money = c.money;
+  p.upgradeLevel = c.upgradeLevel;
+  p.weaponCount = {kUnlimitedStock, 1, 1, 1, 0, 1, c.defense, c.groundDefense, 1, c.gimlets};
+  const uint16_t choice = ComputerStoreChoice(p);
+  if (c.expected >= 0) {
+    EXPECT_EQ(choice, c.expected);
+  } else {
+    EXPECT_NE(choice, 0);
+    EXPECT_NE(choice, 4);
+    EXPECT_NE(choice, kUpgradeCastle);
+    EXPECT_TRUE(CanBuy(p, choice)) << choice;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ComputerShopping,
+    ::testing::Values(
+        ShoppingCase{"m399_stops", 399, 0, 10, 0, 0, 0},
+        ShoppingCase{"m400_buys_gimlet", 400, 0, 10, 0, 0, 9},
+        ShoppingCase{"m400_with_14_gimlets_still_finds_one", 400, 0, 14, 1, 1, 9},
+        ShoppingCase{"m7000_goes_on_shopping", 7000, 0, 14, 1, 1, -1},
+        ShoppingCase{"m7001_saves_for_the_upgrade", 7001, 0, 10, 0, 0, 0},
+        ShoppingCase{"m11999_saves_for_the_upgrade", 11999, 4, 10, 0, 0, 0},
+        ShoppingCase{"m7001_with_five_upgrades_shops", 7001, 5, 14, 1, 1, -1},
+        ShoppingCase{"m12000_upgrades_first", 12000, 0, 0, 0, 0, 10},
+        ShoppingCase{"m12000_fifth_upgrade", 12000, 4, 0, 0, 0, 10},
+        ShoppingCase{"m12000_after_five_upgrades_gimlet", 12000, 5, 13, 0, 0, 9},
+        ShoppingCase{"defense_when_none", 1200, 0, 14, 0, 0, 6},
+        ShoppingCase{"ground_defense_when_defense_too_dear", 1199, 0, 14, 0, 0, 7},
+        ShoppingCase{"ground_defense_when_defense_held", 5000, 0, 14, 1, 0, 7}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// The state after which the generator's next value is its top one, 32767.
+uint32_t StateBeforeTopValue() {
+  for (uint32_t s = 0;; ++s) {
+    if ((((s * 214013u + 2531011u) >> 16) & 0x7FFF) == 0x7FFF) return s;
+  }
+}
+
+TEST(ComputerShoppingDraws, ASixthUpgradeFromTheTopDrawIsNotBoughtTheComputerDrawsAgain) {
+  PlayerSlot p;
+  p.money = 50000;
+  p.upgradeLevel = 5;
+  p.weaponCount = {kUnlimitedStock, 1, 1, 1, 0, 1, 1, 1, 1, 14};
+  const uint32_t s = StateBeforeTopValue();
+  SetRandomState(s);
+  ASSERT_EQ(RandomInt(9) + 1, 10);  // the first draw would be an upgrade
+  const uint32_t afterOneDraw = RandomState();
+  SetRandomState(s);
+  const uint16_t choice = ComputerStoreChoice(p);
+  EXPECT_NE(choice, kUpgradeCastle);
+  EXPECT_NE(choice, 0);
+  EXPECT_NE(RandomState(), afterOneDraw);  // it drew again
+  // With four upgrades the same money buys the fifth before any draw.
+  p.upgradeLevel = 4;
+  SetRandomState(s);
+  EXPECT_EQ(ComputerStoreChoice(p), kUpgradeCastle);
+  EXPECT_EQ(RandomState(), s);
+}
+
+TEST(ComputerShoppingDraws, NeverADirectMissileAndBigArrowOnlyThroughIt) {
+  PlayerSlot p;
+  p.money = 1000000;
+  p.upgradeLevel = 5;
+  p.weaponCount = {kUnlimitedStock, 1, 1, 1, 0, 1, 1, 1, 1, 14};
+  SetRandomState(1);
+  std::map<int, int> seen;
+  for (int i = 0; i < 3000; ++i) seen[ComputerStoreChoice(p)] += 1;
+  EXPECT_EQ(seen.count(4), 0u);
+  EXPECT_EQ(seen.count(10), 0u);
+  EXPECT_EQ(seen.count(0), 0u);
+  // 1 comes only from a drawn 4, so about as often as each other weapon.
+  for (int w : {1, 2, 3, 5, 6, 7, 8, 9}) {
+    EXPECT_GT(seen[w], 3000 / 8 * 3 / 4) << w;
+    EXPECT_LT(seen[w], 3000 / 8 * 5 / 4) << w;
+  }
+}
+
+}  // namespace
+}  // namespace torvane
