@@ -34,8 +34,9 @@ bool CopyRect(Surface& dst, int x, int y, Surface& src, const Rect& srcRect, boo
     if (&src == &dst) {
       std::copy_n(sp, w, dp);  // the layer never overlaps a surface with itself
     } else if (keyed) {
-      for (int i = 0; i < w; ++i)
-        if (sp[i] != 0) dp[i] = sp[i];
+      // A select rather than a branch, so that it compiles to a vector blend:
+      // the landscape tiles cover the whole screen every frame.
+      for (int i = 0; i < w; ++i) dp[i] = sp[i] != 0 ? sp[i] : dp[i];
     } else {
       std::copy_n(sp, w, dp);
     }

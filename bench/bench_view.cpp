@@ -1,0 +1,105 @@
+// The cost of the battlefield view at 1024 x 768: the whole picture of a
+// rainy round with clouds, five castles and 50 projectiles, and its larger
+// parts on their own, to show where the time goes.
+#include <benchmark/benchmark.h>
+
+#include "../tests/view/view_scenes.h"
+#include "gfx/battlefield_view.h"
+
+namespace {
+
+using namespace torvane;
+
+// Kinds in flight: arrows, big arrows, grenades, super grenades, missiles,
+// balloons, ball grenades, gimlets, bombs.
+void FillSky() {
+  static const uint16_t kKinds[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 14};
+  ClearProjectiles();
+  for (int i = 0; i < 50; ++i) {
+    const float x = 40.0f + static_cast<float>((i * 197) % 1000);
+    const float y = 40.0f + static_cast<float>((i * 89) % 600);
+    viewscene::PutProjectile(i, kKinds[i % 10], kFlying, x, y, static_cast<float>(i % 7) - 3.0f, -2.0f,
+                             static_cast<uint16_t>(i % 4));
+  }
+}
+
+bool SetUpRainyRound() {
+  static const bool loaded = viewscene::LoadArt(TORVANE_DATA_DIR);
+  if (!loaded) return false;
+  viewscene::UseScreen(3);
+  viewscene::StartRound(5, 1);
+  game.WeatherKind = 1;
+  game.CloudKind = 1;
+  game.WindSign = 0;
+  game.Wind = -4;
+  for (int i = 0; i < kCloudSlots; ++i) {
+    viewscene::PlaceCloud(i, 40.0f + 100 * i, 20.0f + 30 * (i % 4), static_cast<int16_t>(i));
+  }
+  viewscene::SettleWeather(200);
+  for (int i = 0; i < 5; ++i) {
+    game.players[i].upgradeLevel = 2;
+    game.players[i].upgradePart = {2, 2, 0, 0, 0};
+  }
+  game.players[2].shieldCharges = 3;
+  game.CurrentPlayer = 1;
+  game.Power = 40;
+  game.CameraX = 0;
+  game.CameraY = 0;
+  FillSky();
+  return true;
+}
+
+void BM_DrawBattlefield1024(benchmark::State& state) {
+  if (!SetUpRainyRound()) {
+    state.SkipWithError("no generated artwork");
+    return;
+  }
+  game.PlainSky = static_cast<uint8_t>(state.range(0));
+  for (auto _ : state) DrawBattlefield();
+  benchmark::DoNotOptimize(BackBuffer()->Pixels()[0]);
+}
+BENCHMARK(BM_DrawBattlefield1024)->Arg(0)->ArgName("plainSky")->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The parts: the 27 fills of the gradient sky; the 24 landscape tiles, keyed;
+// both pools of drops and the clouds; the projectiles.
+void BM_Sky1024(benchmark::State& state) {
+  if (!SetUpRainyRound()) return state.SkipWithError("no generated artwork");
+  for (auto _ : state) DrawSky();
+}
+BENCHMARK(BM_Sky1024)->Unit(benchmark::kMicrosecond);
+
+void BM_LandscapeTiles1024(benchmark::State& state) {
+  if (!SetUpRainyRound()) return state.SkipWithError("no generated artwork");
+  plat::Surface* back = BackBuffer();
+  for (auto _ : state) {
+    for (int k = 0; k < 24; ++k) {
+      DrawFrameClipped(back, TileSprites[k], static_cast<int16_t>(256 * (k % 6) - game.CameraX),
+                       static_cast<int16_t>(192 * (k / 6) - game.CameraY));
+    }
+  }
+}
+BENCHMARK(BM_LandscapeTiles1024)->Unit(benchmark::kMicrosecond);
+
+void BM_WeatherAndClouds1024(benchmark::State& state) {
+  if (!SetUpRainyRound()) return state.SkipWithError("no generated artwork");
+  plat::Surface* back = BackBuffer();
+  for (auto _ : state) {
+    for (const auto* pool : {&weather.first, &weather.second}) {
+      for (const WeatherDrop& d : *pool) {
+        if (d.active) DrawFrameClipped(back, MainSprites[468], static_cast<int16_t>(d.x), static_cast<int16_t>(d.y));
+      }
+    }
+    for (const Cloud& c : weather.clouds) {
+      if (c.active) DrawFrameClipped(back, MainSprites[473 + c.shape], static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
+    }
+  }
+}
+BENCHMARK(BM_WeatherAndClouds1024)->Unit(benchmark::kMicrosecond);
+
+void BM_Projectiles1024(benchmark::State& state) {
+  if (!SetUpRainyRound()) return state.SkipWithError("no generated artwork");
+  for (auto _ : state) DrawProjectiles();
+}
+BENCHMARK(BM_Projectiles1024)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

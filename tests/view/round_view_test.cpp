@@ -1,0 +1,154 @@
+// The view and the weather inside the real round loop: rounds on catalogue
+// landscapes, set up by the round's own set-up from chosen seeds and played
+// frame by frame, a human charging and firing. With TORVANE_VIEW_SHOTS=DIR set the pictures are
+// written there as PNG.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_app.h"
+#include "audio/sound_mixer.h"
+#include "combat/projectiles.h"
+#include "combat/weather.h"
+#include "game/game_state.h"
+#include "game/random.h"
+#include "game/round_loop.h"
+#include "gfx/display.h"
+#include "gfx/sprites.h"
+#include "landscape/catalogue.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/png.h"
+
+namespace torvane {
+namespace {
+
+constexpr int kKeySpace = 0x20;
+
+void Queue(plat::InputKind kind, int key = 0, int x = 0, int y = 0) {
+  plat::InputEvent e;
+  e.kind = kind;
+  e.key = key;
+  e.x = x;
+  e.y = y;
+  plat::QueueLiveEvent(e);
+}
+
+int ActiveDrops() {
+  int n = 0;
+  for (const auto* pool : {&weather.first, &weather.second})
+    for (const WeatherDrop& d : *pool) n += d.active != 0;
+  return n;
+}
+
+class RoundView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(TORVANE_DATA_DIR), 0);
+    plat::UseClock(plat::ClockKind::Virtual);
+    plat::Display& d = plat::TheDisplay();
+    d.SetPixelLayout(plat::Layout::RGB565);
+    game.ScreenMode = 1;
+    game.W = 640;
+    game.H = 480;
+    ASSERT_TRUE(d.SetMode(640, 480));
+    ASSERT_TRUE(d.CreateChain());
+    d.SetGameThread();
+    DetectPixelFormat();
+    LoadSpriteSets();
+    LoadLandscapeCatalogue();
+    ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
+    if (const char* dir = std::getenv("TORVANE_VIEW_SHOTS")) {
+      shots_ = dir;
+      std::filesystem::create_directories(shots_);
+    }
+  }
+  void TearDown() override {
+    plat::ResetInput();
+    plat::TheDisplay().ReleaseChain();
+    plat::UseClock(plat::ClockKind::Steady);
+    std::filesystem::current_path(previous_);
+  }
+
+  // A new game of two humans and its first round from a seed.
+  void StartRound(uint32_t seed) {
+    plat::ResetInput();
+    plat::SetInputHandler(&MainWindow::OnInput);
+    plat::SetCursorClip(5, 5, game.W - 5, game.H - 5);
+    mixer.ReleaseAll();
+    game.FrameScale = 1.0f;
+    game.WindEnabled = 1;
+    game.WeatherEnabled = 1;
+    game.DoubleDraw = 0;
+    game.PlainSky = 0;
+    game.PlayerCount = 2;
+    ResetPlayersAtStartup();
+    ResetPlayersForNewGame();
+    SetRandomState(seed);
+    SetUpRound();
+    Queue(plat::InputKind::MouseMove, 0, 400, 200);
+  }
+
+  // The first seed from `from` whose round has this weather.
+  uint32_t SeedWithWeather(int16_t kind, uint32_t from) {
+    for (uint32_t seed = from; seed < from + 200; ++seed) {
+      StartRound(seed);
+      if (game.WeatherKind == kind) return seed;
+    }
+    return 0;
+  }
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  }
+
+  // The picture the next frame presents: DrawBattlefield has drawn it into
+  // the back buffer at the start of this frame.
+  void Shot(const std::string& name) {
+    if (shots_.empty()) return;
+    EXPECT_TRUE(plat::WritePng(shots_ + "/round_" + name + ".png", *BackBuffer(), plat::Layout::RGB565));
+  }
+
+  std::filesystem::path previous_;
+  std::string shots_;
+};
+
+TEST_F(RoundView, RainAndSnowFillTheSkyOfARealRound) {
+  for (int16_t kind : {1, 2}) {
+    const uint32_t seed = SeedWithWeather(kind, 1);
+    ASSERT_NE(seed, 0u) << "no seed with weather " << kind;
+    EXPECT_EQ(ActiveDrops(), 0) << "a round starts with an empty sky";
+    Frames(kind == 1 ? 200 : 900);
+    // Rain: about 90 drops a pool once the first have fallen through; snow
+    // fills more slowly.
+    EXPECT_GT(ActiveDrops(), kind == 1 ? 150 : 100) << "weather " << kind;
+    RoundFrame();
+    Shot(kind == 1 ? "rain" : "snow");
+  }
+}
+
+TEST_F(RoundView, AHumanChargesAndFires) {
+  StartRound(4242);
+  Frames(5);
+  // Space held: the power climbs one a frame, the dots and the bar follow.
+  Queue(plat::InputKind::KeyDown, kKeySpace);
+  Frames(45);
+  EXPECT_GT(game.Power, 40.0f);
+  Frames(1);
+  Shot("charging");
+  Queue(plat::InputKind::KeyUp, kKeySpace);
+  Frames(1);
+  EXPECT_EQ(game.Power, 0.0f);
+  EXPECT_EQ(CountProjectilesInUse(), 1);
+  Frames(20);
+  Shot("arrow_in_flight");
+}
+
+}  // namespace
+}  // namespace torvane
