@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/computer_games.h"
+#include "app/data_folder.h"
 #include "app/game_app.h"
 #include "app/state_dump.h"
 #include "audio/sound_mixer.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvane: cannot enter the data folder %s\n", cl->dataDir.c_str());
     return 1;
   }
+  torvane::EnterUserDataFolder(*cl);  // installed: the player's own folder
   if (!cl->newGame.empty()) {
     auto players = torvane::ParseQuickStartPlayers(cl->newGame, &error);
     if (!players) {

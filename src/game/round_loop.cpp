@@ -9,20 +9,20 @@
 #include "combat/castles.h"
 #include "combat/computer.h"
 #include "combat/explosions.h"
-#include "landscape/catalogue.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "combat/weather.h"
 #include "game/counters.h"
 #include "game/game_state.h"
 #include "game/random.h"
-#include "screens/screens.h"
 #include "game/settings.h"
 #include "game/turns.h"
 #include "gfx/battlefield_view.h"
 #include "gfx/display.h"
+#include "landscape/catalogue.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "screens/screens.h"
 
 namespace torvane {
 

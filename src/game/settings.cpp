@@ -1,6 +1,8 @@
 #include "game/settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -119,13 +121,37 @@ std::optional<std::string> ReadArchiveString(const std::vector<uint8_t>& data, s
   return text;
 }
 
+namespace {
+
+// Opens and locks the temporary file `temp` for writing. Two copies of the
+// game sharing a folder may save the same file at once: each holds the lock
+// on the temporary file while it writes and renames it, and a writer that got
+// the lock only after the file it opened was renamed into place (it is then
+// the live file) lets go of it and opens a fresh one. -1 when it cannot open.
+int OpenLockedTemp(const std::string& temp) {
+  for (;;) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    // A file system without locks: write unlocked, as a lone writer would.
+    if (::flock(fd, LOCK_EX) != 0) return fd;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return fd;
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
 bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int fd = OpenLockedTemp(temp);
   if (fd < 0) return false;
+  // A temporary file left by a writer that died is reused from its start.
+  bool ok = ::ftruncate(fd, 0) == 0;
   size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
+  while (ok && done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) {
       ok = false;
@@ -134,9 +160,10 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
     done += static_cast<size_t>(n);
   }
   ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  // Renamed while still locked, so no other writer can be writing into it.
   if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) std::remove(temp.c_str());
+  ok = (::close(fd) == 0) && ok;
   return ok;
 }
 

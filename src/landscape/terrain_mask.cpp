@@ -44,14 +44,22 @@ unsigned EightVerdicts(const float* startX, float startY, float cRe, float cIm, 
   Floats zy1 = zy0;
   Flags open0 = ~Flags{}, open1 = ~Flags{};  // lanes still being followed
   Flags escaped0 = Flags{}, escaped1 = Flags{};
-  for (uint32_t n = 1;; ++n) {
+  auto step = [&] {
     const Flags out0 = Step(zx0, zy0, cRe, cIm) & open0;
     const Flags out1 = Step(zx1, zy1, cRe, cIm) & open1;
     escaped0 |= out0;
     escaped1 |= out1;
     open0 &= ~out0;
     open1 &= ~out1;
-    if (!AnySet(open0 | open1) || n > lastStep) break;
+  };
+  // Two steps between the looks at whether any lane is still open: a lane
+  // that escapes is recorded at its own step either way, and the step count
+  // is checked after every step.
+  for (uint32_t n = 1;; n += 2) {
+    step();
+    if (n > lastStep) break;
+    step();
+    if (n + 1 > lastStep || !AnySet(open0 | open1)) break;
   }
   unsigned ground = 0;
   for (int i = 0; i < 4; ++i) {

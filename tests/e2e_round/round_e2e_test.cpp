@@ -344,6 +344,24 @@ TEST_F(E2ERound, ARoundEndsByTimeAndPaysNobody) {
   EXPECT_EQ(game.players[0].roundsWon, 0);
 }
 
+TEST_F(E2ERound, ALandscapeWithNoRoomIsGivenUpAndTheCastlesEndUpInARow) {
+  // The empty catalogue (as after a missing "level.frc") makes every
+  // landscape ground from top to bottom: no castle body ever fits.
+  const LandscapeTables saved = LandscapeCatalogue;
+  LandscapeCatalogue = LandscapeTables{};
+  game.PlayerCount = 3;
+  ResetPlayersForNewGame();
+  SelectLandscape(7);
+  SetRandomState(5);
+  PlaceCastleRecords();
+  LandscapeCatalogue = saved;
+  EXPECT_EQ(game.LandscapeIndex, 7 + kPlacementLandscapeLimit - 1) << "one landscape after the other";
+  EXPECT_EQ(game.players[0].x, 40.0f);
+  EXPECT_EQ(game.players[1].x, 40.0f + 1375 / 2);
+  EXPECT_EQ(game.players[2].x, 40.0f + 1375);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(game.players[i].destroyed, 0);
+}
+
 TEST_F(E2ERound, TheSameInputGivesTheSameRound) {
   const std::string script = (std::filesystem::temp_directory_path() / "torvane_e2e_round.txt").string();
   std::string firstDump;

@@ -1,8 +1,11 @@
 // The generated "level.frc" and the `level` tool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 #include <set>
 #include <string>
 #include <tuple>
@@ -114,6 +117,50 @@ TEST(LevelTool, BadArgumentsAndMissingFilesFailWithoutOutput) {
     SCOPED_TRACE(c.args);
     EXPECT_EQ(RunTool(c.args, out), c.exitCode);
     EXPECT_TRUE(testsupport::ReadBytes(out).empty());
+  }
+}
+
+// Width and height from a PNG file's header, or 0, 0 when it is not a PNG.
+std::pair<uint32_t, uint32_t> PngSize(const std::vector<uint8_t>& png) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (png.size() < 24 || !std::equal(kSignature, kSignature + 8, png.begin())) return {0, 0};
+  auto be32 = [&](size_t i) {
+    return uint32_t{png[i]} << 24 | uint32_t{png[i + 1]} << 16 | uint32_t{png[i + 2]} << 8 | png[i + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST(LevelTool, RenderDrawsTheBattlefieldWithTheSpriteFilesBesideTheCatalogue) {
+  TempDir dir;
+  const auto out = (dir.Path() / "battlefield.png").string();
+  ASSERT_EQ(RunTool("level render '" + kGenerated + "' 64 '" + out + "' --texture 3 --seed 7", (dir.Path() / "log.txt").string()), 0);
+  const std::vector<uint8_t> png = testsupport::ReadBytes(out);
+  EXPECT_EQ(PngSize(png), std::make_pair(uint32_t{1536}, uint32_t{768}));
+  // Built twice from the same numbers, the picture is the same.
+  const auto again = (dir.Path() / "again.png").string();
+  ASSERT_EQ(RunTool("level render '" + kGenerated + "' 64 '" + again + "' --texture 3 --seed 7", (dir.Path() / "log.txt").string()), 0);
+  EXPECT_EQ(testsupport::ReadBytes(again), png);
+}
+
+TEST(LevelTool, RenderWithoutSpriteFilesOrWithBadArgumentsFails) {
+  TempDir dir;
+  const auto file = dir.Path() / "level.frc";
+  WriteBytes(file, testsupport::ReadBytes(kGenerated));
+  const auto out = (dir.Path() / "battlefield.png").string();
+  struct Case {
+    std::string args;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"level render '" + file.string() + "' 0 '" + out + "'", 1},  // no sprite files in that folder
+      {"level render '" + kGenerated + "' 0 '" + out + "' --texture 6", 2},
+      {"level render '" + kGenerated + "' 0 '" + out + "' --seed", 2},
+      {"level render '" + kGenerated + "' 0", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    EXPECT_EQ(RunTool(c.args, (dir.Path() / "log.txt").string()), c.exitCode);
+    EXPECT_FALSE(std::filesystem::exists(out));
   }
 }
 

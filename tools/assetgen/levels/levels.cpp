@@ -10,8 +10,10 @@
 // number alone, so the result is the same on any number of threads.
 //
 // The file is ordered so that every stretch of it mixes the kinds in
-// proportion, the best-placing landscapes of each kind first: the round loop
-// only ever picks landscapes 0 to 64.
+// proportion, the best of each kind first. The round loop only ever picks
+// landscapes 0 to 64: those must also pass a strict placement test, hundreds
+// of placements for each player count, every one ending within a generous
+// draw limit.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,6 +36,8 @@ using torvane::LandscapeParams;
 // Caves) the catalogue holds: 1000 in all.
 constexpr int kQuota[kLandscapeKinds] = {300, 80, 160, 160, 100, 200};
 constexpr int kBatch = 256;
+// The round loop picks landscapes 0 to 64 only.
+constexpr int kReachableLandscapes = 65;
 // A search that has not filled the catalogue after this many candidates has
 // gone wrong (a changed seed or rule): it stops with a message.
 constexpr uint64_t kMaxCandidates = 400000;
@@ -43,6 +47,7 @@ struct Found {
   Look look;
   LandscapeKind kind = LandscapeKind::Hills;
   double score = 0;  // lower is better
+  PlacementReport placement;
   uint64_t candidate = 0;
 };
 
@@ -121,6 +126,7 @@ bool Search(std::vector<Found> (&found)[kLandscapeKinds], uint64_t* examined) {
       f.look = j.look;
       f.kind = kind;
       f.score = Score(j.look.shape, j.placement);
+      f.placement = j.placement;
       f.candidate = first + i;
       found[static_cast<int>(kind)].push_back(f);
     }
@@ -130,10 +136,8 @@ bool Search(std::vector<Found> (&found)[kLandscapeKinds], uint64_t* examined) {
 }
 
 // Interleaves the kinds in proportion to their quotas (smooth weighted round
-// robin), each kind's landscapes best first.
-std::vector<Found> Interleave(std::vector<Found> (&found)[kLandscapeKinds]) {
-  for (auto& list : found)
-    std::stable_sort(list.begin(), list.end(), [](const Found& a, const Found& b) { return a.score < b.score; });
+// robin), each kind's landscapes in the order of its list.
+std::vector<Found> Interleave(const std::vector<Found> (&found)[kLandscapeKinds]) {
   std::vector<Found> order;
   int current[kLandscapeKinds] = {};
   size_t taken[kLandscapeKinds] = {};
@@ -153,6 +157,50 @@ std::vector<Found> Interleave(std::vector<Found> (&found)[kLandscapeKinds]) {
   return order;
 }
 
+// Runs `check` on items first..first+count-1 of a list on every thread.
+void CheckInParallel(const std::vector<Found>& list, size_t first, size_t count, std::vector<uint8_t>* passed) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next++) < count;) (*passed)[first + i] = JudgeCastlePlacementStrictly(list[first + i].params);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 1; t < ThreadCount(); ++t) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+}
+
+// The landscapes the round loop can pick (0 to 64) must be the surest: each
+// kind's share of them is taken from its best landscapes that also pass the
+// strict placement test, moved to the front of the kind's list.
+bool PutSurestFirst(std::vector<Found> (&found)[kLandscapeKinds]) {
+  const std::vector<Found> order = Interleave(found);
+  int need[kLandscapeKinds] = {};
+  for (int n = 0; n < kReachableLandscapes; ++n) ++need[static_cast<int>(order[n].kind)];
+  for (int k = 0; k < kLandscapeKinds; ++k) {
+    std::vector<Found>& list = found[k];
+    std::vector<uint8_t> passed(list.size(), 0);
+    std::vector<Found> surest, rest;
+    size_t checked = 0;
+    while (static_cast<int>(surest.size()) < need[k] && checked < list.size()) {
+      const size_t count = std::min(list.size() - checked, static_cast<size_t>(2 * (need[k] - surest.size())));
+      CheckInParallel(list, checked, count, &passed);
+      for (size_t i = checked; i < checked + count; ++i) {
+        if (passed[i] && static_cast<int>(surest.size()) < need[k]) {
+          surest.push_back(list[i]);
+        } else {
+          rest.push_back(list[i]);
+        }
+      }
+      checked += count;
+    }
+    if (static_cast<int>(surest.size()) < need[k]) return false;
+    rest.insert(rest.end(), list.begin() + static_cast<std::ptrdiff_t>(checked), list.end());
+    surest.insert(surest.end(), rest.begin(), rest.end());
+    list = std::move(surest);
+  }
+  return true;
+}
+
 int RunLevels(const std::string& outDir) {
   const auto start = std::chrono::steady_clock::now();
   std::vector<Found> found[kLandscapeKinds];
@@ -160,6 +208,12 @@ int RunLevels(const std::string& outDir) {
   if (!Search(found, &examined)) {
     std::fprintf(stderr, "levels: the search found too few landscapes in %llu candidates\n",
                  static_cast<unsigned long long>(examined));
+    return 1;
+  }
+  for (auto& list : found)
+    std::stable_sort(list.begin(), list.end(), [](const Found& a, const Found& b) { return a.score < b.score; });
+  if (!PutSurestFirst(found)) {
+    std::fprintf(stderr, "levels: too few landscapes pass the strict placement test\n");
     return 1;
   }
   const std::vector<Found> order = Interleave(found);
@@ -186,7 +240,13 @@ int RunLevels(const std::string& outDir) {
               torvane::kLandscapeCount, static_cast<unsigned long long>(examined), seconds, ThreadCount());
   for (int k = 0; k < kLandscapeKinds; ++k)
     std::printf(" %s %zu", KindName(static_cast<LandscapeKind>(k)), found[k].size());
-  std::printf("\n");
+  double meanDraws = 0;
+  int worstDraws = 0;
+  for (const Found& f : order) {
+    meanDraws += f.placement.meanDraws / static_cast<double>(order.size());
+    worstDraws = std::max(worstDraws, f.placement.worstDraws);
+  }
+  std::printf("; castle placement: %.0f position draws on average, %d at most\n", meanDraws, worstDraws);
   return 0;
 }
 

@@ -37,18 +37,21 @@ SolidField::SolidField(const torvane::LandscapeParams& p) {
   for (int y = kStripTop; y < kTerrainHeight; ++y)
     std::fill(solid_.begin() + static_cast<size_t>(y) * kTerrainWidth + kStripLeft,
               solid_.begin() + static_cast<size_t>(y) * kTerrainWidth + kStripRight, 1);
-  const int w = kTerrainWidth + 1;
-  sums_.assign(static_cast<size_t>(w) * (kTerrainHeight + 1), 0);
-  for (int y = 0; y < kTerrainHeight; ++y) {
-    int64_t row = 0;
-    for (int x = 0; x < kTerrainWidth; ++x) {
-      row += solid_[static_cast<size_t>(y) * kTerrainWidth + x] != 0;
-      sums_[static_cast<size_t>(y + 1) * w + x + 1] = sums_[static_cast<size_t>(y) * w + x + 1] + row;
+  const size_t w = kTerrainWidth + 1;
+  sums_.assign(w * (kTerrainHeight + 1), 0);
+  for (size_t y = 0; y < kTerrainHeight; ++y) {
+    const uint8_t* in = solid_.data() + y * kTerrainWidth;
+    const int32_t* above = sums_.data() + y * w;
+    int32_t* out = sums_.data() + (y + 1) * w;
+    int32_t row = 0;
+    for (size_t x = 0; x < kTerrainWidth; ++x) {
+      row += in[x] != 0;
+      out[x + 1] = above[x + 1] + row;
     }
   }
 }
 
-int64_t SolidField::Count(int x0, int y0, int x1, int y1) const {
+int32_t SolidField::Count(int x0, int y0, int x1, int y1) const {
   x0 = std::clamp(x0, 0, kTerrainWidth);
   x1 = std::clamp(x1, 0, kTerrainWidth);
   y0 = std::clamp(y0, 0, kTerrainHeight);
@@ -110,6 +113,114 @@ int PlaceCastles(const SolidField& field, int players, int drawLimit) {
   return draws;
 }
 
+// Castle positions as the rule draws them: x from 40 to 1415, a start height
+// from 10 to 690.
+constexpr int kFirstX = 40, kLastX = 1415, kFirstY = 10, kLastY = 690;
+
+struct Place {
+  int x, y;
+};
+
+// Every place a castle can come to stand, for the columns every `step` pixels:
+// for each start height, where the drop ends (the same as from ten pixels
+// lower, unless it ends here). A castle stands where at least two feet touch
+// something and the body is free; where the body is in the way, the rule
+// draws a new position.
+std::vector<Place> StandingPlaces(const SolidField& field, int step) {
+  const int columns = (kLastX - kFirstX) / step + 1;
+  constexpr int kRows = kTerrainHeight;
+  constexpr int kProbes = 5;  // the body, then the four feet
+  const int offsets[kProbes] = {0, kFeet[0], kFeet[1], kFeet[2], kFeet[3]};
+  const int widths[kProbes] = {kBodyWidth, kFootWidth, kFootWidth, kFootWidth, kFootWidth};
+  // Row by row: whether the row holds something solid under probe k of column c.
+  const size_t perRow = static_cast<size_t>(columns) * kProbes;
+  std::vector<uint8_t> flags(kRows * perRow);
+  std::vector<int32_t> prefix(kTerrainWidth + 1, 0);
+  const std::vector<uint8_t>& px = field.Pixels();
+  for (int y = 0; y < kRows; ++y) {
+    const uint8_t* row = px.data() + static_cast<size_t>(y) * kTerrainWidth;
+    for (int x = 0; x < kTerrainWidth; ++x) prefix[x + 1] = prefix[x] + (row[x] != 0);
+    uint8_t* out = flags.data() + y * perRow;
+    for (int c = 0; c < columns; ++c) {
+      const int x = kFirstX + c * step;
+      for (int k = 0; k < kProbes; ++k) {
+        const int x0 = std::min(x + offsets[k], kTerrainWidth), x1 = std::min(x0 + widths[k], kTerrainWidth);
+        out[c * kProbes + k] = prefix[x1] > prefix[x0];
+      }
+    }
+  }
+
+  std::vector<Place> places;
+  std::vector<int> landing(kTerrainHeight + 11);
+  std::vector<int> heights;
+  for (int c = 0; c < columns; ++c) {
+    auto flag = [&](int row, int k) -> int {
+      return row >= 0 && row < kRows ? flags[row * perRow + static_cast<size_t>(c * kProbes + k)] : 0;
+    };
+    // Solid rows under the body ([y, y + 45)) and under each foot
+    // ([y + 50, y + 60)), kept up to date as y moves up one row at a time.
+    int body = 0, feet[4] = {0, 0, 0, 0};
+    for (int y = kTerrainHeight + 10; y >= kFirstY; --y) {
+      body += flag(y, 0) - flag(y + kBodyHeight, 0);
+      for (int k = 1; k < kProbes; ++k)
+        feet[k - 1] += flag(y + kFootOffset, k) - flag(y + kFootOffset + kFootHeight, k);
+      if (y > kTerrainHeight) {
+        landing[y] = -1;
+        continue;
+      }
+      const int touching = (feet[0] > 0) + (feet[1] > 0) + (feet[2] > 0) + (feet[3] > 0);
+      if (body > 0) {
+        landing[y] = -1;
+      } else {
+        landing[y] = touching >= 2 ? y : landing[y + 10];
+      }
+    }
+    heights.clear();
+    for (int y = kFirstY; y <= kLastY; ++y)
+      if (landing[y] >= 0) heights.push_back(landing[y]);
+    std::sort(heights.begin(), heights.end());
+    heights.erase(std::unique(heights.begin(), heights.end()), heights.end());
+    for (int h : heights) places.push_back({kFirstX + c * step, h});
+  }
+  return places;
+}
+
+// With two players the second castle must stand 500 to 700 pixels from the
+// first (and 80 to its side). Counts the places that, taken by the first
+// castle, leave the second nowhere to go: the rule would draw for ever.
+int DeadEndsForTwo(const std::vector<Place>& places) {
+  // The standing heights of each column, in order (places come column by column).
+  std::vector<int> columnX;
+  std::vector<std::vector<int>> heights;
+  for (const Place& p : places) {
+    if (columnX.empty() || columnX.back() != p.x) {
+      columnX.push_back(p.x);
+      heights.emplace_back();
+    }
+    heights.back().push_back(p.y);
+  }
+  int deadEnds = 0;
+  for (const Place& a : places) {
+    bool partner = false;
+    for (size_t c = 0; c < columnX.size() && !partner; ++c) {
+      const int dx = columnX[c] - a.x;
+      if (std::abs(dx) < 80 || std::abs(dx) > 700) continue;
+      // trunc(sqrt(dx^2 + dy^2)) from 500 to 700: 250000 <= dx^2 + dy^2 < 701^2.
+      const int64_t lo = std::max<int64_t>(0, 250000 - int64_t{dx} * dx);
+      const int64_t hi = 491401 - int64_t{dx} * dx;  // exclusive
+      for (int y : heights[c]) {
+        const int64_t dy2 = int64_t{y - a.y} * (y - a.y);
+        if (dy2 >= lo && dy2 < hi) {
+          partner = true;
+          break;
+        }
+      }
+    }
+    deadEnds += !partner;
+  }
+  return deadEnds;
+}
+
 }  // namespace
 
 PlacementReport JudgePlacement(const SolidField& field, int trials, int drawLimit) {
@@ -134,6 +245,12 @@ PlacementReport JudgePlacement(const SolidField& field, int trials, int drawLimi
   }
   report.meanDraws = runs ? static_cast<double>(total) / runs : 0.0;
   torvane::SetRandomState(saved);
+  if (report.placed) {
+    const std::vector<Place> places = StandingPlaces(field, 8);
+    report.places = static_cast<int>(places.size());
+    report.deadEnds = DeadEndsForTwo(places);
+    report.placed = report.deadEnds == 0;
+  }
   return report;
 }
 

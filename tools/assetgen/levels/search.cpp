@@ -135,7 +135,7 @@ torvane::LandscapeParams CandidateLandscape(uint64_t seed, uint64_t i) {
 Look LookAtLandscape(const torvane::LandscapeParams& p) {
   Look look;
   const GroundPicture rough = SampleGround(p, 16);
-  const ShapeReport coarse = MeasureShape(rough, 16);
+  const ShapeReport coarse = MeasureBasics(rough);
   if (coarse.ground < 0.15 || coarse.ground > 0.75 || coarse.topGround > 0.08 ||
       coarse.lowerGround < 0.25)
     return look;
@@ -149,7 +149,9 @@ Look LookAtLandscape(const torvane::LandscapeParams& p) {
       if (rough.Solid(rough.w - 1 - x, y)) look.mirrored[i / 64] |= 1ull << (i % 64);
     }
   const GroundPicture fine = SampleGround(p, 4);
-  look.shape = MeasureShape(fine, 4);
+  look.shape = MeasureBasics(fine);
+  if (!BasicsLookPlayable(look.shape)) return look;
+  MeasureDetails(fine, 4, &look.shape);
   look.playable = LooksLikeLandscape(look.shape);
   // The skyline every 32 pixels, in pixels, measured from its mean height.
   for (int x = 0; x < fine.w; x += 8) {
@@ -204,6 +206,10 @@ bool LookAlike(const Look& a, const Look& b) {
 
 PlacementReport JudgeCastlePlacement(const torvane::LandscapeParams& p) {
   return JudgePlacement(SolidField(p), kPlacementTrials, kPlacementDrawLimit);
+}
+
+bool JudgeCastlePlacementStrictly(const torvane::LandscapeParams& p) {
+  return JudgePlacement(SolidField(p), kStrictTrials, kStrictDrawLimit).placed;
 }
 
 const LandscapeKind kKindsByRarity[kLandscapeKinds] = {

@@ -43,6 +43,12 @@ constexpr int kPlacementTrials = 4;
 constexpr int kPlacementDrawLimit = 400;
 PlacementReport JudgeCastlePlacement(const torvane::LandscapeParams& p);
 
+// The strict test for the landscapes the round loop can pick: a hundred
+// placements for each player count, every one within 2000 draws.
+constexpr int kStrictTrials = 100;
+constexpr int kStrictDrawLimit = 2000;
+bool JudgeCastlePlacementStrictly(const torvane::LandscapeParams& p);
+
 // The kinds from the rarest to the commonest: a landscape showing several is
 // filed under the first of them that still has room.
 extern const LandscapeKind kKindsByRarity[kLandscapeKinds];

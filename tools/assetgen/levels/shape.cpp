@@ -173,14 +173,37 @@ double FlatRun(const std::vector<int>& top, int h, int step) {
 
 }  // namespace
 
-ShapeReport MeasureShape(const GroundPicture& g, int step) {
+ShapeReport MeasureBasics(const GroundPicture& g) {
   ShapeReport r;
-  const double pixels = static_cast<double>(g.w) * g.h;
   r.ground = GroundInRows(g, 0, g.h);
   r.topGround = GroundInRows(g, 0, g.h * 12 / 100);
   r.upperGround = GroundInRows(g, 0, g.h * 30 / 100);
   r.lowerGround = GroundInRows(g, g.h * 40 / 100, g.h);
+  const std::vector<int> top = Surface(g);
+  int highest = g.h, lowest = 0, covered = 0;
+  for (int t : top)
+    if (t < g.h) {
+      highest = std::min(highest, t);
+      lowest = std::max(lowest, t);
+      ++covered;
+    }
+  r.coverage = static_cast<double>(covered) / g.w;
+  r.relief = highest < g.h ? static_cast<double>(lowest - highest) / g.h : 0.0;
+  return r;
+}
 
+bool BasicsLookPlayable(const ShapeReport& r) {
+  return r.ground >= 0.25 && r.ground <= 0.65 &&   // neither a void nor a wall
+         r.topGround <= 0.03 &&                     // open sky at the top
+         r.upperGround <= 0.20 &&
+         r.lowerGround >= 0.35 &&                   // ground masses below
+         r.coverage >= 0.65 &&                      // ... across most of the width
+         r.relief >= 0.15;                          // hills and dales, not a slab
+}
+
+void MeasureDetails(const GroundPicture& g, int step, ShapeReport* report) {
+  ShapeReport& r = *report;
+  const double pixels = static_cast<double>(g.w) * g.h;
   const Pieces ground = FindPieces(g, true);
   long crumbs = 0, solid = 0;
   for (size_t i = 0; i < ground.area.size(); ++i) {
@@ -209,7 +232,7 @@ ShapeReport MeasureShape(const GroundPicture& g, int step) {
   // Columns where open sky (reaching the top of the picture) lies between ground
   // above and ground below: bridges, arches and overhangs.
   const int minGap = std::max(1, 40 / step);
-  int archColumns = 0, solidColumns = 0, coveredColumns = 0;
+  int archColumns = 0, solidColumns = 0;
   for (int x = 0; x < g.w; ++x) {
     bool groundAbove = false, openGap = false, arch = false;
     int gap = 0;
@@ -224,7 +247,6 @@ ShapeReport MeasureShape(const GroundPicture& g, int step) {
       }
     }
     archColumns += arch;
-    coveredColumns += groundAbove;
     // A solid mass below: the lowest quarter of the column mostly ground.
     int below = 0;
     for (int y = g.h * 3 / 4; y < g.h; ++y) below += g.Solid(x, y);
@@ -232,37 +254,30 @@ ShapeReport MeasureShape(const GroundPicture& g, int step) {
   }
   r.overhang = static_cast<double>(archColumns) / g.w;
   r.solidBelow = static_cast<double>(solidColumns) / g.w;
-  r.coverage = static_cast<double>(coveredColumns) / g.w;
 
   const std::vector<int> top = Surface(g);
   r.spires = CountSpires(top, g.h, step);
   r.flatRun = FlatRun(top, g.h, step);
-  int highest = g.h, lowest = 0;
-  for (int t : top)
-    if (t < g.h) {
-      highest = std::min(highest, t);
-      lowest = std::max(lowest, t);
-    }
-  r.relief = highest < g.h ? static_cast<double>(lowest - highest) / g.h : 0.0;
 
+  r.kinds.clear();
   if (r.caveArea >= 0.015) r.kinds.push_back(LandscapeKind::Caves);
   if (r.floatingIslands >= 1 || r.masses >= 2) r.kinds.push_back(LandscapeKind::Islands);
   if (r.overhang >= 0.12) r.kinds.push_back(LandscapeKind::Arches);
   if (r.spires >= 1) r.kinds.push_back(LandscapeKind::Spires);
   if (r.flatRun >= 0.10) r.kinds.push_back(LandscapeKind::Plateau);
   if (r.kinds.empty()) r.kinds.push_back(LandscapeKind::Hills);
+}
+
+ShapeReport MeasureShape(const GroundPicture& g, int step) {
+  ShapeReport r = MeasureBasics(g);
+  MeasureDetails(g, step, &r);
   return r;
 }
 
 bool LooksLikeLandscape(const ShapeReport& r) {
-  return r.ground >= 0.25 && r.ground <= 0.65 &&   // neither a void nor a wall
-         r.topGround <= 0.03 &&                     // open sky at the top
-         r.upperGround <= 0.20 &&
-         r.lowerGround >= 0.35 &&                   // ground masses below
-         r.coverage >= 0.65 &&                      // ... across most of the width
-         r.speckle <= 0.03 &&                       // no crumbs ...
-         r.thinGround <= 0.08 &&                    // ... and few hairs
-         r.relief >= 0.15;                          // hills and dales, not a slab
+  return BasicsLookPlayable(r) &&
+         r.speckle <= 0.03 &&     // no crumbs ...
+         r.thinGround <= 0.08;    // ... and few hairs
 }
 
 std::string DescribeShape(const ShapeReport& r) {

@@ -46,10 +46,16 @@ struct ShapeReport {
 };
 
 // Measures a sampled picture; `step` is the sampling step (full-size distances
-// are measured in full-size pixels).
+// are measured in full-size pixels). The basics are the cheap measures (how
+// much ground where, its cover and relief); the details the rest and the kinds.
+ShapeReport MeasureBasics(const GroundPicture& g);
+void MeasureDetails(const GroundPicture& g, int step, ShapeReport* r);
 ShapeReport MeasureShape(const GroundPicture& g, int step);
 
-// Open sky above, solid ground masses below, no crumbs: a landscape one can play on.
+// Open sky above, solid ground masses below across most of the width, some
+// relief: what the basics can tell.
+bool BasicsLookPlayable(const ShapeReport& r);
+// ... and no crumbs or hairs: a landscape one can play on.
 bool LooksLikeLandscape(const ShapeReport& r);
 
 std::string DescribeShape(const ShapeReport& r);

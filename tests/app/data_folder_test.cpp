@@ -1,0 +1,230 @@
+// The installed game's data folder: finding the install from the program's
+// path, choosing the player's folder, preparing it (defaults copied once,
+// data linked, links refreshed) and, through the real program copied into a
+// fake install, running in it and saving there.
+#include "app/data_folder.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/run_game.h"
+#include "support/temp_dir.h"
+
+namespace torvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
+using testsupport::WriteText;
+
+// <root>/prefix/{bin/torvane, share/torvane/...} with small stand-in files.
+struct FakeInstall {
+  explicit FakeInstall(const fs::path& root) : prefix(root / "prefix"), share(prefix / "share" / "torvane") {
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(share / "extra");
+    WriteText(prefix / "bin" / "torvane", "program");
+    for (const char* name : {"level.frc", "sound.sdf", "small.spr", "data2.ddm"}) WriteText(share / name, name);
+    WriteText(share / "extra" / "inside.txt", "x");
+    WriteBytes(share / "game.ini", {1, 0, 0, 1, 1, 0, 0, 150});
+    WriteBytes(share / "music.ini", {80, 60, 60});
+    WriteBytes(share / "name.ini", {3, 'A', 'B', 'C', 0, 0, 1, 0});
+    // The install is read-only for the player.
+    for (const char* name : {"game.ini", "music.ini", "name.ini"})
+      fs::permissions(share / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  }
+  fs::path prefix, share;
+};
+
+TEST(DataFolder, ThePlayersFolderFollowsXdgDataHomeElseHome) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    std::optional<fs::path> expected;
+  };
+  const Case cases[] = {
+      {"/x/data", "/home/p", fs::path("/x/data/torvane")},
+      {nullptr, "/home/p", fs::path("/home/p/.local/share/torvane")},
+      {"", "/home/p", fs::path("/home/p/.local/share/torvane")},
+      {"relative/data", "/home/p", fs::path("/home/p/.local/share/torvane")},  // relative: ignored
+      {"/x/data", nullptr, fs::path("/x/data/torvane")},
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "", std::nullopt},
+      {"rel", "also/relative", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(UserDataFolder(c.xdg, c.home), c.expected)
+        << (c.xdg ? c.xdg : "(unset)") << " / " << (c.home ? c.home : "(unset)");
+}
+
+TEST(DataFolder, TheInstallIsFoundBesideTheProgramOnlyWhenItHoldsTheData) {
+  TempDir dir;
+  FakeInstall install(dir.Path());
+  EXPECT_EQ(InstalledDataFolder(install.prefix / "bin" / "torvane"), install.share);
+  EXPECT_EQ(InstalledDataFolder(dir.Path() / "elsewhere" / "bin" / "torvane"), std::nullopt);
+  EXPECT_EQ(InstalledDataFolder(fs::path()), std::nullopt);
+  fs::remove(install.share / "sound.sdf");
+  EXPECT_FALSE(HoldsGameData(install.share));
+  EXPECT_EQ(InstalledDataFolder(install.prefix / "bin" / "torvane"), std::nullopt);
+}
+
+TEST(DataFolder, AFreshFolderGetsCopiesOfTheSettingsAndLinksToTheData) {
+  TempDir dir;
+  FakeInstall install(dir.Path());
+  const fs::path user = dir.Path() / "home" / ".local" / "share" / "torvane";
+  std::string error;
+  ASSERT_TRUE(PrepareUserDataFolder(install.share, user, &error)) << error;
+
+  for (const char* name : {"game.ini", "music.ini", "name.ini"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(fs::symlink_status(user / name).type(), fs::file_type::regular);
+    EXPECT_EQ(ReadBytes(user / name), ReadBytes(install.share / name));
+    // The player's copy can be saved, though the install's is read-only.
+    EXPECT_NE(fs::status(user / name).permissions() & fs::perms::owner_write, fs::perms::none);
+  }
+  for (const char* name : {"level.frc", "sound.sdf", "small.spr", "data2.ddm", "extra"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::is_symlink(user / name));
+    EXPECT_EQ(fs::read_symlink(user / name), install.share / name);
+  }
+  EXPECT_TRUE(HoldsGameData(user));
+  // Nothing else is left behind (no temporary copies or links).
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(user)) entries += e.exists() ? 1 : 0;
+  EXPECT_EQ(entries, 8);
+}
+
+TEST(DataFolder, ThePlayersOwnFilesAreNeverReplaced) {
+  TempDir dir;
+  FakeInstall install(dir.Path());
+  const fs::path user = dir.Path() / "user";
+  fs::create_directories(user);
+  WriteBytes(user / "music.ini", {0, 7, 0});
+  WriteBytes(user / "small.spr", {9, 9});  // the player's own pictures
+  WriteText(user / "log.txt", "mine");
+  std::string error;
+  ASSERT_TRUE(PrepareUserDataFolder(install.share, user, &error)) << error;
+  EXPECT_EQ(ReadBytes(user / "music.ini"), (std::vector<uint8_t>{0, 7, 0}));
+  EXPECT_EQ(ReadBytes(user / "small.spr"), (std::vector<uint8_t>{9, 9}));
+  EXPECT_FALSE(fs::is_symlink(user / "small.spr"));
+  EXPECT_EQ(ReadBytes(user / "log.txt").size(), 4u);
+  EXPECT_EQ(ReadBytes(user / "game.ini"), ReadBytes(install.share / "game.ini"));  // the missing ones come
+  // A second start changes nothing of the player's.
+  WriteBytes(user / "game.ini", {3});
+  ASSERT_TRUE(PrepareUserDataFolder(install.share, user, &error)) << error;
+  EXPECT_EQ(ReadBytes(user / "game.ini"), (std::vector<uint8_t>{3}));
+  EXPECT_EQ(ReadBytes(user / "music.ini"), (std::vector<uint8_t>{0, 7, 0}));
+}
+
+TEST(DataFolder, LinksFollowTheInstallAndLinksToDroppedFilesGo) {
+  TempDir dir;
+  FakeInstall install(dir.Path());
+  const fs::path user = dir.Path() / "user";
+  fs::create_directories(user);
+  // Left from an install elsewhere, and a file this install no longer has.
+  fs::create_symlink(dir.Path() / "old" / "level.frc", user / "level.frc");
+  fs::create_symlink(install.share / "dropped.spr", user / "dropped.spr");
+  // A link of the player's own, into another folder: kept even if dangling.
+  fs::create_symlink(dir.Path() / "mine" / "notes.txt", user / "notes.txt");
+  std::string error;
+  ASSERT_TRUE(PrepareUserDataFolder(install.share, user, &error)) << error;
+  EXPECT_EQ(fs::read_symlink(user / "level.frc"), install.share / "level.frc");
+  EXPECT_EQ(fs::symlink_status(user / "dropped.spr").type(), fs::file_type::not_found);
+  EXPECT_TRUE(fs::is_symlink(user / "notes.txt"));
+}
+
+TEST(DataFolder, AFolderThatCannotBeMadeIsReported) {
+  TempDir dir;
+  FakeInstall install(dir.Path());
+  std::string error;
+  // A path through a file cannot become a folder.
+  EXPECT_FALSE(PrepareUserDataFolder(install.share, install.share / "level.frc" / "torvane", &error));
+  EXPECT_NE(error.find("level.frc"), std::string::npos) << error;
+}
+
+// The real program, copied into a fake install whose share/torvane holds the
+// build's data, started from another folder by a player with a fresh home.
+class InstalledGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    prefix_ = dir_.Path() / "prefix";
+    share_ = prefix_ / "share" / "torvane";
+    fs::create_directories(prefix_ / "bin");
+    fs::create_directories(share_);
+    fs::copy_file(TORVANE_BINARY, prefix_ / "bin" / "torvane");
+    for (const auto& e : fs::directory_iterator(TORVANE_DATA_DIR))
+      if (e.path().filename().string()[0] != '.') fs::copy(e.path(), share_ / e.path().filename());
+    fs::create_directories(home_);
+    fs::create_directories(work_);
+  }
+  // Runs the installed program in work_, HOME = home_, without XDG_DATA_HOME.
+  int Run(const std::string& args) {
+    const std::string cmd = "cd '" + work_.string() + "' && env -u XDG_DATA_HOME HOME='" + home_.string() +
+                            "' '" + (prefix_ / "bin" / "torvane").string() + "' " + args + " 2>stderr.txt";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  fs::path User() const { return home_ / ".local" / "share" / "torvane"; }
+
+  TempDir dir_;
+  fs::path prefix_, share_;
+  fs::path home_ = dir_.Path() / "home";
+  fs::path work_ = dir_.Path() / "work";
+};
+
+TEST_F(InstalledGame, RunsInThePlayersFolderAndSavesItsSettingsThere) {
+  // The player's own levels, made before the first start.
+  fs::create_directories(User());
+  WriteBytes(User() / "music.ini", {50, 33, 20});
+  // Open the options and leave them: they save "music.ini".
+  WriteText(work_ / "in.txt",
+            "2.5 key 0x41 down\n2.6 key 0x41 up\n"
+            "20 mouse 320 194\n21 lbutton down\n23 lbutton up\n"
+            "60 key 0x1B down\n62 key 0x1B up\n");
+  struct stat before {};
+  ASSERT_EQ(::stat((User() / "music.ini").c_str(), &before), 0);
+  ASSERT_EQ(Run("--headless --frames 100 --input in.txt --dump-state state.json"), 0)
+      << ReadBytes(work_ / "stderr.txt").data();
+
+  // The paths on the command line were the player's: the dump is in work_.
+  std::ifstream in(work_ / "state.json");
+  ASSERT_TRUE(in);
+  const auto state = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(state.is_discarded());
+  EXPECT_EQ(state["settings"]["MusicVolume"], 33);  // read from the player's folder
+  // The defaults that were missing were copied, the data linked.
+  EXPECT_EQ(ReadBytes(User() / "game.ini"), ReadBytes(share_ / "game.ini"));
+  EXPECT_EQ(ReadBytes(User() / "name.ini"), ReadBytes(share_ / "name.ini"));
+  EXPECT_TRUE(fs::is_symlink(User() / "level.frc"));
+  // The options saved "music.ini" in the player's folder: a new file (saving
+  // renames a fresh one over the old), and the install's is untouched.
+  struct stat after {};
+  ASSERT_EQ(::stat((User() / "music.ini").c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadBytes(User() / "music.ini").size(), 3u);
+  EXPECT_EQ(ReadBytes(share_ / "music.ini"), ReadBytes(fs::path(TORVANE_DATA_DIR) / "music.ini"));
+  EXPECT_FALSE(fs::exists(work_ / "music.ini"));
+}
+
+TEST_F(InstalledGame, AFolderHoldingTheDataOrDataOptionKeepsTheGameWhereItIs) {
+  // Started inside a data folder (the way the build runs it), nothing is made.
+  ASSERT_EQ(Run("--data '" + share_.string() + "' --headless --frames 10"), 0);
+  for (const auto& e : fs::directory_iterator(TORVANE_DATA_DIR))
+    fs::copy(e.path(), work_ / e.path().filename(), fs::copy_options::skip_existing);
+  ASSERT_EQ(Run("--headless --frames 10 --dump-state state.json"), 0);
+  EXPECT_TRUE(fs::exists(work_ / "state.json"));
+  EXPECT_FALSE(fs::exists(home_ / ".local"));
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,43 @@
+// Fuzzes "music.ini": the file is written to a work folder and read with
+// ReadMusicSettings, as at start-up. Whatever the bytes, the three levels
+// come from the bytes the file holds (the others stay as they were), saving
+// them writes the same bytes back, and reading that file gives the same
+// levels: the options screen never changes what it did not touch.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/fuzz_files.h"
+#include "game/game_state.h"
+#include "game/settings.h"
+#include "platform/display.h"
+#include "support/temp_dir.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using torvane::game;
+  fuzzsupport::WriteFuzzFile("music.ini", data, size);
+  fuzzsupport::InWorkFolder inWorkFolder;
+  constexpr int32_t kUnset = -3;
+  game.EffectsVolume = game.MusicVolume = game.AmbientVolume = kUnset;
+  plat::ClearMessagesShown();
+
+  torvane::ReadMusicSettings();
+
+  const int32_t effects = size >= 1 ? data[0] * 100 : kUnset;
+  const int32_t music = size >= 2 ? data[1] : kUnset;
+  const int32_t ambient = size >= 3 ? data[2] * 100 : kUnset;
+  if (game.EffectsVolume != effects || game.MusicVolume != music || game.AmbientVolume != ambient)
+    __builtin_trap();
+  if (!plat::MessagesShown().empty()) __builtin_trap();
+  if (size < 3) return 0;
+
+  torvane::SaveMusicSettings();
+  const std::vector<uint8_t> saved = testsupport::ReadBytes("music.ini");
+  if (saved != std::vector<uint8_t>(data, data + 3)) __builtin_trap();
+  game.EffectsVolume = game.MusicVolume = game.AmbientVolume = kUnset;
+  torvane::ReadMusicSettings();
+  if (game.EffectsVolume != effects || game.MusicVolume != music || game.AmbientVolume != ambient)
+    __builtin_trap();
+  if (!plat::MessagesShown().empty()) __builtin_trap();
+  return 0;
+}
