@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -149,8 +150,16 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
 
   constexpr int kKills = 400;
   std::mt19937 random(20240611);
-  // Up to 15 ms: a save takes a few milliseconds (its fsync waits for the disk).
-  std::uniform_int_distribution<int> delayUs(0, 15000);
+  // The kills come within about four saves of both files: how long a save
+  // takes depends on the disk (its fsync waits for it) and on the build.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) {
+    SaveMusicSettings();
+    SavePlayerList();
+  }
+  const auto pairUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - start).count() / 5;
+  std::uniform_int_distribution<int> delayUs(0, static_cast<int>(std::max<int64_t>(2000, 4 * pairUs)));
   int64_t musicVersion = 0, namesVersion = 0;
   int musicChanged = 0, namesChanged = 0, killedMidSave = 0;
   for (int kill = 1; kill <= kKills; ++kill) {
@@ -181,6 +190,7 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
     musicVersion = m;
     namesVersion = n;
   }
+  std::printf("a save of both files: %lld us\n", static_cast<long long>(pairUs));
   std::printf("%d kills: music.ini replaced after %d, name.ini after %d; %d kills came inside a save\n",
               kKills, musicChanged, namesChanged, killedMidSave);
   // The kills must have landed both after saves that finished and inside
