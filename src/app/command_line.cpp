@@ -85,6 +85,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   if (!cl.recordPath.empty() && (cl.headless || !cl.replayPath.empty()))
     return fail("--record plays a live game in a window");
   if (cl.headless && !cl.replayPath.empty()) return fail("use --input to replay without a window");
+  if ((cl.rounds >= 0 || !cl.summaryPath.empty()) && cl.newGame.empty())
+    return fail("--rounds and --summary go with --new-game");
   return cl;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/computer_games.h"
 #include "app/data_folder.h"
 #include "app/game_app.h"
 #include "app/state_dump.h"
@@ -36,6 +37,31 @@ bool LoadScript(const std::string& path) {
   }
   plat::SetScriptedEvents(std::move(*events));
   return true;
+}
+
+// A game from the command line with a round count or a summary is watched
+// frame by frame; other runs show their frames to the backend directly.
+plat::Backend* Shown(const torvane::CommandLine& cl, plat::Backend* backend) {
+  if (cl.newGame.empty() || (cl.rounds < 0 && cl.summaryPath.empty())) return backend;
+  return torvane::StartComputerGames(backend, cl.rounds);
+}
+
+// Writes the summary of a watched game; in a headless run, a round count that
+// was not reached is a failure.
+int FinishComputerGames(const torvane::CommandLine& cl) {
+  const torvane::ComputerGameWatcher* watcher = torvane::TheComputerGameWatcher();
+  if (!watcher) return 0;
+  int status = 0;
+  if (!cl.summaryPath.empty() && !torvane::WriteComputerGamesSummary(cl.summaryPath)) {
+    std::fprintf(stderr, "torvane: cannot write %s\n", cl.summaryPath.c_str());
+    status = 1;
+  }
+  if (cl.headless && !watcher->Complete()) {
+    std::fprintf(stderr, "torvane: the run ended after %d of %d rounds\n", watcher->FinishedRounds(),
+                 watcher->RoundsToPlay());
+    status = 1;
+  }
+  return status;
 }
 
 }  // namespace
@@ -81,9 +107,13 @@ int main(int argc, char** argv) {
       // Whatever the game waits for, the run ends: twice the frames' time
       // plus a minute of virtual time.
       plat::SetRunTimeLimitNs((cl->frames * 2 * 1000000000LL) / 60 + 60 * 1000000000LL);
+    } else if (cl->rounds >= 0) {
+      // Rounds end by themselves, at the latest when their time runs out: a
+      // run that goes on much longer has hung.
+      plat::SetRunTimeLimitNs(torvane::ComputerGamesTimeLimitNs(cl->rounds));
     }
     plat::HeadlessBackend backend(options);
-    plat::TheDisplay().SetBackend(&backend);
+    plat::TheDisplay().SetBackend(Shown(*cl, &backend));
     torvane::GameApp app;
     const bool started = app.InitInstance();
     if (started) backend.Run();
@@ -102,7 +132,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
       return 1;
     }
-    plat::TheDisplay().SetBackend(&backend);
+    plat::TheDisplay().SetBackend(Shown(*cl, &backend));
     torvane::GameApp app;
     const bool started = app.InitInstance();
     if (started) backend.Run();
@@ -112,6 +142,7 @@ int main(int argc, char** argv) {
     plat::CloseAudioOutput();
     if (!started) status = 1;
   }
+  if (FinishComputerGames(*cl) != 0) status = 1;
   if (!cl->dumpStatePath.empty() && !torvane::WriteStateDump(cl->dumpStatePath)) {
     std::fprintf(stderr, "torvane: cannot write %s\n", cl->dumpStatePath.c_str());
     status = 1;

@@ -2,6 +2,7 @@
 // its message, the weather loops and the volume scale.
 #include "audio/effects.h"
 
+#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -39,7 +40,7 @@ class EffectsTest : public ::testing::Test {
     mixer.CreateDevice();
     ASSERT_EQ(mixer.SoundAvailable(), 1);
     previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(::testing::TempDir()) / "torvane_effects";
+    dir_ = std::filesystem::path(testsupport::UniqueTestDir()) / "torvane_effects";
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
     std::filesystem::remove(kSoundBankFile);

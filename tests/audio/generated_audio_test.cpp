@@ -1,6 +1,7 @@
 // Our own sound bank and music, as the build generates them: every effect
 // and every piece sounds, within a balanced range of levels, without
 // clipping, and the loops and the intro's start points hold.
+#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,7 +178,7 @@ TEST(BankTool, ListsTheSlotsAndExportsOne) {
   EXPECT_NE(out.find("25 samples"), std::string::npos) << out;
   EXPECT_NE(out.find("  23   2     44100    16     1"), std::string::npos) << out;
 
-  const std::string wav = ::testing::TempDir() + "torvane_bank_23.wav";
+  const std::string wav = testsupport::UniqueTestDir() + "torvane_bank_23.wav";
   ASSERT_EQ(std::system((std::string(TORVANE_TOOLS_BINARY) + " bank export '" + bank + "' 23 '" + wav + "'").c_str()), 0);
   const std::vector<uint8_t> w = ReadAll(wav);
   const std::vector<uint8_t> file = ReadAll(bank);

@@ -2,6 +2,7 @@
 // fades and pieces, checked call by call with their clock times.
 #include "audio/music.h"
 
+#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -32,7 +33,7 @@ class MusicSequenceTest : public ::testing::Test {
     plat::UseClock(plat::ClockKind::Virtual);
     ASSERT_TRUE(plat::OpenVirtualAudioOutput());
     previous_ = std::filesystem::current_path();
-    const auto dir = std::filesystem::path(::testing::TempDir()) / "torvane_music_sequence";
+    const auto dir = std::filesystem::path(testsupport::UniqueTestDir()) / "torvane_music_sequence";
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
     for (const char* name : {kMenuMusic, kIntroMusic, kBattleMusic, kStoreMusic})

@@ -2,6 +2,7 @@
 // channel rules and silence without a device, heard on the virtual output.
 #include "audio/sound_mixer.h"
 
+#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,7 +64,7 @@ class MixerTest : public ::testing::Test {
   }
 
   std::string WriteBank(const std::vector<uint8_t>& bytes, const std::string& name = "bank.sdf") {
-    const std::string path = ::testing::TempDir() + "torvane_mixer_" + name;
+    const std::string path = testsupport::UniqueTestDir() + "torvane_mixer_" + name;
     EXPECT_TRUE(audiotest::WriteFile(path, bytes));
     return path;
   }
@@ -260,7 +261,7 @@ TEST_F(MixerTest, ADamagedBankKeepsTheWholeSamplesBeforeTheDamage) {
     mixer_->StopAll();
     mixer_->ReleaseAll();
   }
-  EXPECT_EQ(mixer_->LoadBank(::testing::TempDir() + "torvane_no_such_bank.sdf", 11), 0);
+  EXPECT_EQ(mixer_->LoadBank(testsupport::UniqueTestDir() + "torvane_no_such_bank.sdf", 11), 0);
   EXPECT_EQ(mixer_->Slot(1).loaded, 0);
 }
 

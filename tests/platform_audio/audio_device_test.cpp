@@ -2,6 +2,7 @@
 // volume, status and the mix, inspected sample by sample.
 #include "platform/audio_device.h"
 
+#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -305,7 +306,7 @@ TEST_F(SoundDeviceTest, WithoutAListenerBuffersMoveOnAsIfMixed) {
 
 TEST_F(SoundDeviceTest, TheVirtualOutputWritesAWavFile) {
   plat::CloseAudioOutput();
-  const std::string path = ::testing::TempDir() + "torvane_virtual_out.wav";
+  const std::string path = testsupport::UniqueTestDir() + "torvane_virtual_out.wav";
   ASSERT_TRUE(plat::OpenVirtualAudioOutput(path));
   auto d = plat::SoundDevice::Create();
   auto b = d->CreateBuffer({1, plat::kOutputRate, 16}, 2000);

@@ -2,6 +2,7 @@
 // heard through the virtual output.
 #include "platform/music.h"
 
+#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include "platform/audio_device.h"
@@ -20,7 +21,7 @@ constexpr int kPatternFrames = kRate * 192 / 100;
 class MusicTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = ::testing::TempDir();
+    dir_ = testsupport::UniqueTestDir();
     ASSERT_TRUE(audiotest::WriteFile(Path("tiny20.xm"), audiotest::TinyModule(20)));
     ASSERT_TRUE(audiotest::WriteFile(Path("tiny3.xm"), audiotest::TinyModule(3)));
     // One second of a 441 Hz sine at half scale, 22050 Hz mono.
@@ -59,7 +60,7 @@ TEST(MusicLibrary, ReportsTheExpectedVersion) { EXPECT_EQ(plat::BASS_GetVersion(
 
 TEST(MusicLibrary, WithoutASoundOutputEveryCallIsAcceptedWithoutEffect) {
   plat::CloseAudioOutput();
-  const std::string module = ::testing::TempDir() + "torvane_music_noout.xm";
+  const std::string module = testsupport::UniqueTestDir() + "torvane_music_noout.xm";
   ASSERT_TRUE(audiotest::WriteFile(module, audiotest::TinyModule(2)));
   EXPECT_EQ(plat::BASS_Init(-1, 44100, 0x10, nullptr), 0);
   EXPECT_EQ(plat::BASS_StreamCreateFile(0, module, 0, 0, 0), 0u);

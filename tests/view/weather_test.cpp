@@ -2,6 +2,7 @@
 // snow motion, thunder, clouds, and the order of the random draws.
 #include "combat/weather.h"
 
+#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,7 +239,7 @@ TEST_F(WeatherTest, ThunderStrikesOnlyInTheRainAndRestartsTheFlash) {
 
 TEST_F(WeatherTest, ThunderSoundsEffect25) {
   const auto previous = std::filesystem::current_path();
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "torvane_thunder";
+  const auto dir = std::filesystem::path(testsupport::UniqueTestDir()) / "torvane_thunder";
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
   std::filesystem::remove("log.txt");
