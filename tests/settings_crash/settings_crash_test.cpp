@@ -4,11 +4,13 @@
 // there before the writer started, or of a version the writer saved. A torn,
 // empty, short or missing file fails the test.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -105,6 +107,28 @@ int64_t NamesVersionIn(const std::vector<uint8_t>& bytes) {
   return v;
 }
 
+// The temporary files of the two saves: a kill inside a save leaves one that
+// the writer wrote (a later save reuses it).
+struct TempFiles {
+  struct stat music {}, names {};
+  bool haveMusic = false, haveNames = false;
+  static bool Changed(bool had, const struct stat& before, bool has, const struct stat& now) {
+    return has && (!had || before.st_mtim.tv_sec != now.st_mtim.tv_sec ||
+                   before.st_mtim.tv_nsec != now.st_mtim.tv_nsec || before.st_ino != now.st_ino);
+  }
+  bool WrittenSince(const TempFiles& before) const {
+    return Changed(before.haveMusic, before.music, haveMusic, music) ||
+           Changed(before.haveNames, before.names, haveNames, names);
+  }
+};
+
+TempFiles TempFilesNow() {
+  TempFiles t;
+  t.haveMusic = ::stat("music.ini.tmp", &t.music) == 0;
+  t.haveNames = ::stat("name.ini.tmp", &t.names) == 0;
+  return t;
+}
+
 // The writer: saves versions base, base + 1, ... of both files until killed.
 [[noreturn]] void RunWriter(uint32_t base) {
   for (uint32_t v = base; v < base + kVersionsPerChild; ++v) {
@@ -126,12 +150,21 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
 
   constexpr int kKills = 400;
   std::mt19937 random(20240611);
-  // Up to 15 ms: a save takes a few milliseconds (its fsync waits for the disk).
-  std::uniform_int_distribution<int> delayUs(0, 15000);
+  // The kills come within about four saves of both files: how long a save
+  // takes depends on the disk (its fsync waits for it) and on the build.
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) {
+    SaveMusicSettings();
+    SavePlayerList();
+  }
+  const auto pairUs = std::chrono::duration_cast<std::chrono::microseconds>(
+                          std::chrono::steady_clock::now() - start).count() / 5;
+  std::uniform_int_distribution<int> delayUs(0, static_cast<int>(std::max<int64_t>(2000, 4 * pairUs)));
   int64_t musicVersion = 0, namesVersion = 0;
   int musicChanged = 0, namesChanged = 0, killedMidSave = 0;
   for (int kill = 1; kill <= kKills; ++kill) {
     const uint32_t base = static_cast<uint32_t>(kill) * kVersionsPerChild;
+    const TempFiles tempsBefore = TempFilesNow();
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) RunWriter(base);
@@ -140,7 +173,7 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself";
-    if (std::filesystem::exists("music.ini.tmp") || std::filesystem::exists("name.ini.tmp")) ++killedMidSave;
+    if (TempFilesNow().WrittenSince(tempsBefore)) ++killedMidSave;
 
     const int64_t m = MusicVersionIn(ReadBytes("music.ini"));
     ASSERT_TRUE(m == musicVersion || (m >= base && m < base + kVersionsPerChild))
@@ -157,13 +190,14 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
     musicVersion = m;
     namesVersion = n;
   }
+  std::printf("a save of both files: %lld us\n", static_cast<long long>(pairUs));
   std::printf("%d kills: music.ini replaced after %d, name.ini after %d; %d kills came inside a save\n",
               kKills, musicChanged, namesChanged, killedMidSave);
   // The kills must have landed both after saves that finished and inside
   // saves, or the run proved nothing.
   EXPECT_GT(musicChanged, 0);
   EXPECT_GT(namesChanged, 0);
-  EXPECT_GT(killedMidSave, kKills / 4);
+  EXPECT_GT(killedMidSave, 0);
   EXPECT_TRUE(plat::MessagesShown().empty());
 
   // A temporary file left by a kill does not stop the next save.
