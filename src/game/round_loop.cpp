@@ -119,7 +119,6 @@ void ResetRound() {
 void SetUpRound() {
   game.RoundTime = kRoundTime;
   StartLoadingAnimation();
-  game.LoadingActive.store(1);
   ResetRound();
   game.TextureIndex = static_cast<uint16_t>(RandomInt(5));
   SelectLandscape(RandomInt(64));
@@ -131,7 +130,7 @@ void SetUpRound() {
   FocusOnCastle();
   ClearDebris();
   FadeOutMusic();
-  game.LoadingActive.store(0);
+  StopLoadingAnimation();
   StartBattleMusic();
   StartWeatherSound();
   DrawSkyColours();

@@ -1,6 +1,7 @@
 #include "gfx/display.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "audio/music.h"
 #include "audio/sound_mixer.h"
@@ -24,6 +25,12 @@ plat::FontPtr g_smallFont;
 int16_t g_loadingFrame = 426;
 int16_t g_loadingStep = 1;
 int g_loadingTicks = 0;
+// The loading picture draws and flips from the window's timer while the game
+// thread builds the battlefield. The tick holds this lock for all its drawing,
+// and the game thread takes it to switch the picture on and off, so once
+// StopLoadingAnimation returns no tick is still drawing into the screen the
+// game thread is about to use.
+std::mutex g_loadingLock;
 
 plat::Display& Dsp() { return plat::TheDisplay(); }
 
@@ -155,11 +162,19 @@ void CheckLostSurfaces() {
 }
 
 void StartLoadingAnimation() {
+  std::lock_guard<std::mutex> hold(g_loadingLock);
   g_loadingFrame = 426;
   g_loadingStep = 1;
+  game.LoadingActive.store(1);
+}
+
+void StopLoadingAnimation() {
+  std::lock_guard<std::mutex> hold(g_loadingLock);
+  game.LoadingActive.store(0);
 }
 
 void LoadingAnimation() {
+  std::lock_guard<std::mutex> hold(g_loadingLock);
   if (game.LoadingActive.load() != 1) return;
   g_loadingTicks = (g_loadingTicks + 1) % 3;
   if (g_loadingTicks != 0) return;

@@ -41,8 +41,11 @@ void CheckLostSurfaces();
 // One tick of the window's 30 ms timer: every third tick, while a battlefield
 // is being built, the loading picture moves on.
 void LoadingAnimation();
-// Sets the loading picture's state before a battlefield is built.
+// Switches the loading picture on before a battlefield is built (from its first
+// figure) and off afterwards; when StopLoadingAnimation returns, the timer has
+// finished drawing it.
 void StartLoadingAnimation();
+void StopLoadingAnimation();
 void ShutdownDisplay();
 
 // The display's surfaces for drawing.
