@@ -150,12 +150,23 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
 
   constexpr int kKills = 400;
   std::mt19937 random(20240611);
-  // The kills come within about four saves of both files: how long a save
-  // takes depends on the disk (its fsync waits for it) and on the build.
+  // The kills come within about four saves of both files. A save's time
+  // depends on the disk (its fsync waits for it) and on the build, and a
+  // fresh child's first save also pays for the fork (much more under
+  // ThreadSanitizer): so the time is taken from children that start, save
+  // both files once and end.
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 5; ++i) {
-    SaveMusicSettings();
-    SavePlayerList();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      SaveMusicSettings();
+      SavePlayerList();
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   const auto pairUs = std::chrono::duration_cast<std::chrono::microseconds>(
                           std::chrono::steady_clock::now() - start).count() / 5;
