@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Torvane and runs every test: the release build, then the
-# AddressSanitizer + UndefinedBehaviorSanitizer build and the ThreadSanitizer
-# build. Needs no display and no sound card.
+# AddressSanitizer + UndefinedBehaviorSanitizer build, then the ThreadSanitizer
+# build with the test programs where threads meet (tests/CMakeLists.txt lists
+# them). Needs no display and no sound card.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
