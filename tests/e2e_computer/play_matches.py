@@ -12,6 +12,8 @@ figures as well.
 
     play_matches.py --binary build/asan/src/torvane --data build/release/data \\
         --rounds 20 --jobs 2 --out /tmp/matches hard,easy easy,hard,normal ...
+
+With --tabulate-only it plays nothing and tabulates the games already in --out.
 """
 import argparse
 import collections
@@ -53,6 +55,23 @@ def play(binary, data, out, players, rounds, timeout):
         with open(summary) as f:
             data = json.load(f)
     return {"players": players, "exit": code, "stderr": stderr, "seconds": seconds, "summary": data}
+
+
+def collect(out, players):
+    """A game played earlier: its summary and standard error as it left them.
+    The exit status was not kept; a complete summary stands for 0."""
+    folder = os.path.join(out, players.replace(",", "-"))
+    data = None
+    summary = os.path.join(folder, "summary.json")
+    if os.path.exists(summary):
+        with open(summary) as f:
+            data = json.load(f)
+    stderr = ""
+    if os.path.exists(os.path.join(folder, "stderr.txt")):
+        with open(os.path.join(folder, "stderr.txt")) as f:
+            stderr = f.read()
+    code = 0 if data and data.get("complete") else "unfinished"
+    return {"players": players, "exit": code, "stderr": stderr, "seconds": 0.0, "summary": data}
 
 
 def pct(n, d):
@@ -140,11 +159,16 @@ def main():
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--timeout", type=float, default=4 * 3600)
     ap.add_argument("--json")
+    ap.add_argument("--tabulate-only", action="store_true",
+                    help="play nothing: tabulate the games already played in --out")
     ap.add_argument("games", nargs="+")
     a = ap.parse_args()
     os.makedirs(a.out, exist_ok=True)
-    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
-        games = list(pool.map(lambda p: play(a.binary, a.data, a.out, p, a.rounds, a.timeout), a.games))
+    if a.tabulate_only:
+        games = [collect(a.out, p) for p in a.games]
+    else:
+        with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+            games = list(pool.map(lambda p: play(a.binary, a.data, a.out, p, a.rounds, a.timeout), a.games))
     print(tabulate(games))
     if a.json:
         with open(a.json, "w") as f:
