@@ -25,8 +25,10 @@ int RunSettings(const std::string& outDir) {
   // 640 x 480, wait for the retrace, warn about the refresh rate, weather and
   // wind on, one picture per step, gradient sky, normal speed (150 -> 1.0).
   const std::vector<uint8_t> gameIni = {1, 0, 0, 1, 1, 0, 0, 150};
-  // Effects 8000, music 60, ambient 6000 (the first and last in hundredths).
-  const std::vector<uint8_t> musicIni = {80, 60, 60};
+  // Effects 8000 (20 dB down), music 60, ambient 7500 (25 dB down: the rain
+  // and snow a little under the effects). The levels are in hundredths, and
+  // 6000 would be the ambient slider's far left, all but silent.
+  const std::vector<uint8_t> musicIni = {80, 60, 75};
   std::vector<uint8_t> nameIni;
   for (int i = 1; i <= 5; ++i) {
     torvane::AppendArchiveString(nameIni, "NONAME 0" + std::to_string(i));
