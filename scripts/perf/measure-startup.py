@@ -17,6 +17,7 @@ one PNG write (plus one menu frame), which is taken off.
 
     startup = mtime(menu.png) - process start - (mtime(next.png) - mtime(menu.png))
     shutdown and exit = process end - mtime(next.png)
+    cpu = user + system time of the whole run (os.wait4)
 
 Headless, the game's deliberate waits (Sleep) run on the virtual clock and cost
 nothing, so the figure is the loading work itself.
@@ -62,15 +63,19 @@ def one_run(binary, folder, core):
         # taskset execs the game: its own start is a small, constant part
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     start = time.time_ns()
-    proc = subprocess.run(cmd, cwd=folder, env=env, capture_output=True)
+    proc = subprocess.Popen(cmd, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
     end = time.time_ns()
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    stderr = proc.stderr.read()
+    proc.stderr.close()
     if proc.returncode != 0:
-        sys.exit(f"run failed ({proc.returncode}): {proc.stderr.decode(errors='replace')}")
+        sys.exit(f"run failed ({proc.returncode}): {stderr.decode(errors='replace')}")
     menu = os.stat(os.path.join(folder, "menu.png")).st_mtime_ns
     following = os.stat(os.path.join(folder, "next.png")).st_mtime_ns
     png = following - menu
     return {"startup": (menu - start - png) / 1e6, "png": png / 1e6, "shutdown": (end - following) / 1e6,
-            "total": (end - start) / 1e6}
+            "total": (end - start) / 1e6, "cpu": (usage.ru_utime + usage.ru_stime) * 1e3}
 
 
 def main():
@@ -88,7 +93,9 @@ def main():
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     print(f"mode {args.mode}, {args.runs} runs (after one warm-up run), milliseconds:")
-    for key in ("startup", "png", "shutdown", "total"):
+    # cpu: user + system time of the whole run (start-up, two PNG writes, shutdown),
+    # which a shared machine does not stretch as it stretches wall time.
+    for key in ("startup", "png", "shutdown", "total", "cpu"):
         values = sorted(r[key] for r in runs)
         print(f"  {key:9s} median {statistics.median(values):7.1f}   min {values[0]:7.1f}   max {values[-1]:7.1f}")
 
