@@ -61,15 +61,20 @@ BENCHMARK(BM_LoadSpriteSets)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSoundBank(benchmark::State& state) {
   plat::UseClock(plat::ClockKind::Virtual);
-  plat::OpenVirtualAudioOutput();
+  if (!plat::OpenVirtualAudioOutput()) return state.SkipWithError("no virtual sound output");
   mixer.CreateDevice();
+  // Without a device the mixer skips the bank at once: that would time nothing.
+  if (mixer.SoundAvailable() != 1) return state.SkipWithError("no sound device");
   int32_t result = 0;
   for (auto _ : state) {
     if (!InDataFolder([&] { result = mixer.LoadBank(kSoundBankFile, kSoundBankQuality); })) {
       return state.SkipWithError("no data folder");
     }
   }
-  if (result != 1) state.SkipWithError("sound.sdf did not load");
+  int loaded = 0;
+  for (int n = 1; n <= kSampleSlots; ++n) loaded += mixer.Slot(n).loaded;
+  state.counters["samples"] = loaded;
+  if (result != 1 || loaded == 0) state.SkipWithError("sound.sdf did not load");
   mixer.Shutdown();
   plat::CloseAudioOutput();
 }
