@@ -5,8 +5,8 @@
 #   scripts/perf/measure-idle-cpu.sh [BINARY] [DATA] [MODE] [SECONDS]
 #
 # The game plays in its own folder (the data linked in, "game.ini" copied with
-# the screen mode set). After start-up a Space press leaves the start-up
-# picture; the pointer rests outside the menu items. Once the menu has run for
+# the screen mode set). After start-up a click leaves the start-up picture; the pointer rests outside the menu items. Keep SHOT to check that
+# the menu, not the start-up picture, was on show. Once the menu has run for
 # SETTLE seconds, utime + stime of every thread of the game (/proc/PID/task/*/stat)
 # and of the X server are read, SECONDS later again, and each difference is
 # given as a share of one core. Thread names tell the game thread (the second
@@ -38,9 +38,25 @@ PY
 cd "$folder"
 SDL_AUDIODRIVER=dummy "$binary" --window >game.out 2>game.err &
 pid=$!
-sleep 4
-xdotool mousemove 5 5
-xdotool key space
+# A click leaves the start-up picture as a key does, and needs no keyboard
+# focus (there is no window manager). The game forgets input that comes
+# while it is still loading, so click once a second until the window's
+# top-left corner is no longer the start-up picture's white; the pointer then
+# rests there, away from the menu items.
+window=
+for i in $(seq 30); do
+  sleep 1
+  window=$(xdotool search --onlyvisible --name '^Torvane$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] || continue
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  # "light" for the start-up picture's near-white, "dark" before anything is shown.
+  shade=$(import -window root -crop "1x1+$((X + 60))+$((Y + 60))" -depth 8 txt:- | tail -1 |
+    sed 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/' |
+    awk '{ m = $1; if ($2 < m) m = $2; if ($3 < m) m = $3; M = $1; if ($2 > M) M = $2; if ($3 > M) M = $3;
+           print (m >= 230) ? "light" : (M <= 10 ? "dark" : "picture") }')
+  [ "$shade" = picture ] && break
+  xdotool mousemove --window "$window" 8 8 click 1
+done
 sleep "$settle"
 
 xpid=$(pgrep -x Xvfb -n || true)
