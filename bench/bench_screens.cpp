@@ -33,13 +33,23 @@ namespace fs = std::filesystem;
 
 // A folder of its own for the run, as a player's game folder: every data file
 // linked in, "game.ini" copied so each mode can write its own. The game's log
-// is written here, never into the data folder.
+// is written here, never into the data folder. It goes when the program ends.
+struct GameFolder {
+  fs::path path;
+  ~GameFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
 bool EnterGameFolder() {
+  static GameFolder owned;
   static const bool entered = [] {
     std::error_code ec;
     const fs::path folder = fs::temp_directory_path() / ("torvane_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder, ec);
     if (ec) return false;
+    owned.path = folder;
     for (const auto& entry : fs::directory_iterator(TORVANE_DATA_DIR, ec)) {
       const fs::path target = folder / entry.path().filename();
       if (entry.path().filename() == "game.ini") continue;
