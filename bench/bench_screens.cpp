@@ -217,7 +217,7 @@ void BM_StoreFrame(benchmark::State& state) {
 BENCHMARK(BM_StoreFrame)->Apply(AllModes);
 
 // The end of every frame: the retrace wait (free on the virtual clock), the
-// flip, the lost-surface check and the headless backend's part. The window's
+// flip, the lost-surface check and the headless backend's work. The window's
 // upload to the screen happens on the window thread and is not in this figure.
 void BM_PresentFrame(benchmark::State& state) {
   if (!UseMode(static_cast<uint8_t>(state.range(0)))) return state.SkipWithError("cannot start the game's resources");

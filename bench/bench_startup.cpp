@@ -1,4 +1,4 @@
-// The parts of start-up, each on its own, with the game's own data files: the
+// The pieces of start-up, each on its own, with the game's own data files: the
 // display's two fonts at each screen mode's height, the sprite sets
 // ("smallf.spr" and "small.spr"), the sound bank ("sound.sdf" into the
 // mixer) and the landscape catalogue ("level.frc").

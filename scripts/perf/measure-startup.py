@@ -60,7 +60,7 @@ def one_run(binary, folder, core):
            "--shot", "3:menu.png", "--shot", "4:next.png"]
     if core is not None:
         cmd = ["taskset", "-c", str(core)] + cmd
-        # taskset execs the game: its own start is a small, constant part
+        # taskset execs the game: its own start is small and the same in every run
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
     start = time.time_ns()
     proc = subprocess.Popen(cmd, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
