@@ -1,8 +1,11 @@
 #include "audio/sound_mixer.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace torvane {
 
@@ -15,6 +18,21 @@ constexpr int32_t kFailed = 1;
 
 const SampleSlot kNoSlot{};
 const SoundChannel kNoChannel{};
+
+// The whole file, read in large blocks into a buffer sized from the file
+// (the bank is megabytes: byte by byte it took most of the start-up time).
+bool ReadBankFile(const std::string& fileName, std::vector<uint8_t>* bytes) {
+  std::ifstream file(fileName, std::ios::binary);
+  if (!file) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(fileName, ec);
+  if (!ec) bytes->reserve(static_cast<size_t>(size));
+  char block[1 << 16];
+  while (file.read(block, sizeof block) || file.gcount() > 0) {
+    bytes->insert(bytes->end(), block, block + file.gcount());
+  }
+  return !file.bad();
+}
 
 }  // namespace
 
@@ -51,10 +69,8 @@ int32_t SoundMixer::LoadBank(const std::string& fileName, int qualityLevel) {
     s.loaded = 0;
   }
 
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) return 0;
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) return 0;
+  std::vector<uint8_t> bytes;
+  if (!ReadBankFile(fileName, &bytes)) return 0;
   const DecodedBank bank = DecodeBank(bytes.data(), bytes.size(), qualityLevel);
   if (!bank.headerRead) return 0;
   for (int n = 1; n <= kSampleSlots; ++n) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "game/game_state.h"
 #include "platform/display.h"
@@ -14,6 +16,15 @@ constexpr int kBattlefieldClipWidth = 1536;
 constexpr int kBattlefieldClipHeight = 768;
 constexpr int kPanelClipWidth = 1024;
 constexpr int kPanelClipHeight = 768;
+
+// The last scaled StretchFrame: the source's pixels and the picture made of
+// them (game thread only).
+struct StretchCache {
+  int sourceWidth = 0, sourceHeight = 0;
+  std::vector<uint16_t> source;
+  std::unique_ptr<plat::Surface> result;
+};
+StretchCache g_stretchCache;
 
 // The glyph table, in the order it is searched: Latin capitals in keyboard
 // order, then M, signs and digits, then the Cyrillic capitals (Ь before Ъ).
@@ -158,8 +169,34 @@ void DrawFrameOnPanel(plat::Surface* target, const SpriteFrame& frame, int16_t x
 
 void StretchFrame(plat::Surface* target, plat::Surface* source) {
   if (!target || !source) return;
-  plat::StretchRect(*target, {0, 0, target->Width(), target->Height()}, *source,
-                    {0, 0, source->Width(), source->Height()}, false);
+  const plat::Rect whole{0, 0, target->Width(), target->Height()};
+  const plat::Rect from{0, 0, source->Width(), source->Height()};
+  const uint16_t* pixels = source->Lock();
+  if (!pixels || (from.Width() == whole.Width() && from.Height() == whole.Height())) {
+    // Unscaled, the stretch is a row copy already.
+    plat::StretchRect(*target, whole, *source, from, false);
+    return;
+  }
+  // The screens stretch the same background every frame: while the source
+  // holds the same pixels and the target has the same size, the last result
+  // is copied instead.
+  const size_t count = static_cast<size_t>(from.Width()) * from.Height();
+  StretchCache& c = g_stretchCache;
+  if (c.result && c.result->Width() == whole.Width() && c.result->Height() == whole.Height() &&
+      c.sourceWidth == from.Width() && c.sourceHeight == from.Height() &&
+      std::equal(pixels, pixels + count, c.source.begin())) {
+    plat::CopyRect(*target, 0, 0, *c.result, whole, false);
+    return;
+  }
+  c = StretchCache{};
+  if (!plat::StretchRect(*target, whole, *source, from, false)) return;
+  const uint16_t* done = target->Lock();
+  if (!done) return;
+  c.sourceWidth = from.Width();
+  c.sourceHeight = from.Height();
+  c.source.assign(pixels, pixels + count);
+  c.result = std::make_unique<plat::Surface>(whole.Width(), whole.Height(), plat::MemoryClass::System);
+  plat::CopyRect(*c.result, 0, 0, *target, whole, false);
 }
 
 const Glyph& FindGlyph(uint8_t code) {

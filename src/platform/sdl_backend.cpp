@@ -120,6 +120,8 @@ bool SdlBackend::ModeSet(int width, int height) {
   SDL_RenderSetLogicalSize(renderer_, width, height);
   if (texture_) SDL_DestroyTexture(texture_);
   texture_ = nullptr;
+  std::lock_guard lock(mutex_);
+  pictureChanged_ = !picture_.empty();  // into the new texture, even if the game's picture stays the same
   return true;
 }
 
@@ -129,8 +131,17 @@ bool SdlBackend::StartTimer(int periodMs) {
   return true;
 }
 
+bool SamePicture(const std::vector<uint16_t>& shown, Layout shownLayout, const Surface& front, Layout layout) {
+  const size_t n = static_cast<size_t>(front.Width()) * front.Height();
+  return layout == shownLayout && shown.size() == n && std::equal(shown.begin(), shown.end(), front.Pixels());
+}
+
 void SdlBackend::FramePresented(const Surface& front, Layout layout, bool) {
   std::lock_guard lock(mutex_);
+  // A picture the window already holds (the menu at rest) is not uploaded and
+  // presented again: with a software renderer that was most of the CPU an
+  // idle menu took.
+  if (SamePicture(picture_, pictureLayout_, front, layout)) return;
   picture_.assign(front.Pixels(), front.Pixels() + static_cast<size_t>(front.Width()) * front.Height());
   pictureLayout_ = layout;
   pictureChanged_ = true;
@@ -224,7 +235,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SHOWN:
           if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) TheDisplay().SetLost(false);
           break;
-        case SDL_WINDOWEVENT_EXPOSED: {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
           std::lock_guard lock(mutex_);
           pictureChanged_ = !picture_.empty();
           break;

@@ -65,4 +65,8 @@ class SdlBackend : public Backend {
 // Windows virtual-key code of an SDL key (0 when the game has none for it).
 int VirtualKeyFromSdl(int sdlKeycode);
 
+// Whether `front` in `layout` is the picture the window already holds
+// (`shown`, in `shownLayout`), so that there is nothing new to show.
+bool SamePicture(const std::vector<uint16_t>& shown, Layout shownLayout, const Surface& front, Layout layout);
+
 }  // namespace plat

@@ -56,14 +56,29 @@ bool StretchRect(Surface& dst, const Rect& dstRect, Surface& src, const Rect& sr
   std::vector<int> columns(dw);
   for (int i = 0; i < dw; ++i)
     columns[i] = srcRect.left + static_cast<int>(static_cast<int64_t>(i) * sw / dw);
+  // Without the key, a row at the source's width is a plain copy, and a row
+  // taken from the same source row as the one above is a copy of that row:
+  // the full-screen backgrounds are stretched this way every frame.
+  const bool copies = !keyed && &dst != &src;
+  const bool sameWidth = sw == dw;
+  int lastSy = -1;
+  const uint16_t* lastRow = nullptr;
   for (int row = 0; row < dh; ++row) {
     const int sy = srcRect.top + static_cast<int>(static_cast<int64_t>(row) * sh / dh);
     const uint16_t* sp = s + static_cast<size_t>(sy) * src.Pitch();
     uint16_t* dp = d + static_cast<size_t>(dstRect.top + row) * dst.Pitch() + dstRect.left;
-    for (int i = 0; i < dw; ++i) {
-      const uint16_t v = sp[columns[i]];
-      if (!keyed || v != 0) dp[i] = v;
+    if (copies && sy == lastSy) {
+      std::copy(lastRow, lastRow + dw, dp);
+    } else if (copies && sameWidth) {
+      std::copy(sp + srcRect.left, sp + srcRect.left + dw, dp);
+    } else {
+      for (int i = 0; i < dw; ++i) {
+        const uint16_t v = sp[columns[i]];
+        if (!keyed || v != 0) dp[i] = v;
+      }
     }
+    lastSy = sy;
+    lastRow = dp;
   }
   return true;
 }
