@@ -80,7 +80,17 @@ bool SdlBackend::Init() {
     std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
     return false;
   }
+  wakeEventType_ = SDL_RegisterEvents(1);
   return true;
+}
+
+void SdlBackend::Wake() {
+  // One wake-up event in the queue is enough: the loop looks at everything
+  // the game thread left for it each time it wakes.
+  if (wakeEventType_ == static_cast<uint32_t>(-1) || wakePending_.exchange(true)) return;
+  SDL_Event e{};
+  e.type = wakeEventType_;
+  if (SDL_PushEvent(&e) != 1) wakePending_.store(false);
 }
 
 bool SdlBackend::ModeSet(int width, int height) {
@@ -137,14 +147,17 @@ bool SamePicture(const std::vector<uint16_t>& shown, Layout shownLayout, const S
 }
 
 void SdlBackend::FramePresented(const Surface& front, Layout layout, bool) {
-  std::lock_guard lock(mutex_);
-  // A picture the window already holds (the menu at rest) is not uploaded and
-  // presented again: with a software renderer that was most of the CPU an
-  // idle menu took.
-  if (SamePicture(picture_, pictureLayout_, front, layout)) return;
-  picture_.assign(front.Pixels(), front.Pixels() + static_cast<size_t>(front.Width()) * front.Height());
-  pictureLayout_ = layout;
-  pictureChanged_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    // A picture the window already holds (the menu at rest) is not uploaded
+    // and presented again: with a software renderer that was most of the CPU
+    // an idle menu took.
+    if (SamePicture(picture_, pictureLayout_, front, layout)) return;
+    picture_.assign(front.Pixels(), front.Pixels() + static_cast<size_t>(front.Width()) * front.Height());
+    pictureLayout_ = layout;
+    pictureChanged_ = true;
+  }
+  Wake();
 }
 
 void SdlBackend::ShowMessage(const std::string& utf8Text) {
@@ -161,13 +174,19 @@ void SdlBackend::ShowMessage(const std::string& utf8Text) {
   }
   messages_.push_back(utf8Text);
   const long long mine = ++messagesQueued_;
+  lock.unlock();
+  Wake();
+  lock.lock();
   messageDone_.wait(lock, [&] { return messagesShown_ >= mine || quit_; });
 }
 
 void SdlBackend::RequestQuit() {
-  std::lock_guard lock(mutex_);
-  quit_ = true;
-  messageDone_.notify_all();
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    messageDone_.notify_all();
+  }
+  Wake();
 }
 
 void SdlBackend::ShowPendingMessages() {
@@ -188,6 +207,10 @@ void SdlBackend::ShowPendingMessages() {
 }
 
 void SdlBackend::HandleEvent(const SDL_Event& e) {
+  if (e.type == wakeEventType_) {
+    wakePending_.store(false);
+    return;
+  }
   InputEvent in;
   switch (e.type) {
     case SDL_QUIT:
@@ -284,8 +307,11 @@ void SdlBackend::Run() {
     }
     const int64_t now = NowNs();
     if (period > 0 && nextTick == 0) nextTick = now + period * 1000000LL;
-    int waitMs = 8;
-    if (period > 0) waitMs = static_cast<int>(std::clamp<int64_t>((nextTick - now) / 1000000, 0, 8));
+    // Sleep until an event, the game thread's wake-up (a new picture, a
+    // message, the end) or the timer's next tick, whichever comes first; the
+    // wait is rounded up so a tick is never polled for.
+    int waitMs = 100;
+    if (period > 0) waitMs = static_cast<int>(std::clamp<int64_t>((nextTick - now + 999999) / 1000000, 0, period));
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, waitMs)) {
       HandleEvent(e);

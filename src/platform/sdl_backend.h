@@ -42,6 +42,9 @@ class SdlBackend : public Backend {
   void HandleEvent(const SDL_Event& e);
   void ShowPicture();
   void ShowPendingMessages();
+  // Wakes the window thread from its wait for events (from the game thread:
+  // a new picture, a message to show, the end).
+  void Wake();
 
   bool windowed_;
   bool replaying_;
@@ -50,6 +53,8 @@ class SdlBackend : public Backend {
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
   Layout textureLayout_ = Layout::RGB565;
+  uint32_t wakeEventType_ = static_cast<uint32_t>(-1);
+  std::atomic<bool> wakePending_{false};
 
   std::mutex mutex_;  // guards everything below
   std::condition_variable messageDone_;
