@@ -3,49 +3,20 @@
 // parts on their own, to show where the time goes.
 #include <benchmark/benchmark.h>
 
-#include "../tests/view/view_scenes.h"
+#include "rainy_battle.h"
 #include "gfx/battlefield_view.h"
 
 namespace {
 
 using namespace torvane;
 
-// Kinds in flight: arrows, big arrows, grenades, super grenades, missiles,
-// balloons, ball grenades, gimlets, bombs.
-void FillSky() {
-  static const uint16_t kKinds[] = {1, 2, 3, 4, 5, 6, 9, 10, 11, 14};
-  ClearProjectiles();
-  for (int i = 0; i < 50; ++i) {
-    const float x = 40.0f + static_cast<float>((i * 197) % 1000);
-    const float y = 40.0f + static_cast<float>((i * 89) % 600);
-    viewscene::PutProjectile(i, kKinds[i % 10], kFlying, x, y, static_cast<float>(i % 7) - 3.0f, -2.0f,
-                             static_cast<uint16_t>(i % 4));
-  }
-}
-
 bool SetUpRainyRound() {
   static const bool loaded = viewscene::LoadArt(TORVANE_DATA_DIR);
   if (!loaded) return false;
   viewscene::UseScreen(3);
-  viewscene::StartRound(5, 1);
-  game.WeatherKind = 1;
-  game.CloudKind = 1;
-  game.WindSign = 0;
-  game.Wind = -4;
-  for (int i = 0; i < kCloudSlots; ++i) {
-    viewscene::PlaceCloud(i, 40.0f + 100 * i, 20.0f + 30 * (i % 4), static_cast<int16_t>(i));
-  }
-  viewscene::SettleWeather(200);
-  for (int i = 0; i < 5; ++i) {
-    game.players[i].upgradeLevel = 2;
-    game.players[i].upgradePart = {2, 2, 0, 0, 0};
-  }
-  game.players[2].shieldCharges = 3;
-  game.CurrentPlayer = 1;
-  game.Power = 40;
+  benchscene::SetUpRainyBattle();
   game.CameraX = 0;
   game.CameraY = 0;
-  FillSky();
   return true;
 }
 
