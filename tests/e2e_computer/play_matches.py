@@ -71,7 +71,7 @@ def collect(out, players):
         with open(os.path.join(folder, "stderr.txt")) as f:
             stderr = f.read()
     code = 0 if data and data.get("complete") else "unfinished"
-    return {"players": players, "exit": code, "stderr": stderr, "seconds": 0.0, "summary": data}
+    return {"players": players, "exit": code, "stderr": stderr, "seconds": None, "summary": data}
 
 
 def pct(n, d):
@@ -97,7 +97,7 @@ def tabulate(games):
         win_text = " / ".join(str(wins.get(j, 0)) for j in range(n))
         err = "empty" if not g["stderr"].strip() else f"{len(g['stderr'].splitlines())} lines"
         lines.append(f"| {g['players']} | {len(done)} | {e['destruction']} | {e['time']} | {win_text} | "
-                     f"{g['seconds']:.0f} | {g['exit']} | {err} |")
+                     f"{'-' if g['seconds'] is None else round(g['seconds'])} | {g['exit']} | {err} |")
     lines.append("")
     per = {k: collections.Counter() for k in STRENGTHS}
     for r in rounds:
