@@ -25,15 +25,8 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$binary" "$data" "$mode" "$seconds"
 fi
 
-folder=$(mktemp -d /tmp/torvane_idle_XXXXXX)
-trap 'rm -rf "$folder"' EXIT
-for f in "$data"/*; do
-  [ "$(basename "$f")" = game.ini ] || ln -s "$f" "$folder/"
-done
-python3 - "$data/game.ini" "$folder/game.ini" "$mode" <<'PY'
-import sys
-b = bytearray(open(sys.argv[1], "rb").read()); b[0] = int(sys.argv[3]); open(sys.argv[2], "wb").write(b)
-PY
+. "$(dirname "$0")/game-folder.sh"
+make_game_folder "$data" "$mode" idle
 
 cd "$folder"
 SDL_AUDIODRIVER=dummy "$binary" --window >game.out 2>game.err &

@@ -12,15 +12,8 @@ data=$(realpath "${2:-build/release/data}")
 mode=${3:-3}
 runs=${4:-3}
 
-folder=$(mktemp -d /tmp/torvane_memory_XXXXXX)
-trap 'rm -rf "$folder"' EXIT
-for f in "$data"/*; do
-  [ "$(basename "$f")" = game.ini ] || ln -s "$f" "$folder/"
-done
-python3 - "$data/game.ini" "$folder/game.ini" "$mode" <<'PY'
-import sys
-b = bytearray(open(sys.argv[1], "rb").read()); b[0] = int(sys.argv[3]); open(sys.argv[2], "wb").write(b)
-PY
+. "$(dirname "$0")/game-folder.sh"
+make_game_folder "$data" "$mode" memory
 printf '2.5 key 0x20 down\n2.6 key 0x20 up\n' >"$folder/in.txt"
 cd "$folder"
 
