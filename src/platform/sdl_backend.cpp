@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/timer.h"
+#include "platform/x11_loss.h"
 
 namespace plat {
 namespace {
@@ -80,6 +81,7 @@ bool SdlBackend::Init() {
     std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
     return false;
   }
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) EndProcessWhenXServerLost();
   wakeEventType_ = SDL_RegisterEvents(1);
   return true;
 }
