@@ -12,10 +12,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -83,11 +82,9 @@ int WaitFor(pid_t pid, std::chrono::seconds limit) {
   }
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+std::string ReadText(const fs::path& path) {
+  const std::vector<uint8_t> bytes = testsupport::ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 class XServerLost : public ::testing::TestWithParam<int> {};
@@ -137,7 +134,7 @@ TEST_P(XServerLost, EndsTheGameAtOnceWithAMessage) {
   if (early != -1 || !fs::exists(recording)) {
     StopGroup(game);
     Stop(x.pid);
-    FAIL() << "the game did not come up on the X server:\n" << ReadAll(errors);
+    FAIL() << "the game did not come up on the X server:\n" << ReadText(errors);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
 
@@ -145,7 +142,7 @@ TEST_P(XServerLost, EndsTheGameAtOnceWithAMessage) {
   waitpid(x.pid, nullptr, 0);
   const int status = WaitFor(game, std::chrono::seconds(60));
   StopGroup(game);
-  const std::string text = ReadAll(errors);
+  const std::string text = ReadText(errors);
   ASSERT_NE(status, -1) << "the game went on without its X server:\n" << text;
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << ":\n" << text;
   EXPECT_EQ(WEXITSTATUS(status), 1);
