@@ -8,7 +8,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
-#include "platform/music.h"
+#include "platform/music_library.h"
 
 namespace {
 

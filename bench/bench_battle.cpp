@@ -6,9 +6,9 @@
 #include "combat/castles.h"
 #include "combat/explosions.h"
 #include "combat/projectiles.h"
-#include "game/counters.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "game/round_loop.h"
 
 namespace {

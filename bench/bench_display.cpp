@@ -1,8 +1,8 @@
 // The cost of ending a frame: a full-screen fill and PresentFrame at 1024 x 768.
 #include <benchmark/benchmark.h>
 
-#include "game/game_state.h"
-#include "gfx/display.h"
+#include "state/game_state.h"
+#include "gfx/screen.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "gfx/sprites.h"
 #include "landscape/battlefield.h"
 #include "landscape/catalogue.h"

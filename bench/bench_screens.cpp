@@ -14,14 +14,16 @@
 #include <vector>
 
 #include "rainy_battle.h"
+#include "app/startup.h"
 #include "combat/explosions.h"
-#include "gfx/battlefield_view.h"
-#include "gfx/display.h"
+#include "view/battlefield_view.h"
+#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
-#include "platform/headless.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "screens/sparks.h"
 #include "screens/store.h"
 #include "screens/widgets.h"
 

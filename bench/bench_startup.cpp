@@ -9,7 +9,7 @@
 
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"

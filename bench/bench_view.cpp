@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "rainy_battle.h"
-#include "gfx/battlefield_view.h"
+#include "view/battlefield_view.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-liberation2
   libopenmpt-dev libsndfile1-dev libcairo2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  xvfb xauth
+  xvfb xauth python3
 )
 
 missing=()

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/display.h"
 
 namespace torvane {

@@ -2,12 +2,13 @@
 
 #include <atomic>
 
+#include "app/startup.h"
 #include "audio/music.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/menu_loop.h"
-#include "game/random.h"
-#include "game/settings.h"
-#include "gfx/display.h"
+#include "state/random.h"
+#include "state/settings.h"
+#include "gfx/screen.h"
 #include "platform/display.h"
 #include "platform/timer.h"
 

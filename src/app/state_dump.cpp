@@ -4,7 +4,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/round_loop.h"
 #include "app/game_app.h"
 #include "platform/codepage.h"

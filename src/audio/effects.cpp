@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "audio/sound_mixer.h"
-#include "game/game_state.h"
-#include "game/settings.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 

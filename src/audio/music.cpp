@@ -1,7 +1,7 @@
 #include "audio/music.h"
 
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "platform/display.h"
 
 namespace torvane {

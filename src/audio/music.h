@@ -1,12 +1,12 @@
 // The game's music: one current piece at a time, played through the music
-// library (platform/music.h), and the sequence of pieces, levels and fades
+// library (platform/music_library.h), and the sequence of pieces, levels and fades
 // that the menu, the round, the end-of-round screen and the store go through.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/music.h"
+#include "platform/music_library.h"
 
 namespace torvane {
 

@@ -6,7 +6,7 @@
 #include "combat/castles.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "gfx/draw.h"
 
 namespace torvane {

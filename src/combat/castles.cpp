@@ -4,12 +4,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "combat/explosions.h"
 #include "landscape/battlefield.h"
 #include "landscape/catalogue.h"
-#include "game/counters.h"
-#include "game/random.h"
-#include "game/settings.h"
+#include "state/counters.h"
+#include "state/random.h"
+#include "state/settings.h"
 #include "gfx/draw.h"
 
 namespace torvane {
@@ -87,12 +86,6 @@ void StandCastlesInARow() {
 
 }  // namespace
 
-const SpriteFrame& MainFrame(int frame) {
-  static const SpriteFrame kEmpty{};
-  if (frame < 0 || frame >= kMainSpriteSlots) return kEmpty;
-  return MainSprites[frame];
-}
-
 int FootProbesTouching(int32_t x, int32_t y) {
   int touching = 0;
   for (int f = kFirstFootProbe; f < kFirstFootProbe + 4; ++f) {
@@ -128,7 +121,6 @@ void PlaceCastleRecords() {
     SelectLandscape((game.LandscapeIndex + 1) % kLandscapeCount);
     BuildBattlefield();
   }
-  ClearBonusCrates();
 }
 
 void RestoreCastlePictures() {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "gfx/sprite_set.h"
 
 namespace torvane {
@@ -68,9 +68,5 @@ FramePlacement ShieldPlacement(const PlayerSlot& p);
 // of the current animation step placed there.
 void AddOnCentre(const PlayerSlot& p, int k, int32_t* cx, int32_t* cy);
 FramePlacement AddOnPlacement(const PlayerSlot& p, int k);
-
-// A MainSprites frame by number; numbers outside the set give an empty frame,
-// which is never drawn and never hits anything.
-const SpriteFrame& MainFrame(int frame);
 
 }  // namespace torvane

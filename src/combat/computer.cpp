@@ -10,9 +10,9 @@
 #include "combat/castles.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
-#include "game/game_state.h"
-#include "game/random.h"
-#include "game/settings.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "state/settings.h"
 #include "gfx/sprite_set.h"
 
 namespace torvane {

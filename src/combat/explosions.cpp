@@ -8,23 +8,19 @@
 #include "landscape/battlefield.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
-#include "game/counters.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "gfx/draw.h"
 
 namespace torvane {
 
 std::array<Debris, kDebrisSlots> debris;
 std::array<BonusCrate, kBonusCrateSlots> bonusCrates;
-std::array<Spark, kSparkSlots> sparks;
 
 namespace {
 
 constexpr int kCrateFirstFrame[4] = {0, 385, 405, 549};
-
-// Where the last spark was made from, so a still pointer makes no more.
-float g_lastSparkX = 0, g_lastSparkY = 0;
 
 bool DoesNoDamage(uint16_t kind) {
   return kind == kKindGroundDefense || kind == kKindGimlet || kind == kKindFallingDrill;
@@ -62,11 +58,6 @@ int CratePictureFrame(const BonusCrate& crate) {
 
 void ClearDebris() { debris.fill(Debris{}); }
 void ClearBonusCrates() { bonusCrates.fill(BonusCrate{}); }
-
-void ClearSparks() {
-  sparks.fill(Spark{});
-  g_lastSparkX = g_lastSparkY = 0;
-}
 
 void SpawnDebris(float x, float y, float vx, float vy, int16_t look) {
   for (Debris& d : debris) {
@@ -203,30 +194,5 @@ void CollectBonusCrate(const BonusCrate& crate) {
 }
 
 void RemoveBonusCrate(BonusCrate& crate) { crate = BonusCrate{}; }
-
-void UpdateSparks() {
-  for (Spark& s : sparks) {
-    if (s.x == 0.0f) continue;
-    s.y += s.vy;
-    s.vy += 0.05f;
-    if (game.SlowTickCounter == 0) s.age += 1;
-    if (s.age >= 8) s = Spark{};
-  }
-  if (game.LeftButton.load() != 1) return;
-  const SpriteFrame& f = MainFrame(kSparkFrame);
-  const float sx = static_cast<float>(game.MousePos[0] - f.width / 2);
-  const float sy = static_cast<float>(game.MousePos[1] - f.height / 2);
-  if (sx == g_lastSparkX || sy == g_lastSparkY) return;
-  for (Spark& s : sparks) {
-    if (s.x != 0.0f) continue;
-    s.x = static_cast<float>(sx + RandomFloat(10) - 5.0);
-    s.y = static_cast<float>(sy + RandomFloat(10) - 5.0);
-    s.vy = 0;
-    s.age = static_cast<int16_t>(RandomInt(5));
-    g_lastSparkX = sx;
-    g_lastSparkY = sy;
-    return;
-  }
-}
 
 }  // namespace torvane

@@ -1,7 +1,6 @@
 // What an explosion does, and the small things that live beside the
 // projectiles: debris thrown up by explosions, bonus crates that drop onto the
-// battlefield, the check that declares a castle destroyed, and the sparks that
-// follow the mouse in the menu screens.
+// battlefield, and the check that declares a castle destroyed.
 //
 // Damage is physical: an explosion erases the pixels of every castle picture
 // it covers, and the count CutFrameOut returns is the damage (and, for the
@@ -26,21 +25,12 @@ struct BonusCrate {
   uint8_t crateType = 0;  // 0 free, 1 money, 2 one weapon, 3 two weapons
 };
 
-struct Spark {
-  float x = 0, y = 0;  // screen pixels; x = 0 marks a free slot
-  float vy = 0;
-  int16_t age = 0;     // slow ticks lived; gone at 8
-};
-
 constexpr int kDebrisSlots = 100;
 constexpr int kBonusCrateSlots = 20;
-constexpr int kSparkSlots = 100;
 constexpr int kCrateProbeFrame = 425;
-constexpr int kSparkFrame = 540;
 
 extern std::array<Debris, kDebrisSlots> debris;
 extern std::array<BonusCrate, kBonusCrateSlots> bonusCrates;
-extern std::array<Spark, kSparkSlots> sparks;
 
 // The radius of the crater an explosion picture of this frame number cuts.
 int32_t CraterRadius(int frame);
@@ -55,7 +45,6 @@ int CratePictureFrame(const BonusCrate& crate);
 
 void ClearDebris();
 void ClearBonusCrates();
-void ClearSparks();
 
 // Called by the projectiles when a projectile passes from hit to exploding:
 // five debris particles and the explosion sound.
@@ -74,8 +63,5 @@ void CheckCastleDestruction();
 // removes the crate.
 void CollectBonusCrate(const BonusCrate& crate);
 void RemoveBonusCrate(BonusCrate& crate);
-
-// Menu sparks, once per frame of the menu screens.
-void UpdateSparks();
 
 }  // namespace torvane

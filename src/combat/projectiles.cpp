@@ -8,7 +8,7 @@
 #include "combat/castles.h"
 #include "combat/explosions.h"
 #include "combat/weapons.h"
-#include "game/counters.h"
+#include "state/counters.h"
 #include "gfx/draw.h"
 #include "platform/display.h"
 

@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "gfx/sprite_set.h"
 
 namespace torvane {

@@ -10,7 +10,7 @@
 #include <array>
 #include <cstdint>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 namespace torvane {
 

@@ -1,8 +1,8 @@
 #include "combat/weather.h"
 
 #include "audio/effects.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace torvane {
 

@@ -3,14 +3,13 @@
 #include <algorithm>
 
 #include "audio/effects.h"
-#include "combat/explosions.h"
 #include "audio/music.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "game/quick_start.h"
-#include "game/random.h"
+#include "state/random.h"
 #include "game/round_loop.h"
-#include "game/settings.h"
-#include "gfx/display.h"
+#include "state/settings.h"
+#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
@@ -20,6 +19,7 @@
 #include "screens/help_credits.h"
 #include "screens/new_game_setup.h"
 #include "screens/options.h"
+#include "screens/sparks.h"
 #include "screens/widgets.h"
 
 namespace torvane {

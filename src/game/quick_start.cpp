@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 namespace torvane {
 

@@ -5,8 +5,8 @@
 
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace torvane {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/display.h"
 
 namespace torvane {

@@ -28,4 +28,8 @@ extern MainSpriteSet MainSprites;
 extern TileSpriteSet TileSprites;
 extern ItemSpriteSet ItemSprites;
 
+// A MainSprites frame by number; numbers outside the set give an empty frame,
+// which is never drawn and never hits anything.
+const SpriteFrame& MainFrame(int frame);
+
 }  // namespace torvane

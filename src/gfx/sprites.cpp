@@ -6,7 +6,7 @@
 #include <new>
 #include <span>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "gfx/draw.h"
 #include "platform/display.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <limits>
 
-#include "game/game_state.h"
-#include "game/random.h"
-#include "gfx/display.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"

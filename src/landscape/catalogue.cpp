@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/display.h"
 
 namespace torvane {

@@ -1,7 +1,7 @@
 // The sound device: static PCM buffers, and duplicates of them that share the
 // sample data but each keep their own play position, volume and looping. The
 // playing buffers are mixed in software, resampled to the output rate,
-// together with the music (platform/music.h), into one output of 44100 Hz,
+// together with the music (platform/music_library.h), into one output of 44100 Hz,
 // 16-bit, stereo.
 //
 // The output is one of two, opened by the backend before the game creates its

@@ -4,8 +4,8 @@
 
 #include "audio/effects.h"
 #include "audio/music.h"
-#include "gfx/battlefield_view.h"
-#include "gfx/display.h"
+#include "view/battlefield_view.h"
+#include "gfx/screen.h"
 #include "screens/widgets.h"
 
 namespace torvane {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 namespace torvane {
 

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "game/game_state.h"
-#include "gfx/display.h"
+#include "state/game_state.h"
+#include "gfx/screen.h"
 #include "screens/widgets.h"
 
 namespace torvane {

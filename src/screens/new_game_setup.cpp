@@ -1,9 +1,9 @@
 #include "screens/new_game_setup.h"
 
-#include "game/counters.h"
-#include "game/game_state.h"
-#include "game/settings.h"
-#include "gfx/display.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/settings.h"
+#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/sprite_set.h"
 #include "screens/widgets.h"

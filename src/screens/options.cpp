@@ -4,13 +4,13 @@
 
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
-#include "combat/explosions.h"
-#include "game/game_state.h"
-#include "game/settings.h"
-#include "gfx/display.h"
+#include "state/game_state.h"
+#include "state/settings.h"
+#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/sprite_set.h"
-#include "platform/music.h"
+#include "platform/music_library.h"
+#include "screens/sparks.h"
 #include "screens/widgets.h"
 
 namespace torvane {
@@ -60,14 +60,6 @@ void ExitButton() {
   DrawFrameAt(frame, Centred(frame), game.H / 2 + 120);
 }
 
-void DrawSparks() {
-  plat::Surface* back = Back();
-  for (const Spark& s : sparks) {
-    if (s.x == 0.0f) continue;
-    DrawFrameClipped(back, MainSprites[kSparkFrame + s.age], static_cast<int16_t>(s.x), static_cast<int16_t>(s.y));
-  }
-}
-
 void OneFrame() {
   PresentFrame();
   UpdateSparks();
@@ -76,7 +68,7 @@ void OneFrame() {
   DrawFrameAt(kTitleFrame, Centred(kTitleFrame), game.H / 2 - 70 - MainSprites[kTitleFrame].height);
   ReadMousePos();
   ExitButton();
-  DrawSparks();
+  DrawSparks(Back());
   if (game.LeftButton.load() == 0) options.drag = SliderDrag::None;
   const int32_t x = game.MousePos[0];
 

@@ -2,9 +2,9 @@
 
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
-#include "game/game_state.h"
-#include "gfx/battlefield_view.h"
-#include "gfx/display.h"
+#include "state/game_state.h"
+#include "view/battlefield_view.h"
+#include "gfx/screen.h"
 #include "screens/widgets.h"
 
 namespace torvane {

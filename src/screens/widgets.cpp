@@ -1,13 +1,13 @@
 #include "screens/widgets.h"
 
 #include "audio/effects.h"
-#include "combat/explosions.h"
-#include "game/game_state.h"
-#include "gfx/display.h"
+#include "state/game_state.h"
+#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "screens/sparks.h"
 
 namespace torvane {
 namespace {
@@ -86,11 +86,7 @@ void DrawMenuItems() {
 
 void DrawMenuOverlay() {
   DrawMenuItems();
-  plat::Surface* back = Back();
-  for (const Spark& s : sparks) {
-    if (s.x == 0.0f) continue;
-    DrawFrameClipped(back, MainSprites[kSparkFrame + s.age], static_cast<int16_t>(s.x), static_cast<int16_t>(s.y));
-  }
+  DrawSparks(Back());
   DrawPointer();
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "audio/sound_bank.h"
 #include "audio/sound_mixer.h"
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform_audio/test_media.h"
+#include "platform/audio/test_media.h"
 
 namespace torvane {
 namespace {

@@ -17,8 +17,8 @@
 #include "audio/sound_bank.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
-#include "platform/music.h"
-#include "platform_audio/test_media.h"
+#include "platform/music_library.h"
+#include "platform/audio/test_media.h"
 
 namespace torvane {
 namespace {

@@ -7,10 +7,10 @@
 
 #include <filesystem>
 
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "platform/clock.h"
-#include "platform_audio/test_media.h"
+#include "platform/audio/test_media.h"
 
 namespace torvane {
 namespace {

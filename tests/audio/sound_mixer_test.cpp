@@ -13,7 +13,7 @@
 #include "audio/sound_bank.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform_audio/test_media.h"
+#include "platform/audio/test_media.h"
 
 namespace torvane {
 namespace {

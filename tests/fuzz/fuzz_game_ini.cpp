@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_files.h"
-#include "game/game_state.h"
-#include "game/settings.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 #include "platform/display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

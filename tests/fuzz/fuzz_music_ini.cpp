@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_files.h"
-#include "game/game_state.h"
-#include "game/settings.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 #include "platform/display.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "gfx/sprite_encoder.h"
 #include "gfx/sprite_set.h"
 #include "landscape/battlefield.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/random.h"
+#include "state/random.h"
 #include "landscape/battlefield.h"
 #include "landscape/battlefield_support.h"
 

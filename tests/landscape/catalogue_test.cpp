@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "state/game_state.h"
 #include "platform/display.h"
 #include "support/temp_dir.h"
 

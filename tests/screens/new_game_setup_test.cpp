@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "audio/effects.h"
-#include "game/settings.h"
+#include "state/settings.h"
 #include "gfx/draw.h"
 #include "screens/new_game_setup.h"
 #include "screens/screen_harness.h"

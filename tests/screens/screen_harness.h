@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/game_app.h"
-#include "game/counters.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "audio/effects.h"
-#include "game/random.h"
+#include "state/random.h"
 #include "screens/screen_harness.h"
 #include "screens/store.h"
 #include "screens/quit_confirmation.h"

@@ -6,7 +6,7 @@
 
 #include "audio/effects.h"
 #include "screens/screen_harness.h"
-#include "combat/explosions.h"
+#include "screens/sparks.h"
 #include "screens/widgets.h"
 
 namespace torvane {
@@ -187,6 +187,25 @@ TEST_F(Widgets, MenuOverlayDrawsTheLiveSparksOverTheItems) {
   EXPECT_EQ(BackPixel(200, 150), ArtPixel(542, 0, 0));
   EXPECT_EQ(BackPixel(2, 172), 0);
   ClearSparks();
+}
+
+TEST_F(Widgets, SparksFollowAMovingPointerAndFadeAtEight) {
+  game.LeftButton.store(1);
+  game.MousePos = {100, 100};
+  game.SlowTickCounter = 1;
+  UpdateSparks();
+  ASSERT_NE(sparks[0].x, 0.0f);
+  EXPECT_NEAR(sparks[0].x, 100 - 3, 5.01);
+  UpdateSparks();
+  EXPECT_EQ(sparks[1].x, 0.0f) << "a still pointer makes no second spark";
+  game.MousePos = {120, 130};
+  UpdateSparks();
+  EXPECT_NE(sparks[1].x, 0.0f);
+  game.LeftButton.store(0);
+  sparks[0].age = 7;
+  game.SlowTickCounter = 0;
+  UpdateSparks();
+  EXPECT_EQ(sparks[0].x, 0.0f) << "cleared at age 8";
 }
 
 }  // namespace

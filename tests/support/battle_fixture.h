@@ -11,12 +11,13 @@
 #include "combat/castles.h"
 #include "combat/explosions.h"
 #include "combat/projectiles.h"
-#include "game/counters.h"
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
 #include "platform/surface.h"
+#include "screens/sparks.h"
 #include "support/battle_sprites.h"
 
 namespace battletest {

@@ -1,6 +1,6 @@
 // The drawing rules of the battlefield view that carry behaviour: what is
 // drawn for whom, where, in which order, and the counters it keeps.
-#include "gfx/battlefield_view.h"
+#include "view/battlefield_view.h"
 
 #include <gtest/gtest.h>
 

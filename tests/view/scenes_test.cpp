@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/battlefield_view.h"
+#include "view/battlefield_view.h"
 #include "platform/png.h"
 #include "view/view_scenes.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
-#include "game/random.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/battle_fixture.h"
 
 namespace torvane {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
-#include "game/random.h"
-#include "gfx/display.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/battlefield.h"
 #include "landscape/catalogue.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/random.h"
+#include "state/random.h"
 #include "landscape/terrain_mask.h"
 
 namespace assetgen {

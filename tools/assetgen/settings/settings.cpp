@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assetgen.h"
-#include "game/settings.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -1,0 +1,333 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/timer.h"
+#include "platform/sdl/x11_loss.h"
+
+namespace plat {
+namespace {
+
+std::thread::id g_windowThread;
+
+}  // namespace
+
+int VirtualKeyFromSdl(int k) {
+  if (k >= SDLK_a && k <= SDLK_z) return 0x41 + (k - SDLK_a);
+  if (k >= SDLK_0 && k <= SDLK_9) return 0x30 + (k - SDLK_0);
+  if (k >= SDLK_F1 && k <= SDLK_F12) return 0x70 + (k - SDLK_F1);
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return 0x61 + (k - SDLK_KP_1);
+  switch (k) {
+    case SDLK_SPACE: return 0x20;
+    case SDLK_ESCAPE: return 0x1B;
+    case SDLK_BACKSPACE: return 0x08;
+    case SDLK_TAB: return 0x09;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    case SDLK_PAUSE: return 0x13;
+    case SDLK_CAPSLOCK: return 0x14;
+    case SDLK_PAGEUP: return 0x21;
+    case SDLK_PAGEDOWN: return 0x22;
+    case SDLK_END: return 0x23;
+    case SDLK_HOME: return 0x24;
+    case SDLK_LEFT: return 0x25;
+    case SDLK_UP: return 0x26;
+    case SDLK_RIGHT: return 0x27;
+    case SDLK_DOWN: return 0x28;
+    case SDLK_INSERT: return 0x2D;
+    case SDLK_DELETE: return 0x2E;
+    case SDLK_KP_0: return 0x60;
+    case SDLK_KP_MULTIPLY: return 0x6A;
+    case SDLK_KP_PLUS: return 0x6B;
+    case SDLK_KP_MINUS: return 0x6D;
+    case SDLK_KP_PERIOD: return 0x6E;
+    case SDLK_KP_DIVIDE: return 0x6F;
+    case SDLK_SEMICOLON: return 0xBA;
+    case SDLK_EQUALS: return 0xBB;
+    case SDLK_COMMA: return 0xBC;
+    case SDLK_MINUS: return 0xBD;
+    case SDLK_PERIOD: return 0xBE;
+    case SDLK_SLASH: return 0xBF;
+    case SDLK_BACKQUOTE: return 0xC0;
+    case SDLK_LEFTBRACKET: return 0xDB;
+    case SDLK_BACKSLASH: return 0xDC;
+    case SDLK_RIGHTBRACKET: return 0xDD;
+    case SDLK_QUOTE: return 0xDE;
+    default: return 0;
+  }
+}
+
+SdlBackend::SdlBackend(bool windowed, bool replaying) : windowed_(windowed), replaying_(replaying) {}
+
+SdlBackend::~SdlBackend() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool SdlBackend::Init() {
+  g_windowThread = std::this_thread::get_id();
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
+    return false;
+  }
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) EndProcessWhenXServerLost();
+  wakeEventType_ = SDL_RegisterEvents(1);
+  return true;
+}
+
+void SdlBackend::Wake() {
+  // One wake-up event in the queue is enough: the loop looks at everything
+  // the game thread left for it each time it wakes.
+  if (wakeEventType_ == static_cast<uint32_t>(-1) || wakePending_.exchange(true)) return;
+  SDL_Event e{};
+  e.type = wakeEventType_;
+  if (SDL_PushEvent(&e) != 1) wakePending_.store(false);
+}
+
+bool SdlBackend::ModeSet(int width, int height) {
+  width_ = width;
+  height_ = height;
+  if (!window_) {
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    int ww = width, wh = height;
+    if (windowed_) {
+      // Twice the picture's size where the desktop has room for it.
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * width && usable.h >= 2 * height) {
+        ww *= 2;
+        wh *= 2;
+      }
+      flags |= SDL_WINDOW_RESIZABLE;
+    } else {
+      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    window_ = SDL_CreateWindow("Torvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
+    if (!window_) {
+      std::fprintf(stderr, "torvane: cannot create the window: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, windowed_ ? "nearest" : "linear");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+      std::fprintf(stderr, "torvane: cannot draw into the window: %s\n", SDL_GetError());
+      return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
+  } else if (windowed_) {
+    SDL_SetWindowSize(window_, width, height);
+  }
+  // Letterboxed: the picture keeps its aspect on any screen.
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  if (texture_) SDL_DestroyTexture(texture_);
+  texture_ = nullptr;
+  std::lock_guard lock(mutex_);
+  pictureChanged_ = !picture_.empty();  // into the new texture, even if the game's picture stays the same
+  return true;
+}
+
+bool SdlBackend::StartTimer(int periodMs) {
+  std::lock_guard lock(mutex_);
+  timerPeriodMs_ = periodMs;
+  return true;
+}
+
+bool SamePicture(const std::vector<uint16_t>& shown, Layout shownLayout, const Surface& front, Layout layout) {
+  const size_t n = static_cast<size_t>(front.Width()) * front.Height();
+  return layout == shownLayout && shown.size() == n && std::equal(shown.begin(), shown.end(), front.Pixels());
+}
+
+void SdlBackend::FramePresented(const Surface& front, Layout layout, bool) {
+  {
+    std::lock_guard lock(mutex_);
+    // A picture the window already holds (the menu at rest) is not uploaded
+    // and presented again: with a software renderer that was most of the CPU
+    // an idle menu took.
+    if (SamePicture(picture_, pictureLayout_, front, layout)) return;
+    picture_.assign(front.Pixels(), front.Pixels() + static_cast<size_t>(front.Width()) * front.Height());
+    pictureLayout_ = layout;
+    pictureChanged_ = true;
+  }
+  Wake();
+}
+
+void SdlBackend::ShowMessage(const std::string& utf8Text) {
+  if (std::this_thread::get_id() == g_windowThread) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", utf8Text.c_str(), window_) != 0)
+      std::fprintf(stderr, "torvane: %s\n", utf8Text.c_str());
+    return;
+  }
+  // From the game thread: the window thread shows it; wait until it is closed.
+  std::unique_lock lock(mutex_);
+  if (quit_) {
+    std::fprintf(stderr, "torvane: %s\n", utf8Text.c_str());
+    return;
+  }
+  messages_.push_back(utf8Text);
+  const long long mine = ++messagesQueued_;
+  lock.unlock();
+  Wake();
+  lock.lock();
+  messageDone_.wait(lock, [&] { return messagesShown_ >= mine || quit_; });
+}
+
+void SdlBackend::RequestQuit() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
+    messageDone_.notify_all();
+  }
+  Wake();
+}
+
+void SdlBackend::ShowPendingMessages() {
+  for (;;) {
+    std::string text;
+    {
+      std::lock_guard lock(mutex_);
+      if (messages_.empty()) return;
+      text = messages_.front();
+      messages_.pop_front();
+    }
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text.c_str(), window_) != 0)
+      std::fprintf(stderr, "torvane: %s\n", text.c_str());
+    std::lock_guard lock(mutex_);
+    ++messagesShown_;
+    messageDone_.notify_all();
+  }
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e) {
+  if (e.type == wakeEventType_) {
+    wakePending_.store(false);
+    return;
+  }
+  InputEvent in;
+  switch (e.type) {
+    case SDL_QUIT:
+      RequestEnd();
+      return;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      in.key = VirtualKeyFromSdl(e.key.keysym.sym);
+      if (in.key == 0) return;
+      in.kind = e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp;
+      break;
+    case SDL_MOUSEMOTION:
+      in.kind = InputKind::MouseMove;
+      in.x = e.motion.x;
+      in.y = e.motion.y;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (e.button.button == SDL_BUTTON_LEFT) {
+        in.kind = down ? InputKind::LButtonDown : InputKind::LButtonUp;
+      } else if (e.button.button == SDL_BUTTON_RIGHT) {
+        in.kind = down ? InputKind::RButtonDown : InputKind::RButtonUp;
+      } else {
+        return;
+      }
+      // The click's place moves the cursor too.
+      InputEvent move;
+      move.kind = InputKind::MouseMove;
+      move.x = e.button.x;
+      move.y = e.button.y;
+      if (!replaying_) QueueLiveEvent(move);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+          TheDisplay().SetLost(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (!windowed_) TheDisplay().SetLost(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_SHOWN:
+          if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) TheDisplay().SetLost(false);
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+          std::lock_guard lock(mutex_);
+          pictureChanged_ = !picture_.empty();
+          break;
+        }
+        default:
+          break;
+      }
+      return;
+    default:
+      return;
+  }
+  if (!replaying_) QueueLiveEvent(in);
+}
+
+void SdlBackend::ShowPicture() {
+  if (!renderer_) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (!pictureChanged_ || picture_.size() != static_cast<size_t>(width_) * height_) return;
+    pictureChanged_ = false;
+    if (!texture_ || textureLayout_ != pictureLayout_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      textureLayout_ = pictureLayout_;
+      texture_ = SDL_CreateTexture(
+          renderer_, textureLayout_ == Layout::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
+          SDL_TEXTUREACCESS_STREAMING, width_, height_);
+      if (!texture_) return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, picture_.data(), width_ * 2);
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::Run() {
+  int64_t nextTick = 0;
+  for (;;) {
+    int period;
+    {
+      std::lock_guard lock(mutex_);
+      if (quit_) break;
+      period = timerPeriodMs_;
+    }
+    const int64_t now = NowNs();
+    if (period > 0 && nextTick == 0) nextTick = now + period * 1000000LL;
+    // Sleep until an event, the game thread's wake-up (a new picture, a
+    // message, the end) or the timer's next tick, whichever comes first; the
+    // wait is rounded up so a tick is never polled for.
+    int waitMs = 100;
+    if (period > 0) waitMs = static_cast<int>(std::clamp<int64_t>((nextTick - now + 999999) / 1000000, 0, period));
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, waitMs)) {
+      HandleEvent(e);
+      while (SDL_PollEvent(&e)) HandleEvent(e);
+    }
+    if (period > 0 && NowNs() >= nextTick) {
+      TimerTick();
+      nextTick += period * 1000000LL;
+      if (nextTick < NowNs()) nextTick = NowNs() + period * 1000000LL;
+    }
+    ShowPendingMessages();
+    ShowPicture();
+  }
+  ShowPendingMessages();
+}
+
+}  // namespace plat

@@ -1,0 +1,269 @@
+#include "state/settings.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+
+#include "state/game_state.h"
+#include "platform/codepage.h"
+#include "platform/display.h"
+
+namespace torvane {
+namespace {
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Reads little-endian fields one by one; a field the data ends inside of is
+// not read, and every later read fails too.
+class FieldReader {
+ public:
+  explicit FieldReader(const std::vector<uint8_t>& data) : data_(data) {}
+  bool U8(uint8_t* v) {
+    if (!Has(1)) return false;
+    *v = data_[pos_++];
+    return true;
+  }
+  bool U16(uint16_t* v) {
+    if (!Has(2)) return false;
+    *v = static_cast<uint16_t>(data_[pos_] | data_[pos_ + 1] << 8);
+    pos_ += 2;
+    return true;
+  }
+  bool String(std::string* s) {
+    if (failed_) return false;
+    auto text = ReadArchiveString(data_, &pos_);
+    if (!text) return Fail();
+    *s = std::move(*text);
+    return true;
+  }
+
+ private:
+  bool Has(size_t n) {
+    if (failed_ || data_.size() - pos_ < n) return Fail();
+    return true;
+  }
+  bool Fail() {
+    failed_ = true;
+    return false;
+  }
+  const std::vector<uint8_t>& data_;
+  size_t pos_ = 0;
+  bool failed_ = false;
+};
+
+void PutU16(std::vector<uint8_t>& out, uint16_t v) {
+  out.push_back(static_cast<uint8_t>(v & 0xFF));
+  out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// Settings a game needs to be playable when "game.ini" is missing: 640 x 480,
+// normal speed, wind and weather on.
+void SetPlayableGameDefaults() {
+  game.ScreenMode = 1;
+  ScreenSizeForMode(1, &game.W, &game.H);
+  game.WeatherEnabled = 1;
+  game.WindEnabled = 1;
+  game.GameSpeed = 150;
+  game.FrameScale = 1.0f;
+}
+
+}  // namespace
+
+void AppendArchiveString(std::vector<uint8_t>& out, const std::string& text) {
+  const size_t n = text.size();
+  if (n < 255) {
+    out.push_back(static_cast<uint8_t>(n));
+  } else if (n < 65534) {
+    out.push_back(0xFF);
+    PutU16(out, static_cast<uint16_t>(n));
+  } else {
+    out.push_back(0xFF);
+    PutU16(out, 0xFFFF);
+    PutU32(out, static_cast<uint32_t>(n));
+  }
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+std::optional<std::string> ReadArchiveString(const std::vector<uint8_t>& data, size_t* pos) {
+  size_t p = *pos;
+  auto left = [&](size_t n) { return p <= data.size() && data.size() - p >= n; };
+  if (!left(1)) return std::nullopt;
+  uint64_t length = data[p++];
+  if (length == 0xFF) {
+    if (!left(2)) return std::nullopt;
+    length = data[p] | data[p + 1] << 8;
+    p += 2;
+    if (length == 0xFFFF) {
+      if (!left(4)) return std::nullopt;
+      length = static_cast<uint32_t>(data[p] | data[p + 1] << 8 | data[p + 2] << 16) |
+               static_cast<uint32_t>(data[p + 3]) << 24;
+      p += 4;
+    }
+  }
+  // A length the file cannot hold means the string was cut off.
+  if (!left(length)) return std::nullopt;
+  std::string text(data.begin() + static_cast<ptrdiff_t>(p), data.begin() + static_cast<ptrdiff_t>(p + length));
+  *pos = p + length;
+  return text;
+}
+
+namespace {
+
+// Opens and locks the temporary file `temp` for writing. Two copies of the
+// game sharing a folder may save the same file at once: each holds the lock
+// on the temporary file while it writes and renames it, and a writer that got
+// the lock only after the file it opened was renamed into place (it is then
+// the live file) lets go of it and opens a fresh one. -1 when it cannot open.
+int OpenLockedTemp(const std::string& temp) {
+  for (;;) {
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    // A file system without locks: write unlocked, as a lone writer would.
+    if (::flock(fd, LOCK_EX) != 0) return fd;
+    struct stat held {}, named {};
+    if (::fstat(fd, &held) == 0 && ::stat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+        held.st_ino == named.st_ino)
+      return fd;
+    ::close(fd);
+  }
+}
+
+}  // namespace
+
+bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string temp = path + ".tmp";
+  const int fd = OpenLockedTemp(temp);
+  if (fd < 0) return false;
+  // A temporary file left by a writer that died is reused from its start.
+  bool ok = ::ftruncate(fd, 0) == 0;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  // Renamed while still locked, so no other writer can be writing into it.
+  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
+void ReadGameSettings() {
+  auto data = ReadWholeFile("game.ini");
+  if (!data) {
+    plat::ShowMessage("no open game.ini");
+    SetPlayableGameDefaults();
+    return;
+  }
+  FieldReader r(*data);
+  if (r.U8(&game.ScreenMode)) ScreenSizeForMode(game.ScreenMode, &game.W, &game.H);
+  r.U8(&game.SkipRetraceWait);
+  r.U8(&game.NoRefreshWarning);
+  r.U8(&game.WeatherEnabled);
+  r.U8(&game.WindEnabled);
+  r.U8(&game.DoubleDraw);
+  r.U8(&game.PlainSky);
+  if (r.U8(&game.GameSpeed)) {
+    game.FrameScale = static_cast<float>(game.GameSpeed) / 100.0f - 0.5f;
+  } else {
+    // A file cut short before the game speed: play at normal speed rather
+    // than with everything standing still.
+    game.FrameScale = 1.0f;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "скорость игры: %f", static_cast<double>(game.FrameScale));
+  WriteLogUtf8(text);
+}
+
+void ReadMusicSettings() {
+  auto data = ReadWholeFile("music.ini");
+  if (!data) {
+    plat::ShowMessage("no open music.ini");
+    return;
+  }
+  FieldReader r(*data);
+  uint8_t b = 0;
+  if (r.U8(&b)) game.EffectsVolume = b * 100;
+  if (r.U8(&b)) game.MusicVolume = b;
+  if (r.U8(&b)) game.AmbientVolume = b * 100;
+}
+
+void ReadPlayerList() {
+  auto data = ReadWholeFile("name.ini");
+  if (!data) {
+    plat::ShowMessage("no open name.ini");
+    return;
+  }
+  FieldReader r(*data);
+  for (PlayerSlot& p : game.players) {
+    std::string name;
+    uint16_t v = 0;
+    if (!r.String(&name)) break;
+    p.name = name;
+    if (!r.U16(&v)) break;
+    p.isComputer = static_cast<int16_t>(v);
+    if (!r.U16(&v)) break;
+    p.difficulty = static_cast<int16_t>(v);
+  }
+}
+
+void SaveMusicSettings() {
+  const std::vector<uint8_t> bytes = {static_cast<uint8_t>(game.EffectsVolume / 100),
+                                      static_cast<uint8_t>(game.MusicVolume),
+                                      static_cast<uint8_t>(game.AmbientVolume / 100)};
+  if (!SaveFileAtomically("music.ini", bytes)) plat::ShowMessage("no open music.ini");
+}
+
+void SavePlayerList() {
+  std::vector<uint8_t> bytes;
+  for (const PlayerSlot& p : game.players) {
+    AppendArchiveString(bytes, p.name);
+    PutU16(bytes, static_cast<uint16_t>(p.isComputer));
+    PutU16(bytes, static_cast<uint16_t>(p.difficulty));
+  }
+  if (!SaveFileAtomically("name.ini", bytes)) plat::ShowMessage("no open name.ini");
+}
+
+void WriteLog(const std::string& cp1251Message) {
+  if (!game.DebugLog) return;
+  std::FILE* f = std::fopen("log.txt", "ab");
+  if (!f) {
+    plat::ShowMessage("no save log.txt");
+    return;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, " %2i:%2i:%2i ", utc.tm_hour, utc.tm_min, utc.tm_sec);
+  std::vector<uint8_t> entry;
+  AppendArchiveString(entry, stamp + cp1251Message + "\r\n");
+  std::fwrite(entry.data(), 1, entry.size(), f);
+  std::fclose(f);
+}
+
+void WriteLogUtf8(const std::string& utf8Message) {
+  if (!game.DebugLog) return;
+  WriteLog(plat::Utf8ToCp1251(utf8Message));
+}
+
+}  // namespace torvane

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "state/game_state.h"
+#include "gfx/screen.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/input.h"
+
+namespace torvane {
+namespace {
+
+TEST(LostDisplay, PresentFrameWaitsForTheDisplayAndRebuildsTheChain) {
+  plat::UseClock(plat::ClockKind::Virtual);
+  plat::Display& d = plat::TheDisplay();
+  game.W = 64;
+  game.H = 48;
+  ASSERT_TRUE(d.SetMode(64, 48));
+  ASSERT_TRUE(d.CreateChain());
+  plat::SurfacePtr oldBack = d.BackBuffer();
+
+  d.SetLost(true);
+  std::thread windowComesBack([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    d.SetLost(false);
+  });
+  const int64_t before = plat::NowNs();
+  PresentFrame();
+  windowComesBack.join();
+
+  ASSERT_NE(d.BackBuffer(), nullptr);
+  EXPECT_NE(d.BackBuffer(), oldBack);
+  EXPECT_NE(d.BackBuffer()->Lock(), nullptr);
+  // It waited in 10 ms steps, then 100 ms more before clipping the cursor again.
+  EXPECT_GE(plat::NowNs() - before, 110 * 1000000LL);
+  plat::SetCursorPos(1000, 1000);
+  int x = 0, y = 0;
+  plat::GetCursorPos(&x, &y);
+  EXPECT_EQ(x, 64 - 5 - 1);
+  EXPECT_EQ(y, 48 - 5 - 1);
+  d.ReleaseChain();
+  plat::ResetInput();
+  plat::UseClock(plat::ClockKind::Steady);
+}
+
+TEST(LostDisplay, NothingHappensWhileTheBackBufferLocks) {
+  plat::UseClock(plat::ClockKind::Virtual);
+  plat::Display& d = plat::TheDisplay();
+  ASSERT_TRUE(d.SetMode(32, 32));
+  ASSERT_TRUE(d.CreateChain());
+  plat::SurfacePtr back = d.BackBuffer();
+  const int64_t before = plat::NowNs();
+  CheckLostSurfaces();
+  EXPECT_EQ(d.BackBuffer(), back);
+  EXPECT_EQ(plat::NowNs(), before);
+  d.ReleaseChain();
+  plat::UseClock(plat::ClockKind::Steady);
+}
+
+}  // namespace
+}  // namespace torvane

@@ -1,0 +1,368 @@
+// The sound device on the virtual output: buffers, duplicates, looping,
+// volume, status and the mix, inspected sample by sample.
+#include "platform/audio_device.h"
+
+#include "support/unique_dir.h"
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <tuple>
+
+#include "platform/clock.h"
+#include "platform/audio/test_media.h"
+
+namespace {
+
+using audiotest::Advance;
+using plat::PcmFormat;
+using plat::SoundBufferPtr;
+
+class SoundDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::UseClock(plat::ClockKind::Virtual);
+    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
+    plat::SetAudioCapture(true);
+    device_ = plat::SoundDevice::Create();
+    ASSERT_NE(device_, nullptr);
+  }
+  void TearDown() override {
+    plat::SetAudioCapture(false);
+    plat::CloseAudioOutput();
+  }
+
+  // A buffer whose every sample is `value` (16-bit) or `value8` (8-bit).
+  SoundBufferPtr Constant16(uint16_t channels, uint32_t rate, uint32_t frames, int16_t value) {
+    auto b = device_->CreateBuffer({channels, rate, 16}, frames * channels * 2);
+    std::vector<int16_t> data(static_cast<size_t>(frames) * channels, value);
+    EXPECT_TRUE(b->Write(0, data.data(), static_cast<uint32_t>(data.size() * 2)));
+    return b;
+  }
+
+  plat::SoundDevicePtr device_;
+};
+
+TEST(SoundDeviceCreation, FailsWithoutAnOutput) {
+  plat::CloseAudioOutput();
+  EXPECT_EQ(plat::SoundDevice::Create(), nullptr);
+  ASSERT_TRUE(plat::OpenVirtualAudioOutput());
+  EXPECT_NE(plat::SoundDevice::Create(), nullptr);
+  plat::CloseAudioOutput();
+}
+
+TEST_F(SoundDeviceTest, CreateBufferChecksTheFormat) {
+  struct Case {
+    PcmFormat format;
+    uint32_t bytes;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{1, 11025, 8}, 100, true},    {{2, 44100, 16}, 400, true},  {{2, 200000, 16}, 4, true},
+      {{1, 100, 8}, 4, true},        {{3, 44100, 16}, 400, false}, {{0, 44100, 16}, 400, false},
+      {{1, 44100, 12}, 400, false},  {{1, 99, 8}, 100, false},     {{1, 200001, 8}, 100, false},
+      {{1, 44100, 16}, 0, false},
+  };
+  for (const Case& c : cases) {
+    auto b = device_->CreateBuffer(c.format, c.bytes);
+    EXPECT_EQ(b != nullptr, c.ok) << c.format.channels << " ch " << c.format.rate << " Hz "
+                                  << c.format.bits << " bits";
+    if (b) {
+      EXPECT_EQ(b->Size(), c.bytes);
+      EXPECT_EQ(b->Status(), 0u);
+      // A new buffer holds silence.
+      uint8_t first = 0xEE;
+      ASSERT_TRUE(b->Read(0, &first, 1));
+      EXPECT_EQ(first, c.format.bits == 8 ? 128 : 0);
+    }
+  }
+}
+
+TEST_F(SoundDeviceTest, SampleFormatsReachTheOutput) {
+  struct Case {
+    uint16_t channels, bits;
+    std::vector<uint8_t> frame;  // one frame of the buffer's data
+    int16_t left, right;         // what the output carries
+  };
+  const Case cases[] = {
+      {1, 16, {0x00, 0x40}, 16384, 16384},          // 16-bit mono to both sides
+      {1, 8, {192}, 16384, 16384},                  // 8-bit is unsigned around 128
+      {1, 8, {128}, 0, 0},                          //
+      {1, 8, {0}, -32768, -32768},                  //
+      {2, 16, {0x40, 0x1F, 0xC0, 0xE0}, 8000, -8000},  // stereo keeps its sides
+      {2, 8, {160, 96}, 8192, -8192},
+  };
+  for (const Case& c : cases) {
+    const uint32_t frames = 64;
+    auto b = device_->CreateBuffer({c.channels, plat::kOutputRate, c.bits},
+                                   frames * static_cast<uint32_t>(c.frame.size()));
+    for (uint32_t i = 0; i < frames; ++i)
+      ASSERT_TRUE(b->Write(i * static_cast<uint32_t>(c.frame.size()), c.frame.data(),
+                           static_cast<uint32_t>(c.frame.size())));
+    ASSERT_TRUE(b->Play(false));
+    const auto out = Advance(frames);
+    ASSERT_EQ(out.size(), frames * 2);
+    // The last frame fades toward the silence after the end; check the rest.
+    for (uint32_t i = 0; i + 1 < frames; ++i) {
+      ASSERT_EQ(out[2 * i], c.left) << "frame " << i;
+      ASSERT_EQ(out[2 * i + 1], c.right) << "frame " << i;
+    }
+  }
+}
+
+TEST_F(SoundDeviceTest, AOneShotStopsAtItsEndAndGoesBackToTheStart) {
+  auto b = Constant16(1, plat::kOutputRate, 100, 10000);
+  ASSERT_TRUE(b->Play(false));
+  EXPECT_EQ(b->Status(), plat::kStatusPlaying);
+  auto out = Advance(60);
+  EXPECT_EQ(out[0], 10000);
+  EXPECT_EQ(b->Status(), plat::kStatusPlaying);
+  EXPECT_EQ(b->CurrentPosition(), 60u * 2);
+  out = Advance(100);
+  EXPECT_EQ(b->Status(), 0u);
+  EXPECT_EQ(b->CurrentPosition(), 0u);
+  // Frames 60..98 sound, everything after the end is silence.
+  EXPECT_EQ(out[2 * 38], 10000);
+  for (size_t i = 2 * 40; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+  EXPECT_EQ(plat::PlayingBufferCount(), 0);
+}
+
+TEST_F(SoundDeviceTest, ALoopPlaysUntilStoppedAndStopKeepsThePosition) {
+  // A ramp 0..99 so the position can be read off the output.
+  auto b = device_->CreateBuffer({1, plat::kOutputRate, 16}, 200);
+  for (int16_t i = 0; i < 100; ++i) {
+    const int16_t v = static_cast<int16_t>(i * 100);
+    ASSERT_TRUE(b->Write(static_cast<uint32_t>(i) * 2, &v, 2));
+  }
+  ASSERT_TRUE(b->Play(true));
+  EXPECT_EQ(b->Status(), plat::kStatusPlaying | plat::kStatusLooping);
+  const auto out = Advance(1050);
+  for (int i = 0; i < 1050; ++i) ASSERT_EQ(out[2 * i], (i % 100) * 100) << i;
+  EXPECT_EQ(b->Status(), plat::kStatusPlaying | plat::kStatusLooping);
+  ASSERT_TRUE(b->Stop());
+  EXPECT_EQ(b->Status(), 0u);
+  EXPECT_EQ(b->CurrentPosition(), 50u * 2);
+  for (int16_t s : Advance(100)) ASSERT_EQ(s, 0);
+  // Playing again goes on from there.
+  ASSERT_TRUE(b->Play(true));
+  EXPECT_EQ(Advance(1)[0], 5000);
+}
+
+TEST_F(SoundDeviceTest, DuplicatesShareTheDataButNotThePosition) {
+  auto original = Constant16(1, plat::kOutputRate, 1000, 1000);
+  ASSERT_TRUE(original->SetVolume(-600));
+  auto a = device_->Duplicate(original.get());
+  auto b = device_->Duplicate(original.get());
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Volume(), -600);  // a duplicate starts with the original's volume
+  EXPECT_EQ(a->Status(), 0u);
+  ASSERT_TRUE(a->SetVolume(0));
+  ASSERT_TRUE(b->SetVolume(0));
+  // Writing through the original changes what every duplicate plays.
+  const int16_t v = 3000;
+  for (uint32_t i = 0; i < 1000; ++i) ASSERT_TRUE(original->Write(i * 2, &v, 2));
+  ASSERT_TRUE(a->Play(false));
+  Advance(500);
+  ASSERT_TRUE(b->Play(false));
+  auto out = Advance(400);
+  EXPECT_EQ(out[0], 6000);  // both sound
+  EXPECT_EQ(a->CurrentPosition(), 900u * 2);
+  EXPECT_EQ(b->CurrentPosition(), 400u * 2);
+  // The original itself never played.
+  EXPECT_EQ(original->Status(), 0u);
+  // Releasing the original keeps the data alive for the duplicates.
+  original.reset();
+  out = Advance(50);
+  EXPECT_EQ(out[0], 6000);
+}
+
+TEST_F(SoundDeviceTest, VolumeIsInHundredthsOfADecibel) {
+  struct Case {
+    int32_t volume;
+    bool accepted;
+    int16_t expected;  // output of a full-scale 16000
+  };
+  const Case cases[] = {
+      {0, true, 16000},      {-600, true, 8018},    {-2000, true, 1600},
+      {-10000, true, 0},     {1, false, 16000},     {-10001, false, 16000},
+  };
+  for (const Case& c : cases) {
+    auto b = Constant16(1, plat::kOutputRate, 64, 16000);
+    EXPECT_EQ(b->SetVolume(c.volume), c.accepted) << c.volume;
+    EXPECT_EQ(b->Volume(), c.accepted ? c.volume : 0);
+    ASSERT_TRUE(b->Play(false));
+    const auto out = Advance(64);
+    EXPECT_NEAR(out[10], c.expected, 1) << c.volume;
+  }
+}
+
+TEST_F(SoundDeviceTest, OtherRatesAreResampledWithInterpolation) {
+  // 22050 Hz: each source frame lasts two output frames, the second halfway
+  // to the next source frame.
+  auto b = device_->CreateBuffer({1, 22050, 16}, 20);
+  const int16_t ramp[10] = {0, 1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000};
+  ASSERT_TRUE(b->Write(0, ramp, sizeof ramp));
+  ASSERT_TRUE(b->Play(false));
+  auto out = Advance(30);
+  for (int i = 0; i < 18; ++i) EXPECT_EQ(out[2 * i], i * 500) << i;
+  EXPECT_EQ(b->Status(), 0u);
+  // 11025 Hz stereo lasts four times its frames.
+  auto c = Constant16(2, 11025, 100, 500);
+  ASSERT_TRUE(c->Play(false));
+  Advance(399);
+  EXPECT_EQ(c->Status(), plat::kStatusPlaying);
+  Advance(1);
+  EXPECT_EQ(c->Status(), 0u);
+}
+
+TEST_F(SoundDeviceTest, PositionsAreBytesAndMustLieInTheBuffer) {
+  auto b = Constant16(2, plat::kOutputRate, 100, 100);
+  EXPECT_TRUE(b->SetCurrentPosition(40 * 4));
+  EXPECT_EQ(b->CurrentPosition(), 40u * 4);
+  EXPECT_TRUE(b->SetCurrentPosition(41 * 4 + 3));  // inside a frame: its start
+  EXPECT_EQ(b->CurrentPosition(), 41u * 4);
+  EXPECT_TRUE(b->SetCurrentPosition(400));
+  EXPECT_FALSE(b->SetCurrentPosition(401));
+  EXPECT_EQ(b->CurrentPosition(), 400u);
+  EXPECT_FALSE(b->Write(399, "ab", 2));
+  EXPECT_FALSE(b->Write(0xFFFFFFFFu, "a", 1));
+  ASSERT_TRUE(b->SetCurrentPosition(90 * 4));
+  ASSERT_TRUE(b->Play(false));
+  Advance(10);
+  EXPECT_EQ(b->Status(), 0u);
+}
+
+TEST_F(SoundDeviceTest, DestroyingAPlayingBufferSilencesIt) {
+  auto b = Constant16(1, plat::kOutputRate, 1000, 2000);
+  ASSERT_TRUE(b->Play(true));
+  EXPECT_EQ(Advance(10)[0], 2000);
+  b.reset();
+  EXPECT_EQ(plat::PlayingBufferCount(), 0);
+  for (int16_t s : Advance(100)) ASSERT_EQ(s, 0);
+}
+
+TEST_F(SoundDeviceTest, TheMixIsClippedNotWrapped) {
+  auto a = Constant16(1, plat::kOutputRate, 100, 30000);
+  auto b = Constant16(1, plat::kOutputRate, 100, 30000);
+  auto c = Constant16(1, plat::kOutputRate, 100, -30000);
+  auto d = Constant16(1, plat::kOutputRate, 100, -30000);
+  ASSERT_TRUE(a->Play(true) && b->Play(true));
+  EXPECT_EQ(Advance(10)[0], 32767);
+  ASSERT_TRUE(a->Stop() && b->Stop() && c->Play(true) && d->Play(true));
+  EXPECT_EQ(Advance(10)[0], -32768);
+}
+
+TEST_F(SoundDeviceTest, TheMixDependsOnlyOnTheClockNotOnHowOftenItIsRendered) {
+  auto run = [&](int64_t chunk) {
+    auto a = Constant16(1, 22050, 3000, 7000);
+    auto b = Constant16(2, 48000, 2000, -3000);
+    a->Play(true);
+    std::vector<int16_t> all;
+    for (int64_t done = 0; done < 4000; done += chunk) {
+      if (done == 1000) b->Play(false);
+      if (done == 2000) a->SetVolume(-1200);
+      if (done == 3000) a->Stop();
+      const auto part = Advance(chunk);
+      all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+  };
+  const auto once = run(1000);
+  const auto often = run(125);
+  EXPECT_EQ(once, often);
+}
+
+// Without a listener (no WAV file, no capture) nothing is mixed, but the
+// buffers move on exactly as mixing moves them.
+TEST_F(SoundDeviceTest, WithoutAListenerBuffersMoveOnAsIfMixed) {
+  auto run = [&](bool listen) {
+    plat::SetAudioCapture(listen);
+    auto once = Constant16(1, 22050, 1001, 100);
+    auto loop = Constant16(2, 48000, 777, 100);
+    auto slow = Constant16(1, 11025, 5000, 100);
+    once->Play(false);
+    loop->Play(true);
+    slow->Play(false);
+    std::vector<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>> seen;
+    for (int64_t step : {1000, 1001, 1, 7000, 12345, 3, 20000}) {
+      Advance(step);
+      seen.emplace_back(once->Status(), once->CurrentPosition(), loop->Status(), loop->CurrentPosition(),
+                        slow->CurrentPosition());
+    }
+    return seen;
+  };
+  const auto heard = run(true);
+  const auto unheard = run(false);
+  EXPECT_EQ(heard, unheard);
+  EXPECT_EQ(std::get<0>(heard[0]), plat::kStatusPlaying);  // 1000 of 2002 frames
+  EXPECT_EQ(std::get<0>(heard[1]), plat::kStatusPlaying);  // 2001
+  EXPECT_EQ(std::get<0>(heard[2]), 0u);                    // 2002: done
+  EXPECT_EQ(std::get<2>(heard.back()), plat::kStatusPlaying | plat::kStatusLooping);
+}
+
+TEST_F(SoundDeviceTest, TheVirtualOutputWritesAWavFile) {
+  plat::CloseAudioOutput();
+  const std::string path = testsupport::UniqueTestDir() + "torvane_virtual_out.wav";
+  ASSERT_TRUE(plat::OpenVirtualAudioOutput(path));
+  auto d = plat::SoundDevice::Create();
+  auto b = d->CreateBuffer({1, plat::kOutputRate, 16}, 2000);
+  const int16_t v = 1234;
+  for (uint32_t i = 0; i < 1000; ++i) b->Write(i * 2, &v, 2);
+  b->Play(false);
+  Advance(4410);
+  plat::CloseAudioOutput();
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file.size(), 44u + 4410 * 4);
+  EXPECT_EQ(std::memcmp(file.data(), "RIFF", 4), 0);
+  EXPECT_EQ(std::memcmp(file.data() + 8, "WAVEfmt ", 8), 0);
+  auto u32 = [&](size_t at) {
+    return file[at] | file[at + 1] << 8 | file[at + 2] << 16 | static_cast<uint32_t>(file[at + 3]) << 24;
+  };
+  EXPECT_EQ(u32(24), 44100u);
+  EXPECT_EQ(u32(40), 4410u * 4);
+  EXPECT_EQ(file[44] | file[45] << 8, 1234);
+  EXPECT_FALSE(plat::OpenVirtualAudioOutput("/nonexistent-dir/x.wav"));
+  EXPECT_EQ(plat::CurrentAudioOutput(), plat::AudioOutputKind::Virtual);
+}
+
+// The SDL output mixes on SDL's own thread while the caller changes what
+// plays (run under ThreadSanitizer in the thread build). The tests run with
+// SDL's dummy audio driver, which calls back in real time.
+TEST(SdlAudioOutput, MixesOnItsOwnThread) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed, unless one is asked for
+  if (!plat::OpenSdlAudioOutput()) GTEST_SKIP() << "no SDL audio driver here";
+  EXPECT_EQ(plat::CurrentAudioOutput(), plat::AudioOutputKind::Sdl);
+  auto device = plat::SoundDevice::Create();
+  ASSERT_NE(device, nullptr);
+  auto original = device->CreateBuffer({2, 22050, 16}, 22050 * 4);
+  std::vector<SoundBufferPtr> voices;
+  for (int i = 0; i < 20; ++i) {
+    voices.push_back(device->Duplicate(original.get()));
+    voices.back()->Play(i % 2 == 0);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  int round = 0;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (auto& v : voices) {
+      v->SetVolume(-(round % 100) * 10);
+      v->Status();
+    }
+    voices[round % voices.size()] = device->Duplicate(original.get());
+    voices[round % voices.size()]->Play(true);
+    ++round;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // A looped voice that was never replaced has moved on.
+  bool moved = false;
+  for (auto& v : voices) moved = moved || v->CurrentPosition() != 0;
+  EXPECT_TRUE(moved);
+  plat::CloseAudioOutput();
+  EXPECT_EQ(plat::CurrentAudioOutput(), plat::AudioOutputKind::None);
+}
+
+}  // namespace

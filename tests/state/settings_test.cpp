@@ -1,0 +1,231 @@
+#include "state/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "state/game_state.h"
+#include "platform/display.h"
+#include "support/temp_dir.h"
+
+namespace torvane {
+namespace {
+
+using testsupport::InTempDir;
+using testsupport::ReadBytes;
+using testsupport::WriteBytes;
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::ClearMessagesShown();
+    game.ScreenMode = 0;
+    game.W = 640;
+    game.H = 480;
+    game.SkipRetraceWait = game.NoRefreshWarning = game.WeatherEnabled = game.WindEnabled = 0;
+    game.DoubleDraw = game.PlainSky = game.GameSpeed = 0;
+    game.FrameScale = 0;
+    game.EffectsVolume = game.MusicVolume = game.AmbientVolume = 0;
+    game.DebugLog = 0;
+    ResetPlayersAtStartup();
+  }
+  InTempDir dir_;
+};
+
+TEST_F(SettingsTest, GameIniSetsEveryFieldAndTheScreenAndSpeed) {
+  WriteBytes("game.ini", {3, 1, 1, 1, 0, 1, 7, 200, 99 /* ignored */});
+  ReadGameSettings();
+  EXPECT_EQ(game.ScreenMode, 3);
+  EXPECT_EQ(game.W, 1024);
+  EXPECT_EQ(game.H, 768);
+  EXPECT_EQ(game.SkipRetraceWait, 1);
+  EXPECT_EQ(game.NoRefreshWarning, 1);
+  EXPECT_EQ(game.WeatherEnabled, 1);
+  EXPECT_EQ(game.WindEnabled, 0);
+  EXPECT_EQ(game.DoubleDraw, 1);
+  EXPECT_EQ(game.PlainSky, 7);
+  EXPECT_EQ(game.GameSpeed, 200);
+  EXPECT_FLOAT_EQ(game.FrameScale, 1.5f);
+  EXPECT_TRUE(plat::MessagesShown().empty());
+}
+
+TEST_F(SettingsTest, GameSpeedGivesFrameScale) {
+  struct Case { uint8_t speed; float scale; };
+  for (const Case c : {Case{150, 1.0f}, Case{200, 1.5f}, Case{50, 0.0f}, Case{0, -0.5f}, Case{49, -0.01f}}) {
+    WriteBytes("game.ini", {1, 0, 0, 0, 0, 0, 0, c.speed});
+    ReadGameSettings();
+    EXPECT_EQ(game.FrameScale, static_cast<float>(c.speed) / 100.0f - 0.5f) << int(c.speed);
+    EXPECT_NEAR(game.FrameScale, c.scale, 1e-6) << int(c.speed);
+  }
+}
+
+TEST_F(SettingsTest, UnknownScreenModeKeeps640x480) {
+  WriteBytes("game.ini", {9, 0, 0, 0, 0, 0, 0, 150});
+  ReadGameSettings();
+  EXPECT_EQ(game.ScreenMode, 9);
+  EXPECT_EQ(game.W, 640);
+  EXPECT_EQ(game.H, 480);
+}
+
+TEST_F(SettingsTest, MissingGameIniGivesPlayableDefaultsAndSaysSo) {
+  ReadGameSettings();
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open game.ini"});
+  EXPECT_EQ(game.W, 640);
+  EXPECT_EQ(game.H, 480);
+  EXPECT_EQ(game.FrameScale, 1.0f);
+  EXPECT_EQ(game.WindEnabled, 1);
+  EXPECT_EQ(game.WeatherEnabled, 1);
+}
+
+TEST_F(SettingsTest, ShortGameIniKeepsWhatWasReadAndPlaysAtNormalSpeed) {
+  WriteBytes("game.ini", {2, 1, 0, 1});
+  ReadGameSettings();
+  EXPECT_EQ(game.W, 800);
+  EXPECT_EQ(game.SkipRetraceWait, 1);
+  EXPECT_EQ(game.WeatherEnabled, 1);
+  EXPECT_EQ(game.WindEnabled, 0);  // not in the file: initial value
+  EXPECT_EQ(game.GameSpeed, 0);
+  EXPECT_EQ(game.FrameScale, 1.0f);
+}
+
+TEST_F(SettingsTest, MusicIniRoundTripsWholeHundreds) {
+  game.EffectsVolume = 9900;
+  game.MusicVolume = 37;
+  game.AmbientVolume = 4500;
+  SaveMusicSettings();
+  EXPECT_EQ(ReadBytes("music.ini"), (std::vector<uint8_t>{99, 37, 45}));
+  game.EffectsVolume = game.MusicVolume = game.AmbientVolume = 0;
+  ReadMusicSettings();
+  EXPECT_EQ(game.EffectsVolume, 9900);
+  EXPECT_EQ(game.MusicVolume, 37);
+  EXPECT_EQ(game.AmbientVolume, 4500);
+}
+
+TEST_F(SettingsTest, MissingOrShortMusicIni) {
+  ReadMusicSettings();
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open music.ini"});
+  EXPECT_EQ(game.EffectsVolume, 0);
+  WriteBytes("music.ini", {20, 50});
+  ReadMusicSettings();
+  EXPECT_EQ(game.EffectsVolume, 2000);
+  EXPECT_EQ(game.MusicVolume, 50);
+  EXPECT_EQ(game.AmbientVolume, 0);
+}
+
+TEST_F(SettingsTest, NameIniRoundTripsAllFiveSlotsWithEveryPrefixForm) {
+  game.PlayerCount = 2;  // fewer players still saves all five slots
+  game.players[0].name = "Ann";
+  game.players[1].name = std::string(254, 'a');    // one-byte prefix
+  game.players[2].name = std::string(255, 'b');    // 0xFF + u16
+  game.players[3].name = std::string(70000, 'c');  // 0xFF, 0xFFFF, u32
+  game.players[4].name = "";
+  game.players[3].isComputer = 1;
+  game.players[3].difficulty = 2;
+  SavePlayerList();
+  const auto bytes = ReadBytes("name.ini");
+  EXPECT_EQ(bytes.size(), (1 + 3 + 4) + (1 + 254 + 4) + (3 + 255 + 4) + (7 + 70000 + 4) + (1 + 0 + 4));
+  const auto saved = game.players;
+  ResetPlayersAtStartup();
+  ReadPlayerList();
+  for (int i = 0; i < kPlayerSlots; ++i) {
+    EXPECT_EQ(game.players[i].name, saved[i].name) << i;
+    EXPECT_EQ(game.players[i].isComputer, saved[i].isComputer) << i;
+    EXPECT_EQ(game.players[i].difficulty, saved[i].difficulty) << i;
+  }
+}
+
+TEST_F(SettingsTest, ArchiveStringPrefixes) {
+  struct Case { size_t length; std::vector<uint8_t> prefix; };
+  for (const Case& c : {Case{0, {0}}, Case{254, {254}}, Case{255, {0xFF, 0xFF, 0x00}},
+                        Case{65533, {0xFF, 0xFD, 0xFF}},
+                        Case{65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}}}) {
+    std::vector<uint8_t> out;
+    AppendArchiveString(out, std::string(c.length, 'x'));
+    ASSERT_EQ(out.size(), c.prefix.size() + c.length);
+    EXPECT_TRUE(std::equal(c.prefix.begin(), c.prefix.end(), out.begin())) << c.length;
+    size_t pos = 0;
+    auto back = ReadArchiveString(out, &pos);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->size(), c.length);
+    EXPECT_EQ(pos, out.size());
+  }
+}
+
+TEST_F(SettingsTest, ArchiveStringCutShortIsNotRead) {
+  for (const std::vector<uint8_t>& data :
+       {std::vector<uint8_t>{}, {5, 'a', 'b'}, {0xFF, 0x10}, {0xFF, 0xFF, 0xFF, 0x01, 0x00}, {0xFF, 0xFF, 0xFF,
+        0xFF, 0xFF, 0xFF, 0xFF, 'x'}}) {
+    size_t pos = 0;
+    EXPECT_FALSE(ReadArchiveString(data, &pos).has_value());
+    EXPECT_EQ(pos, 0u);
+  }
+}
+
+TEST_F(SettingsTest, ShortNameIniKeepsTheWholeRecordsAndTheDefaultsOfTheRest) {
+  std::vector<uint8_t> bytes;
+  AppendArchiveString(bytes, "Hugo");
+  bytes.insert(bytes.end(), {1, 0, 2, 0});
+  AppendArchiveString(bytes, "Iris");
+  bytes.push_back(1);  // cut inside the computer flag
+  WriteBytes("name.ini", bytes);
+  ReadPlayerList();
+  EXPECT_EQ(game.players[0].name, "Hugo");
+  EXPECT_EQ(game.players[0].isComputer, 1);
+  EXPECT_EQ(game.players[0].difficulty, 2);
+  EXPECT_EQ(game.players[1].name, "Iris");
+  EXPECT_EQ(game.players[1].isComputer, 0);
+  EXPECT_EQ(game.players[2].name, "NONAME 03");
+}
+
+TEST_F(SettingsTest, MissingNameIniKeepsTheDefaults) {
+  ReadPlayerList();
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open name.ini"});
+  EXPECT_EQ(game.players[4].name, "NONAME 05");
+}
+
+TEST_F(SettingsTest, SaveThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
+  WriteBytes("music.ini", {1, 2, 3});
+  // A folder where the temporary file would go makes the write fail.
+  std::filesystem::create_directory("music.ini.tmp");
+  std::filesystem::create_directory("music.ini.tmp/x");
+  game.EffectsVolume = 5000;
+  SaveMusicSettings();
+  EXPECT_EQ(ReadBytes("music.ini"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open music.ini"});
+}
+
+TEST_F(SettingsTest, SavingLeavesNoTemporaryFileBehind) {
+  SavePlayerList();
+  SaveMusicSettings();
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"music.ini", "name.ini"}));
+}
+
+TEST_F(SettingsTest, LogIsWrittenOnlyWithTheDebugSwitchAsArchiveStringsInCp1251) {
+  WriteLogUtf8("Запуск игры");
+  EXPECT_FALSE(std::filesystem::exists("log.txt"));
+  game.DebugLog = 1;
+  WriteLogUtf8("Запуск игры");
+  WriteLog("awral 3");
+  const auto bytes = ReadBytes("log.txt");
+  size_t pos = 0;
+  auto first = ReadArchiveString(bytes, &pos);
+  auto second = ReadArchiveString(bytes, &pos);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(pos, bytes.size());
+  // " hh:mm:ss " with two-character fields padded by spaces.
+  ASSERT_EQ(first->size(), 10u + 11u + 2u);
+  EXPECT_EQ((*first)[0], ' ');
+  EXPECT_EQ((*first)[3], ':');
+  EXPECT_EQ((*first)[6], ':');
+  EXPECT_EQ((*first)[9], ' ');
+  // "Запуск игры" in Windows-1251.
+  EXPECT_EQ(first->substr(10, 11), "\xC7\xE0\xEF\xF3\xF1\xEA \xE8\xE3\xF0\xFB");
+  EXPECT_EQ(first->substr(21), "\r\n");
+  EXPECT_EQ(second->substr(10), "awral 3\r\n");
+  game.DebugLog = 0;
+}
+
+}  // namespace
+}  // namespace torvane
