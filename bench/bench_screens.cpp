@@ -22,6 +22,7 @@
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "screens/sparks.h"
 #include "screens/store.h"

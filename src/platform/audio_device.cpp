@@ -237,7 +237,6 @@ SoundBuffer::~SoundBuffer() {
   Core().Remove(this);
 }
 
-const PcmFormat& SoundBuffer::Format() const { return data_->format; }
 uint32_t SoundBuffer::Size() const { return static_cast<uint32_t>(data_->bytes.size()); }
 
 bool SoundBuffer::Write(uint32_t offset, const void* bytes, uint32_t count) {
@@ -452,11 +451,6 @@ std::vector<int16_t> TakeCapturedAudio() {
   std::vector<int16_t> out;
   out.swap(Core().captured);
   return out;
-}
-
-int64_t AudioFramesRendered() {
-  std::lock_guard render(Core().renderMutex);
-  return Core().virtualFrames;
 }
 
 int64_t AudioFrameAt(int64_t ns) {

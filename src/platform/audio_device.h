@@ -62,7 +62,6 @@ class SoundBuffer {
   SoundBuffer(const SoundBuffer&) = delete;
   SoundBuffer& operator=(const SoundBuffer&) = delete;
 
-  const PcmFormat& Format() const;
   // Size of the data in bytes.
   uint32_t Size() const;
 
@@ -156,22 +155,12 @@ void CloseAudioOutput();
 enum class AudioOutputKind { None, Sdl, Virtual };
 AudioOutputKind CurrentAudioOutput();
 
-// ---- For tests, tools and benchmarks ----
-
-// Keeps the virtual output's mix in memory as well, until taken.
-void SetAudioCapture(bool on);
-// The interleaved stereo frames mixed since the last call.
-std::vector<int16_t> TakeCapturedAudio();
-// Frames the virtual output has mixed since it opened.
-int64_t AudioFramesRendered();
 // The frame of the output that the clock time `ns` falls in.
 int64_t AudioFrameAt(int64_t ns);
 
 // The mixer itself: fills `frames` stereo frames with every playing buffer and
 // the music, advancing them. The outputs call it; a benchmark may too.
 void MixAudio(int16_t* out, int frames);
-// Number of buffers playing now.
-int PlayingBufferCount();
 
 // The music's share of the mix (set by the music library while it is
 // initialised): adds `frames` stereo frames at 44100 Hz to `mix`. Called on

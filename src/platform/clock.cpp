@@ -14,7 +14,6 @@ const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock:
 }  // namespace
 
 void UseClock(ClockKind kind) { g_kind.store(kind); }
-ClockKind CurrentClockKind() { return g_kind.load(); }
 
 int64_t NowNs() {
   if (g_kind.load(std::memory_order_relaxed) == ClockKind::Virtual) return g_virtualNs.load();

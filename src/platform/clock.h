@@ -10,7 +10,6 @@ enum class ClockKind { Steady, Virtual };
 
 // Chooses the clock. Called once at start-up, before any thread uses it.
 void UseClock(ClockKind kind);
-ClockKind CurrentClockKind();
 
 // Nanoseconds since the clock started.
 int64_t NowNs();

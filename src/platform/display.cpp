@@ -142,7 +142,6 @@ void Sleep(int milliseconds) {
 }
 
 void RequestEnd() { g_endRequested.store(true); }
-bool EndRequested() { return g_endRequested.load(); }
 void ClearEndRequest() { g_endRequested.store(false); }
 void SetRunTimeLimitNs(int64_t t) { g_timeLimitNs.store(t); }
 

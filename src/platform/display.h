@@ -91,14 +91,12 @@ Display& TheDisplay();
 void ShowMessage(const std::string& utf8Text);
 // Every message shown so far, for tests and the state dump.
 std::vector<std::string> MessagesShown();
-void ClearMessagesShown();
 
 // Ending a run from outside the game (the window was closed, a headless run
 // reached its last frame): the game thread's next fixed point throws RunEnded,
 // which unwinds to the game thread's top, where the shutdown runs.
 struct RunEnded {};
 void RequestEnd();
-bool EndRequested();
 void ClearEndRequest();
 // Ends the run once the clock passes t (0 = never): a headless run whose game
 // sleeps on, waiting for input that never comes, still ends.

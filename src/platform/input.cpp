@@ -182,7 +182,6 @@ void OnSleep() {
   ApplyDue();
 }
 
-InputStamp CurrentStamp() { return State().stamp; }
 int64_t FramesPresented() { return State().stamp.frame; }
 bool ScriptFinished() { return State().scripted.empty(); }
 

@@ -53,19 +53,12 @@ void StopRecording();
 // The fixed points, called by the layer on the game thread.
 void OnFramePresented();
 void OnSleep();
-InputStamp CurrentStamp();
 int64_t FramesPresented();
-// True once every scripted event has been applied.
-bool ScriptFinished();
 
 // The virtual cursor: moved by applied mouse events, clamped to the clip
 // rectangle (left/top inclusive, right/bottom exclusive as the window system
 // clips: the cursor stays at most right-1 / bottom-1).
 void SetCursorClip(int left, int top, int right, int bottom);
 void GetCursorPos(int* x, int* y);
-void SetCursorPos(int x, int y);
-
-// Resets every input state (for tests and for a new run).
-void ResetInput();
 
 }  // namespace plat

@@ -70,33 +70,23 @@ int BASS_Stop();
 // Releases every channel and ends the library; BASS_Init may run again.
 int BASS_Free();
 
-// ---- Inspection, for tests and tools ----
-struct MusicLevels {
-  int music = 100, sample = 100, stream = 100;
-};
-MusicLevels CurrentMusicLevels();
-bool MusicInitialised();
-bool MusicOutputStarted();
-// The channel that is playing (the last one started), 0 when none.
-MusicHandle PlayingMusic();
+// ---- Inspection ----
 // For a module: the order it is playing now; -1 for a stream or none.
 int MusicOrderOf(MusicHandle music);
 // The number of orders of a module, 0 for anything else.
 int MusicOrderCount(MusicHandle music);
 
-// A record of the calls made, for tests of the game's music sequence: the
-// function's name without its prefix ("Stop", "SetGlobalVolumes"...), its
-// number arguments in order (a file name is kept apart), its result and the
-// clock time of the call.
-struct MusicCall {
-  std::string name;
-  std::vector<int64_t> args;
-  std::string file;
-  int64_t result = 0;
-  int64_t timeNs = 0;
+// The levels set last, and one call made to the library, as the tests'
+// hooks (platform/headless/testing.h) report them.
+struct MusicLevels {
+  int music = 100, sample = 100, stream = 100;
 };
-// Starts (and clears) or ends the record.
-void TraceMusicCalls(bool on);
-std::vector<MusicCall> TakeMusicCalls();
+struct MusicCall {
+  std::string name;             // without its prefix ("Stop", "SetGlobalVolumes"...)
+  std::vector<int64_t> args;    // its number arguments in order
+  std::string file;             // a file name is kept apart
+  int64_t result = 0;
+  int64_t timeNs = 0;           // the clock time of the call
+};
 
 }  // namespace plat

@@ -74,7 +74,6 @@ FontPtr OpenFont(bool bold, int cellHeight) {
   return font;
 }
 
-int FontCellHeight(const Font& font) { return font.cellHeight; }
 
 int TextWidth(const Font& font, const std::string& cp1251) {
   std::lock_guard lock(g_ttfMutex);

@@ -16,7 +16,6 @@ using FontPtr = std::shared_ptr<Font>;
 // A font whose cell height in pixels is at most `cellHeight` (the largest such
 // size). bold: Liberation Sans Bold, else Regular. nullptr on failure.
 FontPtr OpenFont(bool bold, int cellHeight);
-int FontCellHeight(const Font& font);
 int TextWidth(const Font& font, const std::string& cp1251);
 
 enum class TextAlign { LeftTop, CentreTop };

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/audio/test_media.h"
+#include "platform/headless/testing.h"
 
 namespace torvane {
 namespace {

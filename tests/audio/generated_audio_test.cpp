@@ -17,6 +17,7 @@
 #include "audio/sound_bank.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/headless/testing.h"
 #include "platform/music_library.h"
 #include "platform/audio/test_media.h"
 

@@ -11,6 +11,7 @@
 #include "state/random.h"
 #include "platform/clock.h"
 #include "platform/audio/test_media.h"
+#include "platform/headless/testing.h"
 
 namespace torvane {
 namespace {

@@ -11,6 +11,7 @@
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using torvane::game;

@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_files.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/headless/testing.h"
 #include "platform/music_library.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 
 namespace {
 

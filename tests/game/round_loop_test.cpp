@@ -9,6 +9,7 @@
 #include "gfx/screen.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "support/battle_fixture.h"
 

@@ -9,6 +9,7 @@
 
 #include "state/game_state.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "sprite_fixtures.h"
 
 namespace torvane {

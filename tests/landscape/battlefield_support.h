@@ -15,6 +15,7 @@
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "platform/surface.h"
 #include "support/temp_dir.h"
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/clock.h"
+#include "platform/headless/testing.h"
 #include "platform/input.h"
 
 namespace plat {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menu_loop.h"
+#include "platform/headless/testing.h"
 #include "platform/music_library.h"
 #include "screens/end_of_round.h"
 #include "screens/options.h"

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "screens/test_art.h"
 #include "screens/widgets.h"

@@ -5,6 +5,7 @@
 
 #include "state/game_state.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "support/temp_dir.h"
 
 namespace torvane {

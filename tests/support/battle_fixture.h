@@ -16,6 +16,7 @@
 #include "state/random.h"
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "platform/surface.h"
 #include "screens/sparks.h"
 #include "support/battle_sprites.h"

@@ -22,6 +22,7 @@
 #include "landscape/catalogue.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "platform/png.h"
 

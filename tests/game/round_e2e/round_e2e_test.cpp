@@ -26,6 +26,7 @@
 #include "landscape/catalogue.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "platform/input.h"
 
 namespace torvane {

@@ -7,6 +7,7 @@
 #include "gfx/screen.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/headless/testing.h"
 #include "platform/input.h"
 
 namespace torvane {

@@ -1,5 +1,6 @@
 // The music library's calls against a tiny module and a WAV file made here,
 // heard through the virtual output.
+#include "platform/headless/testing.h"
 #include "platform/music_library.h"
 
 #include "support/unique_dir.h"

@@ -10,6 +10,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/headless/testing.h"
 
 namespace audiotest {
 
