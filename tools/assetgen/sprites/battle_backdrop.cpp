@@ -5,13 +5,13 @@
 // ground that can be hit.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kW = 640, kH = 480;
 
@@ -22,7 +22,7 @@ double Ridge(double x, double base, double amp, uint32_t seed) {
                        0.15 * std::sin(x / 17.0 + a * 2));
 }
 
-void Hills(cairo_t* cr, double base, double amp, uint32_t seed, Col top, Col bottom) {
+void Hills(cairo_t* cr, double base, double amp, uint32_t seed, Colour top, Colour bottom) {
   cairo_move_to(cr, 0, kH);
   for (int x = 0; x <= kW; x += 4) cairo_line_to(cr, x, Ridge(x, base, amp, seed));
   cairo_line_to(cr, kW, kH);
@@ -77,7 +77,7 @@ Image Backdrop() {
   Hills(cr, 330, 60, 3, C8(176, 182, 222), C8(214, 210, 226));
   Hills(cr, 380, 40, 7, C8(150, 178, 196), C8(200, 210, 210));
   Hills(cr, 425, 28, 11, C8(136, 176, 150), C8(180, 204, 176));
-  return cv.ToImageDithered();
+  return cv.ToOpaqueDitheredImage();
 }
 
 void DrawBackdrop(SpriteSheet& sheet) { sheet.Put(606, Backdrop()); }

@@ -21,19 +21,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
+#include "draw/noise.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kW = 80, kH = 50;
 constexpr uint16_t kProbe = 0x7FFF;
 
 struct Palette {
-  Col stone, stoneDark, roof, trim, window, wood;
+  Colour stone, stoneDark, roof, trim, window, wood;
 };
 
 const Palette kPlain = {C8(196, 186, 168), C8(132, 122, 112), C8(86, 104, 168), C8(220, 190, 120),
@@ -43,13 +44,13 @@ const Palette kUpgraded = {C8(214, 204, 184), C8(140, 130, 118), C8(196, 54, 50)
 
 // A block of masonry: courses `course` px high with staggered joints, lit
 // from the left (cylinder shading when `round`), clipped to the current path.
-void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Col base, bool round, int course,
+void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Colour base, bool round, int course,
              int block, uint32_t seed) {
   cairo_save(cr);
   cairo_clip(cr);
   if (round) {
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x0 + w, 0);
-    const Col hi = Lighter(base, 0.35), dk = Scale(base, 0.62);
+    const Colour hi = Lighter(base, 0.35), dk = Scale(base, 0.62);
     cairo_pattern_add_color_stop_rgb(p, 0.0, base.r, base.g, base.b);
     cairo_pattern_add_color_stop_rgb(p, 0.28, hi.r, hi.g, hi.b);
     cairo_pattern_add_color_stop_rgb(p, 1.0, dk.r, dk.g, dk.b);
@@ -60,7 +61,7 @@ void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Col base, bo
   }
   cairo_paint(cr);
   Rng rng(seed);
-  const Col mortar = Scale(base, 0.55);
+  const Colour mortar = Scale(base, 0.55);
   for (int row = 0; row * course < h + course; ++row) {
     const double y = y0 + row * course;
     SetColour(cr, mortar, 0.75);
@@ -69,7 +70,7 @@ void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Col base, bo
     const int offset = (row % 2) * (block / 2);
     for (double x = x0 - block + offset; x < x0 + w; x += block) {
       // a little tint per stone
-      SetColour(cr, rng.Uniform() < 0.5 ? Col{1, 1, 1} : Col{0.2, 0.15, 0.1}, rng.Range(0.0, 0.12));
+      SetColour(cr, rng.Uniform() < 0.5 ? Colour{1, 1, 1} : Colour{0.2, 0.15, 0.1}, rng.Range(0.0, 0.12));
       cairo_rectangle(cr, x + 1, y + 1, block - 1, course - 1);
       cairo_fill(cr);
       SetColour(cr, mortar, 0.6);
@@ -104,7 +105,7 @@ void PaintRoof(cairo_t* cr, double cx, double apexY, double baseY, double halfW,
   cairo_save(cr);
   cairo_clip(cr);
   cairo_pattern_t* p = cairo_pattern_create_linear(cx - halfW, 0, cx + halfW, 0);
-  const Col hi = Lighter(pal.roof, 0.4), dk = Scale(pal.roof, 0.55);
+  const Colour hi = Lighter(pal.roof, 0.4), dk = Scale(pal.roof, 0.55);
   cairo_pattern_add_color_stop_rgb(p, 0.0, pal.roof.r, pal.roof.g, pal.roof.b);
   cairo_pattern_add_color_stop_rgb(p, 0.3, hi.r, hi.g, hi.b);
   cairo_pattern_add_color_stop_rgb(p, 1.0, dk.r, dk.g, dk.b);
@@ -125,7 +126,7 @@ void PaintRoof(cairo_t* cr, double cx, double apexY, double baseY, double halfW,
 }
 
 // An arched window, lit from inside.
-void Window(cairo_t* cr, double x, double y, double w, double h, Col light) {
+void Window(cairo_t* cr, double x, double y, double w, double h, Colour light) {
   cairo_new_path(cr);
   cairo_move_to(cr, x, y + h);
   cairo_line_to(cr, x, y + w / 2);
@@ -249,7 +250,7 @@ Image DrawCastle(bool upgraded) {
   OutlineOutside(img, 0.32);
   // The outline must not spill below the feet or out of the box: the picture
   // is exactly 80 x 50.
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -284,7 +285,7 @@ Image DrawFoundation(bool upgraded) {
   }
   Image img = cv.ToImage();
   OutlineInside(img, 0.5);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 // 4 x 4 ordered-dither thresholds (0..15).
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -49,12 +49,12 @@ Image Shield(int frame) {
       const bool rim = d > 0.955;
       if (!rim && density * 16 <= kBayer[y % 4][x % 4]) continue;
       const double bright = std::min(1.0, 0.45 + 0.5 * shimmer + 0.6 * hl);
-      Col col = Mix(C8(110, 190, 250), C8(240, 252, 255), bright);
+      Colour col = Mix(C8(110, 190, 250), C8(240, 252, 255), bright);
       if (rim) col = d > 0.985 ? C8(40, 110, 210) : Mix(C8(120, 200, 255), C8(230, 250, 255), std::max(0.0, -ny) * 0.7);
       img.at(x, y) = Pack(col);
     }
   }
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -92,7 +92,7 @@ Image GroundDefense(int frame, bool flying) {
   PaintBrickSeed(cr);
   Image img = cv.ToImage();
   OutlineOutside(img, 0.35);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -128,7 +128,7 @@ Image Wall(int stage) {
   cairo_restore(cr);
   Image img = cv.ToImage(1);
   OutlineInside(img, 0.5);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -148,7 +148,7 @@ Image GoldShield(int frame) {
   cairo_curve_to(cr, 7.5, 12, 3, 16, 0, 18);
   cairo_curve_to(cr, -3, 16, -7.5, 12, -7.5, 7);
   cairo_close_path(cr);
-  const Col gold = front ? C8(250, 204, 60) : C8(200, 150, 40);
+  const Colour gold = front ? C8(250, 204, 60) : C8(200, 150, 40);
   SetLinear(cr, -7.5, 0, Lighter(gold, 0.5), 7.5, 18, Scale(gold, 0.6));
   cairo_fill(cr);
   if (front) {
@@ -158,7 +158,7 @@ Image GoldShield(int frame) {
   }
   Image img = cv.ToImage(110);
   OutlineOutside(img, 0.32);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -174,7 +174,7 @@ Image Gem(int frame) {
   double edges[5];
   for (int k = 0; k < 5; ++k) edges[k] = -half * std::cos(phase / 4 + k * kPi / 4 * 1.0);
   std::sort(edges, edges + 5);
-  const Col tones[4] = {C8(160, 220, 255), C8(80, 150, 245), C8(40, 90, 200), C8(110, 190, 255)};
+  const Colour tones[4] = {C8(160, 220, 255), C8(80, 150, 245), C8(40, 90, 200), C8(110, 190, 255)};
   for (int k = 0; k < 4; ++k) {
     const int tone = (k + frame) % 4;
     cairo_move_to(cr, cx, top);
@@ -201,7 +201,7 @@ Image Gem(int frame) {
   cairo_fill(cr);
   Image img = cv.ToImage(110);
   OutlineOutside(img, 0.35);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -222,7 +222,7 @@ Image RuneStone() {
   cairo_stroke(cr);
   Image img = cv.ToImage();
   OutlineOutside(img, 0.35);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

@@ -19,13 +19,13 @@
 //   a 5-frame loop: small enough to sit above the keep.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 Image PowerBar(bool full) {
   Canvas cv(100, 10);
@@ -61,7 +61,7 @@ Image PowerBar(bool full) {
   cairo_restore(cr);
   Image img = cv.ToImage();
   OutlineInside(img, full ? 0.45 : 0.5);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -70,7 +70,7 @@ Image SightDot(int size) {
   cairo_t* cr = cv.cr();
   const double r = size / 2.0;
   const double t = (size - 3) / 6.0;
-  const Col body = Mix(C8(255, 250, 170), C8(240, 70, 40), t);
+  const Colour body = Mix(C8(255, 250, 170), C8(240, 70, 40), t);
   Ellipse(cr, r, r, r, r);
   if (size >= 5) {
     SetBallShade(cr, r, r, r, body);
@@ -80,7 +80,7 @@ Image SightDot(int size) {
   cairo_fill(cr);
   Image img = cv.ToImage(100);
   if (size >= 5) OutlineInside(img, 0.45);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -122,7 +122,7 @@ Image WeaponSlot() {
     }
   Image img = cv.ToImage(1);
   OutlineInside(img, 0.5);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -157,7 +157,7 @@ Image SightMark(bool ring) {
   }
   Image img = cv.ToImage(110);
   OutlineOutside(img, 0.35);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -190,7 +190,7 @@ Image TargetMarker(int frame) {
   cairo_fill(cr);
   Image img = cv.ToImage(110);
   OutlineOutside(img, 0.3);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -216,7 +216,7 @@ Image ThinkingCog(int frame) {
   cairo_fill(cr);
   Image img = cv.ToImage(120);
   OutlineOutside(img, 0.3);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

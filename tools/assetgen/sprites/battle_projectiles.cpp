@@ -24,13 +24,13 @@
 #include <cmath>
 #include <functional>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 using Painter = std::function<void(cairo_t*)>;
 
@@ -44,7 +44,7 @@ Image Turned(int size, double degrees, const Painter& paint, double outline = 0.
   paint(cr);
   Image img = cv.ToImage();
   OutlineOutside(img, outline);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -193,7 +193,7 @@ void PaintGimlet(cairo_t* cr) {
 
 // A bomb with a cap and a burning fuse turned by `angle`; the light stays
 // at the upper left while the bomb turns.
-Image Bomb(int size, double r, Col body, double angle, int frame, bool bands) {
+Image Bomb(int size, double r, Colour body, double angle, int frame, bool bands) {
   Canvas cv(size, size);
   cairo_t* cr = cv.cr();
   const double c = size / 2.0;
@@ -237,7 +237,7 @@ Image Bomb(int size, double r, Col body, double angle, int frame, bool bands) {
   cairo_restore(cr);
   Image img = cv.ToImage();
   OutlineOutside(img, 0.35);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -258,7 +258,7 @@ Image StripedBall(int size, double r, double angle, double glow) {
   cairo_save(cr);
   Ellipse(cr, c, c, r, r);
   cairo_clip(cr);
-  const Col gores[3] = {C8(150, 60, 220), C8(255, 214, 50), C8(40, 190, 120)};
+  const Colour gores[3] = {C8(150, 60, 220), C8(255, 214, 50), C8(40, 190, 120)};
   for (int k = 0; k < 6; ++k) {
     const double a0 = angle + k * kPi / 3, a1 = a0 + kPi / 3;
     cairo_move_to(cr, c, c);
@@ -281,7 +281,7 @@ Image StripedBall(int size, double r, double angle, double glow) {
   cairo_fill(cr);
   Image img = cv.ToImage();
   OutlineOutside(img, 0.35);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -326,7 +326,7 @@ Image Balloon(double sway, double inflate, int frame) {
   envelope();
   cairo_save(cr);
   cairo_clip(cr);
-  const Col gore[2] = {C8(235, 60, 50), C8(255, 220, 70)};
+  const Colour gore[2] = {C8(235, 60, 50), C8(255, 220, 70)};
   for (int k = -3; k <= 3; ++k) {
     const double x0 = (k - 0.5) * rx / 3.2, x1 = (k + 0.5) * rx / 3.2;
     cairo_rectangle(cr, x0, -ry - 1, x1 - x0, 2 * ry + 2);
@@ -343,7 +343,7 @@ Image Balloon(double sway, double inflate, int frame) {
   cairo_restore(cr);
   Image img = cv.ToImage();
   OutlineOutside(img, 0.32);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -363,7 +363,7 @@ Image BalloonBomb() {
   cairo_fill(cr);
   Image img = cv.ToImage();
   OutlineOutside(img, 0.35);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -384,7 +384,7 @@ Image BigArrowLaunch(int frame) {
   cairo_fill(cr);
   Image img = cv.ToImage();
   OutlineOutside(img, 0.3);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

@@ -9,13 +9,13 @@
 // the sock stays within about 22 px of its centre.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kSockW = 44, kSockH = 40;
 
@@ -51,7 +51,7 @@ Image DrawSock(int strength, int dir) {
     cairo_line_to(cr, x1, rb);
     cairo_line_to(cr, x0, ra);
     cairo_close_path(cr);
-    const Col base = (s % 2 == 0) ? C8(236, 70, 40) : C8(250, 246, 236);
+    const Colour base = (s % 2 == 0) ? C8(236, 70, 40) : C8(250, 246, 236);
     SetLinear(cr, 0, -r0, Lighter(base, 0.3), 0, r0, Scale(base, 0.6));
     cairo_fill(cr);
   }
@@ -63,7 +63,7 @@ Image DrawSock(int strength, int dir) {
 
   Image img = cv.ToImage();
   OutlineOutside(img, 0.3);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -85,12 +85,12 @@ Image DrawSegment(int i, int dir) {
   cairo_line_to(cr, 6.5, 6);
   cairo_close_path(cr);
   cairo_restore(cr);
-  const Col ramp[5] = {C8(120, 230, 90), C8(200, 240, 70), C8(255, 220, 50), C8(255, 150, 40), C8(240, 60, 40)};
+  const Colour ramp[5] = {C8(120, 230, 90), C8(200, 240, 70), C8(255, 220, 50), C8(255, 150, 40), C8(240, 60, 40)};
   SetLinear(cr, 0, 1, Lighter(ramp[i], 0.35), 0, 11, Scale(ramp[i], 0.75));
   cairo_fill(cr);
   Image img = cv.ToImage();
   OutlineInside(img, 0.4);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

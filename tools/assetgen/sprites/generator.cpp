@@ -98,19 +98,19 @@ constexpr Required kRequired[] = {
 int Index(SpriteFile f) { return static_cast<int>(f); }
 
 // A placeholder for a frame nobody drew: one near-black pixel.
-Image Placeholder() {
-  Image img(1, 1);
-  img.at(0, 0) = Rgb5(1, 1, 1);
+draw::Image Placeholder() {
+  draw::Image img(1, 1);
+  img.at(0, 0) = draw::Rgb5(1, 1, 1);
   return img;
 }
 
 // The large pictures the game builds at run time are stored blank.
 void DrawBlankPictures(SpriteSheet& sheet) {
-  for (int frame : {1, 465, 495}) sheet.Put(frame, Image(1536, 768));
+  for (int frame : {1, 465, 495}) sheet.Put(frame, draw::Image(1536, 768));
 }
 
 void DrawBlankTiles(SpriteSheet& sheet) {
-  for (int k = 0; k < 24; ++k) sheet.Put(k, Image(256, 192));
+  for (int k = 0; k < 24; ++k) sheet.Put(k, draw::Image(256, 192));
 }
 
 const bool registeredBlank = RegisterFamily({"blank pictures", SpriteFile::Small, &DrawBlankPictures});

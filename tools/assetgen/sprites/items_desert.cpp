@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 #include "sprites/items_common.h"
 #include "sprites/items_paint.h"
@@ -15,12 +15,12 @@
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 Image Finish(Canvas& cv) {
   Image img = cv.ToImage();
   OutlineOutside(img, 0.3);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

@@ -6,7 +6,7 @@
 // items_common.h).
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 #include "sprites/items_common.h"
 #include "sprites/items_paint.h"
@@ -14,12 +14,12 @@
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 Image Finish(Canvas& cv) {
   Image img = cv.ToImage();
   OutlineOutside(img, 0.3);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -42,13 +42,13 @@ Image CrystalCluster() {
   const Shard shards[] = {{38, 86, 14, 0.0, 0},   {24, 60, 11, -0.35, 1}, {52, 64, 11, 0.3, 2},
                           {14, 36, 8, -0.6, 2},   {62, 40, 8, 0.55, 1},   {32, 40, 8, -0.12, 2},
                           {45, 34, 7, 0.15, 1}};
-  const Col tones[3] = {C8(150, 220, 255), C8(210, 150, 255), C8(255, 150, 220)};
+  const Colour tones[3] = {C8(150, 220, 255), C8(210, 150, 255), C8(255, 150, 220)};
   for (const auto& s : shards) {
     cairo_save(cr);
     cairo_translate(cr, s.x, 90);
     cairo_rotate(cr, s.tilt);
     const double h = s.len, w = s.w;
-    const Col c = tones[s.tone];
+    const Colour c = tones[s.tone];
     cairo_move_to(cr, -w / 2, 0);
     cairo_line_to(cr, -w / 2, -h + w * 0.8);
     cairo_line_to(cr, 0, -h);

@@ -20,9 +20,8 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Knight and stone; step 0 (hammer raised) .. 10 (the blow).
 Image Figure(int step) {

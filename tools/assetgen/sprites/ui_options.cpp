@@ -23,16 +23,15 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
-
-constexpr double kPi = 3.14159265358979323846;
 
 Image TrackPiece() {
   constexpr int w = 40, h = 16;
   Canvas canvas(w, h);
   cairo_t* cr = canvas.cr();
   // The rail: outline rows, a brass band and a dark groove in its middle.
-  auto band = [&](double y0, double y1, Rgb top, Rgb bottom) {
+  auto band = [&](double y0, double y1, Colour top, Colour bottom) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
     cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
     cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);

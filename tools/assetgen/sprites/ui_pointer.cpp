@@ -16,6 +16,7 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
 Image Pointer() {

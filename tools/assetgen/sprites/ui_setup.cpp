@@ -22,9 +22,9 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kButtonH = 44;
 
 TextStyle ButtonText(double size) {

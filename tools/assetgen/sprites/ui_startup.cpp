@@ -19,9 +19,9 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
-constexpr double kPi = 3.14159265358979323846;
 const uint16_t kWhite = Rgb5(31, 31, 31);
 
 Image TitlePicture() {

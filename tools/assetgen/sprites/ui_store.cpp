@@ -28,18 +28,17 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Vertical wooden planks with grain, for the back wall.
-Rgb PlankAt(int x, int y) {
+Colour PlankAt(int x, int y) {
   constexpr int kPlank = 40;
   const int plank = x / kPlank, px = x % kPlank;
   const double tone = 0.85 + Hash01(plank, 0, 51) * 0.3;
-  const double grain = std::sin((x + TileNoise(x, y, 24, 4096, plank + 52) * 14) * 0.9) * 0.5 + 0.5;
-  const double knots = TileNoise(x, y, 6, 4096, 53);
-  Rgb c = Mix(Hex(0x8A5630), Hex(0xA86C3C), grain * 0.6 + knots * 0.4);
+  const double grain = std::sin((x + PixelNoise(x, y, 24, 4096, plank + 52) * 14) * 0.9) * 0.5 + 0.5;
+  const double knots = PixelNoise(x, y, 6, 4096, 53);
+  Colour c = Mix(Hex(0x8A5630), Hex(0xA86C3C), grain * 0.6 + knots * 0.4);
   c = Scale(c, tone);
   if (px == 0) c = Hex(0x3A200E);              // joint
   else if (px == 1) c = Scale(c, 1.25);        // lit edge of the plank
@@ -58,8 +57,8 @@ void Awning(cairo_t* cr, double w) {
     cairo_arc_negative(cr, x + kStripe / 2, kBottom, kStripe / 2, 0, kPi);
     cairo_close_path(cr);
     cairo_pattern_t* g = cairo_pattern_create_linear(0, kTop, 0, kBottom + kScallop);
-    const Rgb a = (i % 2) ? Hex(0xFFF4DC) : Hex(0xE0342C);
-    const Rgb b = Scale(a, 0.72);
+    const Colour a = (i % 2) ? Hex(0xFFF4DC) : Hex(0xE0342C);
+    const Colour b = Scale(a, 0.72);
     cairo_pattern_add_color_stop_rgb(g, 0, b.r, b.g, b.b);
     cairo_pattern_add_color_stop_rgb(g, 0.5, a.r, a.g, a.b);
     cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
