@@ -5,24 +5,26 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "assetgen.h"
+#include "draw/canvas.h"
 
 namespace {
 
-constexpr int kSize = 128;
-constexpr double kPi = 3.14159265358979323846;
+using namespace assetgen::draw;
 
-void Rgb(cairo_t* cr, int r, int g, int b, double a = 1.0) { cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a); }
+constexpr int kSize = 128;
 
 void LinearStops(cairo_t* cr, double x0, double y0, double x1, double y1,
-                 std::initializer_list<std::pair<double, int>> stops) {
+                 std::initializer_list<std::pair<double, uint32_t>> stops) {
   cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  for (const auto& [at, rgb] : stops)
-    cairo_pattern_add_color_stop_rgb(p, at, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                                     (rgb & 0xFF) / 255.0);
+  for (const auto& [at, rgb] : stops) {
+    const Colour c = Hex(rgb);
+    cairo_pattern_add_color_stop_rgb(p, at, c.r, c.g, c.b);
+  }
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
 }
@@ -34,7 +36,7 @@ void Sky(cairo_t* cr) {
   LinearStops(cr, 0, 4, 0, 100, {{0.0, 0x1B2A5C}, {0.55, 0x5A4E8C}, {0.85, 0xE08A5A}, {1.0, 0xF6C66A}});
   cairo_fill(cr);
   // A few stars high up.
-  Rgb(cr, 255, 250, 220);
+  SetColour(cr, C8(255, 250, 220));
   const double stars[][3] = {{30, 30, 1.3}, {44, 18, 1.0}, {86, 22, 1.2}, {100, 38, 0.9}, {70, 12, 0.8}, {22, 50, 0.8}};
   for (const auto& s : stars) {
     cairo_arc(cr, s[0], s[1], s[2], 0, 2 * kPi);
@@ -69,7 +71,7 @@ void Window(cairo_t* cr, double x, double y, double w, double h) {
   cairo_arc(cr, x + w / 2, y + w / 2, w / 2, kPi, 2 * kPi);
   cairo_line_to(cr, x + w, y + h);
   cairo_close_path(cr);
-  Rgb(cr, 255, 214, 96);
+  SetColour(cr, C8(255, 214, 96));
   cairo_fill(cr);
 }
 
@@ -111,11 +113,11 @@ void Castle(cairo_t* cr) {
   cairo_arc(cr, 64, 74, 7, kPi, 2 * kPi);
   cairo_line_to(cr, 71, 86);
   cairo_close_path(cr);
-  Rgb(cr, 92, 54, 30);
+  SetColour(cr, C8(92, 54, 30));
   cairo_fill(cr);
   Window(cr, 61, 52, 6, 10);
   // Courses of stone.
-  Rgb(cr, 70, 60, 56, 0.35);
+  SetColour(cr, C8(70, 60, 56), 0.35);
   cairo_set_line_width(cr, 1);
   for (double y : {70.5, 78.5}) {
     cairo_move_to(cr, 34, y);
@@ -125,7 +127,7 @@ void Castle(cairo_t* cr) {
   }
   cairo_stroke(cr);
   // The flag on the keep.
-  Rgb(cr, 60, 50, 40);
+  SetColour(cr, C8(60, 50, 40));
   cairo_rectangle(cr, 63.5, 22, 1.6, 18);
   cairo_fill(cr);
   cairo_move_to(cr, 65, 22);
@@ -133,13 +135,13 @@ void Castle(cairo_t* cr) {
   cairo_line_to(cr, 80, 32);
   cairo_curve_to(cr, 74, 34, 71, 28, 65, 30);
   cairo_close_path(cr);
-  Rgb(cr, 214, 48, 44);
+  SetColour(cr, C8(214, 48, 44));
   cairo_fill(cr);
 }
 
 void ShellPath(cairo_t* cr) {
   // Dots along an arc from the right edge, ending in a glowing shell.
-  Rgb(cr, 255, 244, 210, 0.9);
+  SetColour(cr, C8(255, 244, 210), 0.9);
   for (int i = 0; i <= 9; ++i) {
     const double t = i / 9.0;
     const double x = 112 - 78 * t;
@@ -155,14 +157,14 @@ void ShellPath(cairo_t* cr) {
   cairo_arc(cr, 26, 34, 8, 0, 2 * kPi);
   cairo_fill(cr);
   cairo_pattern_destroy(glow);
-  Rgb(cr, 40, 36, 40);
+  SetColour(cr, C8(40, 36, 40));
   cairo_arc(cr, 26, 34, 3, 0, 2 * kPi);
   cairo_fill(cr);
 }
 
 int RunIcon(const std::string& outDir) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-  cairo_t* cr = cairo_create(surface);
+  Canvas canvas(kSize, kSize);
+  cairo_t* cr = canvas.cr();
   Sky(cr);
   Badge(cr);
   cairo_clip(cr);
@@ -171,18 +173,10 @@ int RunIcon(const std::string& outDir) {
   ShellPath(cr);
   cairo_reset_clip(cr);
   Badge(cr);
-  Rgb(cr, 24, 20, 34);
+  SetColour(cr, C8(24, 20, 34));
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  cairo_destroy(cr);
-  const std::string path = outDir + "/torvane.png";
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
-    return 1;
-  }
-  return 0;
+  return canvas.WritePng(outDir + "/torvane.png") ? 0 : 1;
 }
 
 const bool registered = assetgen::Register({"icon", "the desktop icon torvane.png (128 x 128)", &RunIcon});
