@@ -122,6 +122,14 @@ void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_restore(cr);
 }
 
+void Arch(cairo_t* cr, double x, double y, double w, double h) {
+  cairo_move_to(cr, x, y + h);
+  cairo_line_to(cr, x, y + w / 2);
+  cairo_arc(cr, x + w / 2, y + w / 2, w / 2, kPi, 2 * kPi);
+  cairo_line_to(cr, x + w, y + h);
+  cairo_close_path(cr);
+}
+
 void Star(cairo_t* cr, double cx, double cy, double rOuter, double rInner, int points, double rotation) {
   cairo_new_sub_path(cr);
   for (int i = 0; i < 2 * points; ++i) {

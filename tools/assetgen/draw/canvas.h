@@ -81,6 +81,9 @@ void SetBallShade(cairo_t* cr, double cx, double cy, double r, Colour body);
 // Shapes, added to the current path.
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
+// An arch (a window, a door, a gate): the rectangle from (x, y), w wide and
+// h tall, with a half circle of diameter w for its top.
+void Arch(cairo_t* cr, double x, double y, double w, double h);
 // A star with `points` tips.
 void Star(cairo_t* cr, double cx, double cy, double rOuter, double rInner, int points, double rotation);
 

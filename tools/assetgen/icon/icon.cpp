@@ -66,11 +66,7 @@ void Battlements(cairo_t* cr, double x0, double x1, double y, int count) {
 
 void Window(cairo_t* cr, double x, double y, double w, double h) {
   cairo_new_path(cr);
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + w / 2);
-  cairo_arc(cr, x + w / 2, y + w / 2, w / 2, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w, y + h);
-  cairo_close_path(cr);
+  Arch(cr, x, y, w, h);
   SetColour(cr, C8(255, 214, 96));
   cairo_fill(cr);
 }
@@ -108,11 +104,7 @@ void Castle(cairo_t* cr) {
   }
   // Gate and windows of the keep.
   cairo_new_path(cr);
-  cairo_move_to(cr, 57, 86);
-  cairo_line_to(cr, 57, 74);
-  cairo_arc(cr, 64, 74, 7, kPi, 2 * kPi);
-  cairo_line_to(cr, 71, 86);
-  cairo_close_path(cr);
+  Arch(cr, 57, 67, 14, 19);
   SetColour(cr, C8(92, 54, 30));
   cairo_fill(cr);
   Window(cr, 61, 52, 6, 10);

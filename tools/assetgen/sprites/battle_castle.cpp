@@ -128,18 +128,10 @@ void PaintRoof(cairo_t* cr, double cx, double apexY, double baseY, double halfW,
 // An arched window, lit from inside.
 void Window(cairo_t* cr, double x, double y, double w, double h, Colour light) {
   cairo_new_path(cr);
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + w / 2);
-  cairo_arc(cr, x + w / 2, y + w / 2, w / 2, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w, y + h);
-  cairo_close_path(cr);
+  Arch(cr, x, y, w, h);
   SetColour(cr, C8(54, 40, 52));
   cairo_fill(cr);
-  cairo_move_to(cr, x + 1, y + h - 1);
-  cairo_line_to(cr, x + 1, y + w / 2 + 0.5);
-  cairo_arc(cr, x + w / 2, y + w / 2 + 0.5, w / 2 - 1, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w - 1, y + h - 1);
-  cairo_close_path(cr);
+  Arch(cr, x + 1, y + 1.5, w - 2, h - 2.5);
   SetLinear(cr, x, y, light, x + w, y + h, Scale(light, 0.75));
   cairo_fill(cr);
 }
@@ -147,19 +139,11 @@ void Window(cairo_t* cr, double x, double y, double w, double h, Colour light) {
 void Gate(cairo_t* cr, double x, double y, double w, double h, const Palette& pal) {
   // stone arch surround
   cairo_new_path(cr);
-  cairo_move_to(cr, x - 2, y + h);
-  cairo_line_to(cr, x - 2, y + w / 2);
-  cairo_arc(cr, x + w / 2, y + w / 2, w / 2 + 2, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w + 2, y + h);
-  cairo_close_path(cr);
+  Arch(cr, x - 2, y - 2, w + 4, h + 2);
   SetColour(cr, Scale(pal.stone, 0.72));
   cairo_fill(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + w / 2);
-  cairo_arc(cr, x + w / 2, y + w / 2, w / 2, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w, y + h);
-  cairo_close_path(cr);
+  Arch(cr, x, y, w, h);
   cairo_save(cr);
   cairo_clip(cr);
   SetLinear(cr, x, y, Lighter(pal.wood, 0.2), x + w, y + h, Scale(pal.wood, 0.6));

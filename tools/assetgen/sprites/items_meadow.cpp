@@ -69,11 +69,7 @@ Image Windmill() {
   }
   cairo_restore(cr);
   // door and window
-  cairo_move_to(cr, 36, 91);
-  cairo_line_to(cr, 36, 78);
-  cairo_arc(cr, 40, 78, 4, kPi, 2 * kPi);
-  cairo_line_to(cr, 44, 91);
-  cairo_close_path(cr);
+  Arch(cr, 36, 74, 8, 17);
   SetColour(cr, C8(120, 72, 40));
   cairo_fill(cr);
   Ellipse(cr, 40, 56, 3, 3.5);
@@ -219,11 +215,7 @@ Image RuinedTower() {
   }
   cairo_restore(cr);
   // dark arched window
-  cairo_move_to(cr, 24, 52);
-  cairo_line_to(cr, 24, 42);
-  cairo_arc(cr, 28, 42, 4, kPi, 2 * kPi);
-  cairo_line_to(cr, 32, 52);
-  cairo_close_path(cr);
+  Arch(cr, 24, 38, 8, 14);
   SetColour(cr, C8(50, 40, 56));
   cairo_fill(cr);
   return Finish(cv);

@@ -350,15 +350,6 @@ void Battlements(cairo_t* cr, double x, double y, double w, double merlon) {
   cairo_close_path(cr);
 }
 
-void Window(cairo_t* cr, double cx, double top, double w, double h) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx - w / 2, top + h);
-  cairo_line_to(cr, cx - w / 2, top + w / 2);
-  cairo_arc(cr, cx, top + w / 2, w / 2, kPi, 2 * kPi);
-  cairo_line_to(cr, cx + w / 2, top + h);
-  cairo_close_path(cr);
-}
-
 }  // namespace
 
 void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Colour banner) {
@@ -409,14 +400,14 @@ void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Colour banner)
     cairo_stroke(cr);
     DrawPennant(cr, tx + tw / 2, ttop - 29, 16, banner, side);
     // Tower window.
-    Window(cr, tx + tw / 2, ttop + 10, 6, 11);
+    Arch(cr, tx + tw / 2 - 3, ttop + 10, 6, 11);
     SetColour(cr, Hex(0x2A1E3A));
     cairo_fill_preserve(cr);
     SetColour(cr, kInk);
     cairo_stroke(cr);
   }
   // Gate.
-  Window(cr, 0, -24, 18, 24);
+  Arch(cr, -9, -24, 18, 24);
   SetColour(cr, Hex(0x6B3F1D));
   cairo_fill_preserve(cr);
   SetColour(cr, kInk);
@@ -430,7 +421,7 @@ void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Colour banner)
   cairo_stroke(cr);
   // Keep windows and a banner hanging from the wall.
   for (int i = -1; i <= 1; i += 2) {
-    Window(cr, i * 17, -34, 6, 10);
+    Arch(cr, i * 17 - 3, -34, 6, 10);
     SetColour(cr, Hex(0x2A1E3A));
     cairo_fill_preserve(cr);
     SetColour(cr, kInk);

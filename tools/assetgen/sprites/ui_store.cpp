@@ -432,11 +432,7 @@ Image UpgradeIcon() {
   cairo_pattern_destroy(g);
   // Door and window.
   cairo_new_path(cr);
-  cairo_move_to(cr, 7, 27);
-  cairo_line_to(cr, 7, 22);
-  cairo_arc(cr, 9.75, 22, 2.75, kPi, 2 * kPi);
-  cairo_line_to(cr, 12.5, 27);
-  cairo_close_path(cr);
+  Arch(cr, 7, 19.25, 5.5, 7.75);
   SetColour(cr, Hex(0x6B3F1D));
   cairo_fill(cr);
   cairo_rectangle(cr, 8.5, 12, 2.5, 4);
