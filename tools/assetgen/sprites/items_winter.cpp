@@ -16,19 +16,12 @@ namespace {
 
 using namespace draw;
 
-Image Finish(Canvas& cv) {
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.3);
-  SolidRedAndBlue(img);
-  return img;
-}
-
 Image SnowyFir() {
   Canvas cv(60, 99);
   cairo_t* cr = cv.cr();
   items::Trunk(cr, 30, 72, 98, 7, 18, C8(120, 80, 52));
   items::ConiferTiers(cr, 30, 2, 82, 56, 5, C8(40, 110, 90), true);
-  return Finish(cv);
+  return FinishItem(cv);
 }
 
 Image CrystalCluster() {
@@ -75,7 +68,7 @@ Image CrystalCluster() {
   cairo_close_path(cr);
   SetLinear(cr, 6, 82, C8(150, 140, 170), 70, 99, C8(80, 72, 100));
   cairo_fill(cr);
-  return Finish(cv);
+  return FinishItem(cv);
 }
 
 Image Snowman() {
@@ -127,7 +120,7 @@ Image Snowman() {
   cairo_rectangle(cr, 20, 18, 12, 2);
   SetColour(cr, C8(200, 50, 60));
   cairo_fill(cr);
-  return Finish(cv);
+  return FinishItem(cv);
 }
 
 Image Toadstool() {
@@ -167,7 +160,7 @@ Image Toadstool() {
   }
   cairo_restore(cr);
   cairo_new_path(cr);
-  return Finish(cv);
+  return FinishItem(cv);
 }
 
 void DrawWinter(SpriteSheet& sheet) {
