@@ -85,9 +85,12 @@ bool Canvas::WritePng(const std::string& path) const {
 void SetColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 void SetLinear(cairo_t* cr, double x0, double y0, Colour a, double x1, double y1, Colour b) {
+  SetLinearStops(cr, x0, y0, x1, y1, {{0, a}, {1, b}});
+}
+
+void SetLinearStops(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops) {
   cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
+  for (const Stop& s : stops) cairo_pattern_add_color_stop_rgb(p, s.at, s.colour.r, s.colour.g, s.colour.b);
   cairo_set_source(cr, p);
   cairo_pattern_destroy(p);
 }

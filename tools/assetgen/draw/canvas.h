@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "draw/colour.h"
@@ -75,6 +76,13 @@ class Canvas {
 void SetColour(cairo_t* cr, Colour c, double alpha = 1.0);
 // A linear gradient from `a` at (x0, y0) to `b` at (x1, y1) as the source.
 void SetLinear(cairo_t* cr, double x0, double y0, Colour a, double x1, double y1, Colour b);
+// A linear gradient from (x0, y0) to (x1, y1) through the given colour
+// stops (0 at the start, 1 at the end) as the source.
+struct Stop {
+  double at;
+  Colour colour;
+};
+void SetLinearStops(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops);
 // A ball lit from the upper left: highlight, body colour, dark rim.
 void SetBallShade(cairo_t* cr, double cx, double cy, double r, Colour body);
 

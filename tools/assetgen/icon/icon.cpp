@@ -5,9 +5,7 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <initializer_list>
 #include <string>
-#include <utility>
 
 #include "assetgen.h"
 #include "draw/canvas.h"
@@ -18,22 +16,12 @@ using namespace assetgen::draw;
 
 constexpr int kSize = 128;
 
-void LinearStops(cairo_t* cr, double x0, double y0, double x1, double y1,
-                 std::initializer_list<std::pair<double, uint32_t>> stops) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  for (const auto& [at, rgb] : stops) {
-    const Colour c = Hex(rgb);
-    cairo_pattern_add_color_stop_rgb(p, at, c.r, c.g, c.b);
-  }
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
-
 void Badge(cairo_t* cr) { cairo_arc(cr, 64, 64, 60, 0, 2 * kPi); }
 
 void Sky(cairo_t* cr) {
   Badge(cr);
-  LinearStops(cr, 0, 4, 0, 100, {{0.0, 0x1B2A5C}, {0.55, 0x5A4E8C}, {0.85, 0xE08A5A}, {1.0, 0xF6C66A}});
+  SetLinearStops(cr, 0, 4, 0, 100,
+                 {{0.0, Hex(0x1B2A5C)}, {0.55, Hex(0x5A4E8C)}, {0.85, Hex(0xE08A5A)}, {1.0, Hex(0xF6C66A)}});
   cairo_fill(cr);
   // A few stars high up.
   SetColour(cr, C8(255, 250, 220));
@@ -55,7 +43,7 @@ void Hill(cairo_t* cr) {
   cairo_line_to(cr, kSize, kSize);
   cairo_line_to(cr, 0, kSize);
   cairo_close_path(cr);
-  LinearStops(cr, 0, 80, 0, 124, {{0.0, 0x6FB04A}, {0.35, 0x3F7F34}, {1.0, 0x5B3A22}});
+  SetLinearStops(cr, 0, 80, 0, 124, {{0.0, Hex(0x6FB04A)}, {0.35, Hex(0x3F7F34)}, {1.0, Hex(0x5B3A22)}});
   cairo_fill(cr);
 }
 
@@ -76,13 +64,13 @@ void Roof(cairo_t* cr, double cx, double apex, double base, double half) {
   cairo_line_to(cr, cx + half, base);
   cairo_line_to(cr, cx - half, base);
   cairo_close_path(cr);
-  LinearStops(cr, cx - half, 0, cx + half, 0, {{0.0, 0x6E86D0}, {0.5, 0x4A5EA8}, {1.0, 0x2C3A78}});
+  SetLinearStops(cr, cx - half, 0, cx + half, 0, {{0.0, Hex(0x6E86D0)}, {0.5, Hex(0x4A5EA8)}, {1.0, Hex(0x2C3A78)}});
   cairo_fill(cr);
 }
 
 void Castle(cairo_t* cr) {
   const auto stone = [&](double x0, double x1) {
-    LinearStops(cr, x0, 0, x1, 0, {{0.0, 0xE4DACA}, {0.6, 0xC4BAA8}, {1.0, 0x8C8274}});
+    SetLinearStops(cr, x0, 0, x1, 0, {{0.0, Hex(0xE4DACA)}, {0.6, Hex(0xC4BAA8)}, {1.0, Hex(0x8C8274)}});
   };
   // Curtain wall.
   cairo_rectangle(cr, 34, 62, 60, 38);

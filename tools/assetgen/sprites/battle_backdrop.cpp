@@ -48,13 +48,9 @@ void SoftCloud(cairo_t* cr, double x, double y, double s) {
 Image Backdrop() {
   Canvas cv(kW, kH);
   cairo_t* cr = cv.cr();
-  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kH);
-  cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.24, 0.5, 0.86);
-  cairo_pattern_add_color_stop_rgb(sky, 0.45, 0.52, 0.74, 0.95);
-  cairo_pattern_add_color_stop_rgb(sky, 0.75, 0.92, 0.9, 0.88);
-  cairo_pattern_add_color_stop_rgb(sky, 1.0, 0.99, 0.86, 0.7);
-  cairo_set_source(cr, sky);
-  cairo_pattern_destroy(sky);
+  SetLinearStops(cr, 0, 0, 0, kH,
+                 {{0.0, {0.24, 0.5, 0.86}}, {0.45, {0.52, 0.74, 0.95}}, {0.75, {0.92, 0.9, 0.88}},
+                  {1.0, {0.99, 0.86, 0.7}}});
   cairo_paint(cr);
 
   // the sun and its glow

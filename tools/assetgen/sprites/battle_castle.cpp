@@ -49,13 +49,7 @@ void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Colour base,
   cairo_save(cr);
   cairo_clip(cr);
   if (round) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x0 + w, 0);
-    const Colour hi = Lighter(base, 0.35), dk = Scale(base, 0.62);
-    cairo_pattern_add_color_stop_rgb(p, 0.0, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.28, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, dk.r, dk.g, dk.b);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    SetLinearStops(cr, x0, 0, x0 + w, 0, {{0.0, base}, {0.28, Lighter(base, 0.35)}, {1.0, Scale(base, 0.62)}});
   } else {
     SetLinear(cr, x0, y0, Lighter(base, 0.12), x0 + w, y0 + h, Scale(base, 0.82));
   }
@@ -104,13 +98,8 @@ void PaintRoof(cairo_t* cr, double cx, double apexY, double baseY, double halfW,
   ConeRoof(cr, cx, apexY, baseY, halfW);
   cairo_save(cr);
   cairo_clip(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(cx - halfW, 0, cx + halfW, 0);
-  const Colour hi = Lighter(pal.roof, 0.4), dk = Scale(pal.roof, 0.55);
-  cairo_pattern_add_color_stop_rgb(p, 0.0, pal.roof.r, pal.roof.g, pal.roof.b);
-  cairo_pattern_add_color_stop_rgb(p, 0.3, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(p, 1.0, dk.r, dk.g, dk.b);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
+  SetLinearStops(cr, cx - halfW, 0, cx + halfW, 0,
+                 {{0.0, pal.roof}, {0.3, Lighter(pal.roof, 0.4)}, {1.0, Scale(pal.roof, 0.55)}});
   cairo_paint(cr);
   // rows of tiles
   SetColour(cr, Scale(pal.roof, 0.5), 0.8);

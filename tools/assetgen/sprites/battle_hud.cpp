@@ -34,13 +34,9 @@ Image PowerBar(bool full) {
   cairo_save(cr);
   cairo_clip(cr);
   if (full) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 100, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0.0, 0.25, 0.8, 0.25);
-    cairo_pattern_add_color_stop_rgb(p, 0.45, 0.95, 0.9, 0.2);
-    cairo_pattern_add_color_stop_rgb(p, 0.75, 1.0, 0.55, 0.12);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, 0.9, 0.15, 0.1);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    SetLinearStops(cr, 0, 0, 100, 0,
+                   {{0.0, {0.25, 0.8, 0.25}}, {0.45, {0.95, 0.9, 0.2}}, {0.75, {1.0, 0.55, 0.12}},
+                    {1.0, {0.9, 0.15, 0.1}}});
     cairo_paint(cr);
     SetColour(cr, {1, 1, 1}, 0.45);
     cairo_rectangle(cr, 0, 2, 100, 2);

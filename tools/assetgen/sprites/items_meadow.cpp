@@ -181,12 +181,7 @@ Image RuinedTower() {
   cairo_close_path(cr);
   cairo_save(cr);
   cairo_clip(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(10, 0, 46, 0);
-  cairo_pattern_add_color_stop_rgb(p, 0.0, 0.66, 0.64, 0.62);
-  cairo_pattern_add_color_stop_rgb(p, 0.3, 0.84, 0.82, 0.78);
-  cairo_pattern_add_color_stop_rgb(p, 1.0, 0.45, 0.43, 0.44);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
+  SetLinearStops(cr, 10, 0, 46, 0, {{0.0, {0.66, 0.64, 0.62}}, {0.3, {0.84, 0.82, 0.78}}, {1.0, {0.45, 0.43, 0.44}}});
   cairo_paint(cr);
   SetColour(cr, C8(100, 96, 100), 0.6);
   for (int row = 0; row < 20; ++row) {

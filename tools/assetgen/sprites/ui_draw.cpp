@@ -91,12 +91,8 @@ void DrawText(cairo_t* cr, const std::string& text, double cx, double cy, const 
     cairo_set_line_width(cr, style.outlineWidth);
     cairo_stroke_preserve(cr);
   }
-  cairo_pattern_t* grad = cairo_pattern_create_linear(0, cy - box.h / 2, 0, cy + box.h / 2);
-  cairo_pattern_add_color_stop_rgb(grad, 0, style.top.r, style.top.g, style.top.b);
-  cairo_pattern_add_color_stop_rgb(grad, 1, style.bottom.r, style.bottom.g, style.bottom.b);
-  cairo_set_source(cr, grad);
+  SetLinear(cr, 0, cy - box.h / 2, style.top, 0, cy + box.h / 2, style.bottom);
   cairo_fill(cr);
-  cairo_pattern_destroy(grad);
   cairo_restore(cr);
 }
 
@@ -108,26 +104,17 @@ void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateS
   cairo_fill(cr);
   // Rim: light on the upper left, dark on the lower right.
   RoundedRect(cr, x + 1, y + 1, w - 2, h - 2, s.radius - 1);
-  cairo_pattern_t* rim = cairo_pattern_create_linear(x, y, x + w * 0.25, y + h);
-  cairo_pattern_add_color_stop_rgb(rim, 0, s.rimLight.r, s.rimLight.g, s.rimLight.b);
-  const Colour mid = Mix(s.rimLight, s.rimDark, 0.45);
-  cairo_pattern_add_color_stop_rgb(rim, 0.5, mid.r, mid.g, mid.b);
-  cairo_pattern_add_color_stop_rgb(rim, 1, s.rimDark.r, s.rimDark.g, s.rimDark.b);
-  cairo_set_source(cr, rim);
+  SetLinearStops(cr, x, y, x + w * 0.25, y + h,
+                 {{0, s.rimLight}, {0.5, Mix(s.rimLight, s.rimDark, 0.45)}, {1, s.rimDark}});
   cairo_fill(cr);
-  cairo_pattern_destroy(rim);
   // Inner dark line and face.
   const double in = 1 + s.rim;
   RoundedRect(cr, x + in, y + in, w - 2 * in, h - 2 * in, std::max(1.0, s.radius - in));
   SetColour(cr, Scale(s.rimDark, 0.45));
   cairo_fill(cr);
   RoundedRect(cr, x + in + 1, y + in + 1, w - 2 * in - 2, h - 2 * in - 2, std::max(1.0, s.radius - in - 1));
-  cairo_pattern_t* face = cairo_pattern_create_linear(0, y + in, 0, y + h - in);
-  cairo_pattern_add_color_stop_rgb(face, 0, s.faceTop.r, s.faceTop.g, s.faceTop.b);
-  cairo_pattern_add_color_stop_rgb(face, 1, s.faceBottom.r, s.faceBottom.g, s.faceBottom.b);
-  cairo_set_source(cr, face);
+  SetLinear(cr, 0, y + in, s.faceTop, 0, y + h - in, s.faceBottom);
   cairo_fill(cr);
-  cairo_pattern_destroy(face);
   // Gloss on the upper half of the face.
   if (s.gloss > 0) {
     const double gx = x + in + 3, gy = y + in + 2, gw = w - 2 * in - 6, gh = (h - 2 * in) * 0.42;
@@ -143,13 +130,9 @@ void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateS
 }
 
 void DrawSky(cairo_t* cr, double x, double y, double w, double h, Colour top, Colour horizon) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, horizon.r, horizon.g, horizon.b);
   cairo_rectangle(cr, x, y, w, h);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, y, top, 0, y + h, horizon);
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
 }
 
 void DrawCloud(cairo_t* cr, double cx, double cy, double s) {
@@ -208,12 +191,8 @@ void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, doubl
   for (double x = x0; x <= x1 + 0.01; x += 2) cairo_line_to(cr, x, yAt(x));
   cairo_line_to(cr, x1, bottom);
   cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, baseY - amp, 0, bottom);
-  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, baseY - amp, top, 0, bottom, low);
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   cairo_set_line_width(cr, 1.2);
   SetColour(cr, Scale(low, 0.55));
   cairo_stroke(cr);
@@ -237,12 +216,8 @@ void DrawMound(cairo_t* cr, double cx, double topY, double hw, double bottom, Co
   cairo_save(cr);
   outline(0);
   cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, topY, 0, bottom);
-  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, topY, top, 0, bottom, low);
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   outline(0);
   SetColour(cr, Scale(low, 0.55));
   cairo_set_line_width(cr, 1.2);
@@ -307,12 +282,8 @@ void StoneFace(cairo_t* cr, double x, double y, double w, double h, double cours
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.93, 0.88, 0.78);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.66, 0.60, 0.55);
-  cairo_set_source(cr, g);
+  SetLinear(cr, x, 0, Colour{0.93, 0.88, 0.78}, x + w, 0, Colour{0.66, 0.60, 0.55});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   if (course >= 2.5) {
     cairo_set_line_width(cr, std::max(0.6, course * 0.12));
     SetColour(cr, Hex(0x6E6258), 0.55);
@@ -390,12 +361,8 @@ void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Colour banner)
     cairo_line_to(cr, tx + tw / 2, ttop - 30);
     cairo_line_to(cr, tx + tw + 3, ttop - 6);
     cairo_close_path(cr);
-    cairo_pattern_t* roof = cairo_pattern_create_linear(tx - 3, 0, tx + tw + 3, 0);
-    cairo_pattern_add_color_stop_rgb(roof, 0, 0.95, 0.38, 0.28);
-    cairo_pattern_add_color_stop_rgb(roof, 1, 0.55, 0.12, 0.12);
-    cairo_set_source(cr, roof);
+    SetLinear(cr, tx - 3, 0, Colour{0.95, 0.38, 0.28}, tx + tw + 3, 0, Colour{0.55, 0.12, 0.12});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(roof);
     SetColour(cr, kInk);
     cairo_stroke(cr);
     DrawPennant(cr, tx + tw / 2, ttop - 29, 16, banner, side);

@@ -32,13 +32,9 @@ Image TrackPiece() {
   cairo_t* cr = canvas.cr();
   // The rail: outline rows, a brass band and a dark groove in its middle.
   auto band = [&](double y0, double y1, Colour top, Colour bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
     cairo_rectangle(cr, 0, y0, w, y1 - y0);
-    cairo_set_source(cr, g);
+    SetLinear(cr, 0, y0, top, 0, y1, bottom);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
   };
   band(2, 3, kInk, kInk);
   band(3, 13, Hex(0xFFE9A0), Hex(0x9A5A12));

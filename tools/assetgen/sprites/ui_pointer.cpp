@@ -37,12 +37,8 @@ Image Pointer() {
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2.6);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(c, c, c + 10, c + 18);
-  cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.62, 0.78, 1.0);
-  cairo_set_source(cr, g);
+  SetLinear(cr, c, c, Colour{1, 1, 1}, c + 10, c + 18, Colour{0.62, 0.78, 1.0});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   return canvas.ToImage(100);
 }
 

@@ -51,12 +51,8 @@ void HumanIcon(cairo_t* cr, double cx, double cy) {
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2.4);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - 12, 0, cy + 12);
-  cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.92, 0.78);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.95, 0.62, 0.38);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, cy - 12, Colour{1, 0.92, 0.78}, 0, cy + 12, Colour{0.95, 0.62, 0.38});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
 }
 
 // A cog wheel.
@@ -75,12 +71,8 @@ void ComputerIcon(cairo_t* cr, double cx, double cy) {
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2.4);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(cx - 12, cy - 12, cx + 12, cy + 12);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.92, 0.95, 1.0);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.45, 0.52, 0.68);
-  cairo_set_source(cr, g);
+  SetLinear(cr, cx - 12, cy - 12, Colour{0.92, 0.95, 1.0}, cx + 12, cy + 12, Colour{0.45, 0.52, 0.68});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
 }
 
 Image HumanComputerButton(bool computer) {

@@ -56,15 +56,10 @@ void Awning(cairo_t* cr, double w) {
     cairo_line_to(cr, x + kStripe, kBottom);
     cairo_arc_negative(cr, x + kStripe / 2, kBottom, kStripe / 2, 0, kPi);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, kTop, 0, kBottom + kScallop);
     const Colour a = (i % 2) ? Hex(0xFFF4DC) : Hex(0xE0342C);
     const Colour b = Scale(a, 0.72);
-    cairo_pattern_add_color_stop_rgb(g, 0, b.r, b.g, b.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    SetLinearStops(cr, 0, kTop, 0, kBottom + kScallop, {{0, b}, {0.5, a}, {1, b}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
@@ -157,12 +152,8 @@ void Sword(cairo_t* cr, double x, double y, double angle, double len) {
       cairo_set_line_width(cr, 2.5);
       cairo_stroke(cr);
     } else {
-      cairo_pattern_t* g = cairo_pattern_create_linear(-3, 0, 3, 0);
-      cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.98, 1);
-      cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.6, 0.7);
-      cairo_set_source(cr, g);
+      SetLinear(cr, -3, 0, Colour{0.98, 0.98, 1}, 3, 0, Colour{0.55, 0.6, 0.7});
       cairo_fill(cr);
-      cairo_pattern_destroy(g);
     }
   }
   cairo_rectangle(cr, -10, 0, 20, 4);
@@ -205,12 +196,8 @@ void MoneyBag(cairo_t* cr, double cx, double bottom) {
   cairo_line_to(cr, cx + 7, bottom - 25);
   cairo_line_to(cr, cx - 7, bottom - 25);
   cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(cx - 14, 0, cx + 14, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.9, 0.8, 0.6);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.42, 0.25);
-  cairo_set_source(cr, g);
+  SetLinear(cr, cx - 14, 0, Colour{0.9, 0.8, 0.6}, cx + 14, 0, Colour{0.55, 0.42, 0.25});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
@@ -243,13 +230,8 @@ void Tapestry(cairo_t* cr, double x, double y, double w, double h) {
   cairo_line_to(cr, x + w / 2, y + h);
   cairo_line_to(cr, x, y + h - 20);
   cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.2, 0.3, 0.72);
-  cairo_pattern_add_color_stop_rgb(g, 0.4, 0.28, 0.4, 0.85);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.12, 0.17, 0.45);
-  cairo_set_source(cr, g);
+  SetLinearStops(cr, x, 0, x + w, 0, {{0, {0.2, 0.3, 0.72}}, {0.4, {0.28, 0.4, 0.85}}, {1, {0.12, 0.17, 0.45}}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 1.6);
   cairo_stroke(cr);
@@ -300,13 +282,8 @@ Image DrawBackground() {
   HangingSign(cr, 176, 54, 200, 56, "STORE");
   // Counter along the bottom.
   cairo_rectangle(cr, 0, 392, W, H - 392);
-  cairo_pattern_t* c = cairo_pattern_create_linear(0, 392, 0, H);
-  cairo_pattern_add_color_stop_rgb(c, 0, 0.62, 0.38, 0.18);
-  cairo_pattern_add_color_stop_rgb(c, 0.15, 0.5, 0.3, 0.14);
-  cairo_pattern_add_color_stop_rgb(c, 1, 0.3, 0.16, 0.07);
-  cairo_set_source(cr, c);
+  SetLinearStops(cr, 0, 392, 0, H, {{0, {0.62, 0.38, 0.18}}, {0.15, {0.5, 0.3, 0.14}}, {1, {0.3, 0.16, 0.07}}});
   cairo_fill(cr);
-  cairo_pattern_destroy(c);
   cairo_rectangle(cr, 0, 388, W, 8);
   SetColour(cr, Hex(0xC88A4A));
   cairo_fill(cr);
@@ -381,12 +358,8 @@ Image DefenseIcon() {
   cairo_translate(cr, -10, -10);
   shape();
   cairo_restore(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(3, 3, 17, 17);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.4, 0.62, 1.0);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.08, 0.2, 0.62);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 3, 3, Colour{0.4, 0.62, 1.0}, 17, 17, Colour{0.08, 0.2, 0.62});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   // A gold cross.
   cairo_rectangle(cr, 9, 4.5, 2.2, 11);
   cairo_rectangle(cr, 5.5, 8, 9, 2.2);
@@ -424,12 +397,8 @@ Image UpgradeIcon() {
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(2, 0, 18, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.95, 0.9, 0.8);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.6, 0.55, 0.5);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 2, 0, Colour{0.95, 0.9, 0.8}, 18, 0, Colour{0.6, 0.55, 0.5});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   // Door and window.
   cairo_new_path(cr);
   Arch(cr, 7, 19.25, 5.5, 7.75);
@@ -465,13 +434,9 @@ Image DollarButton(int step) {
   cairo_arc(cr, c, c, c, 0, 2 * kPi);
   SetColour(cr, kInk);
   cairo_fill(cr);
-  cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, kSize, kSize);
-  cairo_pattern_add_color_stop_rgb(rim, 0, 1, 0.95, 0.65);
-  cairo_pattern_add_color_stop_rgb(rim, 1, 0.6, 0.35, 0.08);
   cairo_arc(cr, c, c, c - 1, 0, 2 * kPi);
-  cairo_set_source(cr, rim);
+  SetLinear(cr, 0, 0, Colour{1, 0.95, 0.65}, kSize, kSize, Colour{0.6, 0.35, 0.08});
   cairo_fill(cr);
-  cairo_pattern_destroy(rim);
   cairo_pattern_t* face = cairo_pattern_create_radial(c - 6, c - 8, 2, c, c, c - 4);
   cairo_pattern_add_color_stop_rgb(face, 0, 0.55, 0.95, 0.5);
   cairo_pattern_add_color_stop_rgb(face, 1, 0.06, 0.4, 0.12);
