@@ -129,6 +129,22 @@ void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateS
   cairo_restore(cr);
 }
 
+PlateStyle MenuPlate(bool lit, double radius) {
+  PlateStyle p;
+  p.radius = radius;
+  if (lit) {
+    p.faceTop = Hex(0xFFA04A);
+    p.faceBottom = Hex(0xC0281A);
+    p.rimLight = Hex(0xFFFBD0);
+    p.rimDark = Hex(0xC07818);
+    p.gloss = 0.3;
+  } else {
+    p.faceTop = Hex(0x4E82E8);
+    p.faceBottom = Hex(0x1A2E80);
+  }
+  return p;
+}
+
 void DrawSky(cairo_t* cr, double x, double y, double w, double h, Colour top, Colour horizon) {
   cairo_rectangle(cr, x, y, w, h);
   SetLinear(cr, 0, y, top, 0, y + h, horizon);

@@ -58,6 +58,9 @@ struct PlateStyle {
   double gloss = 0.22;  // strength of the highlight on the upper half of the face
 };
 void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateStyle& style);
+// The plate of the main menu's items, blue at rest and orange when `lit`
+// under the pointer; the options screen's exit button is one too.
+PlateStyle MenuPlate(bool lit, double radius);
 
 // Scenery, drawn in the current user space.
 void DrawSky(cairo_t* cr, double x, double y, double w, double h, draw::Colour top, draw::Colour horizon);

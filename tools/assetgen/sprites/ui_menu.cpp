@@ -106,20 +106,7 @@ void Gem(cairo_t* cr, double cx, double cy, double r, Colour colour, bool lit) {
 Image DrawItem(const char* text, bool lit) {
   Canvas canvas(kItemW, kItemH);
   cairo_t* cr = canvas.cr();
-  PlateStyle plate;
-  plate.radius = 16;
-  plate.rim = 3;
-  if (lit) {
-    plate.faceTop = Hex(0xFFA04A);
-    plate.faceBottom = Hex(0xC0281A);
-    plate.rimLight = Hex(0xFFFBD0);
-    plate.rimDark = Hex(0xC07818);
-    plate.gloss = 0.3;
-  } else {
-    plate.faceTop = Hex(0x4E82E8);
-    plate.faceBottom = Hex(0x1A2E80);
-  }
-  DrawPlate(cr, 0, 0, kItemW, kItemH, plate);
+  DrawPlate(cr, 0, 0, kItemW, kItemH, MenuPlate(lit, 16));
   Gem(cr, 22, kItemH / 2.0, 7, lit ? Hex(0x30FF60) : Hex(0x20A040), lit);
   Gem(cr, kItemW - 22, kItemH / 2.0, 7, lit ? Hex(0x30FF60) : Hex(0x20A040), lit);
   TextStyle t;

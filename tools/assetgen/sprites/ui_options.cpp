@@ -99,19 +99,7 @@ Image ExitButton(bool lit) {
   constexpr int w = 160, h = 44;
   Canvas canvas(w, h);
   cairo_t* cr = canvas.cr();
-  PlateStyle p;
-  p.radius = 15;
-  if (lit) {
-    p.faceTop = Hex(0xFFA04A);
-    p.faceBottom = Hex(0xC0281A);
-    p.rimLight = Hex(0xFFFBD0);
-    p.rimDark = Hex(0xC07818);
-    p.gloss = 0.3;
-  } else {
-    p.faceTop = Hex(0x4E82E8);
-    p.faceBottom = Hex(0x1A2E80);
-  }
-  DrawPlate(cr, 0, 0, w, h, p);
+  DrawPlate(cr, 0, 0, w, h, MenuPlate(lit, 15));
   // A curved "back" arrow before the text.
   const double ax = 30, ay = h / 2.0 + 1;
   for (int pass = 0; pass < 2; ++pass) {
