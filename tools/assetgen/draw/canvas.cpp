@@ -82,6 +82,20 @@ bool Canvas::WritePng(const std::string& path) const {
   return true;
 }
 
+Image FinishOutlinedOutside(const Canvas& cv, double darkness, int alphaThreshold) {
+  Image img = cv.ToImage(alphaThreshold);
+  OutlineOutside(img, darkness);
+  SolidRedAndBlue(img);
+  return img;
+}
+
+Image FinishOutlinedInside(const Canvas& cv, double darkness, int alphaThreshold) {
+  Image img = cv.ToImage(alphaThreshold);
+  OutlineInside(img, darkness);
+  SolidRedAndBlue(img);
+  return img;
+}
+
 void SetColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 void SetLinear(cairo_t* cr, double x0, double y0, Colour a, double x1, double y1, Colour b) {

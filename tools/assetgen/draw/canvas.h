@@ -72,6 +72,12 @@ class Canvas {
   cairo_t* cr_;
 };
 
+// How the battle frames and the decoration items leave their canvas:
+// thresholded, outlined (a dark ring outside the shape, or its edge darkened
+// inside) and with red and blue of at least 1 for the overlap tests.
+Image FinishOutlinedOutside(const Canvas& cv, double darkness, int alphaThreshold = 128);
+Image FinishOutlinedInside(const Canvas& cv, double darkness, int alphaThreshold = 128);
+
 // Sources.
 void SetColour(cairo_t* cr, Colour c, double alpha = 1.0);
 // A linear gradient from `a` at (x0, y0) to `b` at (x1, y1) as the source.

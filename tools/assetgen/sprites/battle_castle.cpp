@@ -256,10 +256,7 @@ Image DrawFoundation(bool upgraded) {
     }
     cairo_restore(cr);
   }
-  Image img = cv.ToImage();
-  OutlineInside(img, 0.5);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.5);
 }
 
 Image BodyMask(const Image& castle) {

@@ -81,10 +81,7 @@ Image TreasureChest(int frame) {
     cairo_fill(cr);
   }
   Glint(cr, frame);
-  Image img = cv.ToImage();
-  OutlineInside(img, 0.45);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.45);
 }
 
 Image WeaponCrate(int frame, bool two) {
@@ -118,10 +115,7 @@ Image WeaponCrate(int frame, bool two) {
       cairo_fill(cr);
     }
   Glint(cr, frame);
-  Image img = cv.ToImage();
-  OutlineInside(img, 0.45);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.45);
 }
 
 Image CrateProbe() {

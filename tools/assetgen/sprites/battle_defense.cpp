@@ -90,10 +90,7 @@ Image GroundDefense(int frame, bool flying) {
   cairo_translate(cr, c, c);
   cairo_rotate(cr, flying ? 0 : frame * 2 * kPi / 10);
   PaintBrickSeed(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 // Wall stage i (0..10): bricks with battlements, growing to 48 x 56.
@@ -126,10 +123,7 @@ Image Wall(int stage) {
     cairo_fill(cr);
   }
   cairo_restore(cr);
-  Image img = cv.ToImage(1);
-  OutlineInside(img, 0.5);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.5, 1);
 }
 
 // Golden heater shield turning about its upright axis.
@@ -156,10 +150,7 @@ Image GoldShield(int frame) {
     SetColour(cr, C8(200, 40, 50));
     cairo_fill(cr);
   }
-  Image img = cv.ToImage(110);
-  OutlineOutside(img, 0.32);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.32, 110);
 }
 
 // A blue gem turning: the lit facet moves round.
@@ -199,10 +190,7 @@ Image Gem(int frame) {
   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
   SetColour(cr, C8(60, 120, 230));
   cairo_fill(cr);
-  Image img = cv.ToImage(110);
-  OutlineOutside(img, 0.35);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35, 110);
 }
 
 // The fifth add-on: a rune stone floating under the castle.
@@ -220,10 +208,7 @@ Image RuneStone() {
   cairo_line_to(cr, 8, 9.5);
   cairo_line_to(cr, 11, 7);
   cairo_stroke(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 void DrawDefense(SpriteSheet& sheet) {

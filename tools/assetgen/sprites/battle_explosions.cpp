@@ -73,10 +73,7 @@ Image DrawFireball(int frame) {
     SetColour(cr, C8(255, 246, 190), 0.55);
     cairo_fill(cr);
   }
-  Image img = cv.ToImage(110);
-  OutlineInside(img, 0.6);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.6, 110);
 }
 
 Image DrawSpark(int age) {

@@ -55,10 +55,7 @@ Image PowerBar(bool full) {
     }
   }
   cairo_restore(cr);
-  Image img = cv.ToImage();
-  OutlineInside(img, full ? 0.45 : 0.5);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedInside(cv, full ? 0.45 : 0.5);
 }
 
 Image SightDot(int size) {
@@ -116,10 +113,7 @@ Image WeaponSlot() {
       SetColour(cr, C8(250, 214, 90));
       cairo_fill(cr);
     }
-  Image img = cv.ToImage(1);
-  OutlineInside(img, 0.5);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.5, 1);
 }
 
 Image SightMark(bool ring) {
@@ -151,10 +145,7 @@ Image SightMark(bool ring) {
     SetLinear(cr, 0, 0, C8(255, 255, 200), size, size, C8(250, 170, 50));
     cairo_fill(cr);
   }
-  Image img = cv.ToImage(110);
-  OutlineOutside(img, 0.35);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35, 110);
 }
 
 // Turning crosshair ring that breathes; the four ticks repeat every 90
@@ -184,10 +175,7 @@ Image TargetMarker(int frame) {
   Ellipse(cr, 0, 0, 1.6, 1.6);
   SetColour(cr, C8(255, 250, 220));
   cairo_fill(cr);
-  Image img = cv.ToImage(110);
-  OutlineOutside(img, 0.3);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.3, 110);
 }
 
 // A turning cog: eight teeth repeat every 45 degrees, five 9-degree steps.
@@ -210,10 +198,7 @@ Image ThinkingCog(int frame) {
   Ellipse(cr, c, c, 1.9, 1.9);
   SetColour(cr, C8(250, 200, 50));
   cairo_fill(cr);
-  Image img = cv.ToImage(120);
-  OutlineOutside(img, 0.3);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.3, 120);
 }
 
 void DrawHud(SpriteSheet& sheet) {

@@ -42,10 +42,7 @@ Image Turned(int size, double degrees, const Painter& paint, double outline = 0.
   cairo_translate(cr, size / 2.0, size / 2.0);
   cairo_rotate(cr, degrees * kPi / 180.0);
   paint(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, outline);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, outline);
 }
 
 // ---- Arrows -----------------------------------------------------------------
@@ -235,10 +232,7 @@ Image Bomb(int size, double r, Colour body, double angle, int frame, bool bands)
   SetColour(cr, C8(150, 150, 160));
   cairo_fill(cr);
   cairo_restore(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 // A jester's ball: six coloured gores turning, lit from the upper left.
@@ -279,10 +273,7 @@ Image StripedBall(int size, double r, double angle, double glow) {
   Ellipse(cr, c, c, r * 0.28, r * 0.28);
   SetBallShade(cr, c, c, r * 0.28, C8(255, 240, 180));
   cairo_fill(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 // ---- Balloon ----------------------------------------------------------------
@@ -341,10 +332,7 @@ Image Balloon(double sway, double inflate, int frame) {
   cairo_pattern_destroy(p);
   cairo_paint(cr);
   cairo_restore(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.32);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.32);
 }
 
 Image BalloonBomb() {
@@ -361,10 +349,7 @@ Image BalloonBomb() {
   Ellipse(cr, 4.5, 7, 3.4, 4);
   SetBallShade(cr, 4.5, 7, 3.8, C8(70, 80, 100));
   cairo_fill(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 // A sparkle over the tip of the big arrow as it is loosed.
@@ -382,10 +367,7 @@ Image BigArrowLaunch(int frame) {
   Star(cr, 7.6, -7.6, s + 1.2, 0.7, 4, frame * 0.3);
   SetColour(cr, C8(255, 255, 220));
   cairo_fill(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.3);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 void DrawProjectiles(SpriteSheet& sheet) {

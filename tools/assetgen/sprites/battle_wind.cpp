@@ -61,10 +61,7 @@ Image DrawSock(int strength, int dir) {
   cairo_fill(cr);
   cairo_restore(cr);
 
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.3);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 // A chevron pointing left (dir -1) or right (dir 1); segment i of 5 shades
@@ -88,10 +85,7 @@ Image DrawSegment(int i, int dir) {
   const Colour ramp[5] = {C8(120, 230, 90), C8(200, 240, 70), C8(255, 220, 50), C8(255, 150, 40), C8(240, 60, 40)};
   SetLinear(cr, 0, 1, Lighter(ramp[i], 0.35), 0, 11, Scale(ramp[i], 0.75));
   cairo_fill(cr);
-  Image img = cv.ToImage();
-  OutlineInside(img, 0.4);
-  SolidRedAndBlue(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.4);
 }
 
 void DrawWind(SpriteSheet& sheet) {

@@ -9,19 +9,9 @@
 // into the ground (which is drawn over it) and never floats.
 #pragma once
 
-#include "draw/canvas.h"
 #include "sprites/sprite_sheet.h"
 
 namespace assetgen {
-
-// An item's picture off its canvas, with a dark outline around it and both
-// bytes of its pixels solid for the overlap tests.
-inline draw::Image FinishItem(const draw::Canvas& cv) {
-  draw::Image img = cv.ToImage();
-  draw::OutlineOutside(img, 0.3);
-  draw::SolidRedAndBlue(img);
-  return img;
-}
 
 inline draw::Image ItemProbe(int width, int footX) {
   draw::Image probe(width, 10);

@@ -51,7 +51,7 @@ Image Palm() {
     SetBallShade(cr, x, y, 2.6, C8(130, 90, 50));
     cairo_fill(cr);
   }
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Cactus() {
@@ -87,7 +87,7 @@ Image Cactus() {
     SetColour(cr, C8(255, 230, 90));
     cairo_fill(cr);
   }
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 // Sandstone in layered bands clipped to the current path.
@@ -119,7 +119,7 @@ Image RockArch() {
   cairo_curve_to(cr, 34, 38, 30, 60, 30, 88);
   cairo_close_path(cr);
   Sandstone(cr, 0, 0, 96, 89);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Columns() {
@@ -164,7 +164,7 @@ Image Columns() {
   RoundedRect(cr, 28, 72, 20, 8, 2);
   SetLinear(cr, 28, 72, C8(240, 234, 224), 48, 80, C8(160, 150, 140));
   cairo_fill(cr);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 void DrawDesert(SpriteSheet& sheet) {

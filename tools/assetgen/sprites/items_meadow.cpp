@@ -39,7 +39,7 @@ Image Oak() {
     SetBallShade(cr, x, y, 2.2, C8(230, 50, 40));
     cairo_fill(cr);
   }
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Windmill() {
@@ -98,7 +98,7 @@ Image Windmill() {
   SetBallShade(cr, 0, 0, 2.6, C8(120, 90, 60));
   cairo_fill(cr);
   cairo_restore(cr);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Pine() {
@@ -106,7 +106,7 @@ Image Pine() {
   cairo_t* cr = cv.cr();
   items::Trunk(cr, 26, 70, 101, 6, 16, C8(130, 84, 50));
   items::ConiferTiers(cr, 26, 2, 84, 48, 5, C8(50, 130, 80), false);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Cottage() {
@@ -167,7 +167,7 @@ Image Cottage() {
     cairo_stroke(cr);
   }
   cairo_restore(cr);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image RuinedTower() {
@@ -206,7 +206,7 @@ Image RuinedTower() {
   Arch(cr, 24, 38, 8, 14);
   SetColour(cr, C8(50, 40, 56));
   cairo_fill(cr);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 void DrawMeadow(SpriteSheet& sheet) {

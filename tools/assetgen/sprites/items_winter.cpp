@@ -21,7 +21,7 @@ Image SnowyFir() {
   cairo_t* cr = cv.cr();
   items::Trunk(cr, 30, 72, 98, 7, 18, C8(120, 80, 52));
   items::ConiferTiers(cr, 30, 2, 82, 56, 5, C8(40, 110, 90), true);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image CrystalCluster() {
@@ -68,7 +68,7 @@ Image CrystalCluster() {
   cairo_close_path(cr);
   SetLinear(cr, 6, 82, C8(150, 140, 170), 70, 99, C8(80, 72, 100));
   cairo_fill(cr);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Snowman() {
@@ -120,7 +120,7 @@ Image Snowman() {
   cairo_rectangle(cr, 20, 18, 12, 2);
   SetColour(cr, C8(200, 50, 60));
   cairo_fill(cr);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Toadstool() {
@@ -160,7 +160,7 @@ Image Toadstool() {
   }
   cairo_restore(cr);
   cairo_new_path(cr);
-  return FinishItem(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 void DrawWinter(SpriteSheet& sheet) {
