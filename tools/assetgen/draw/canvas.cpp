@@ -147,6 +147,16 @@ void Arch(cairo_t* cr, double x, double y, double w, double h) {
   cairo_close_path(cr);
 }
 
+void Polygon(cairo_t* cr, std::initializer_list<Point> points) {
+  bool first = true;
+  for (const Point& p : points) {
+    if (first) cairo_move_to(cr, p.x, p.y);
+    else cairo_line_to(cr, p.x, p.y);
+    first = false;
+  }
+  cairo_close_path(cr);
+}
+
 void Star(cairo_t* cr, double cx, double cy, double rOuter, double rInner, int points, double rotation) {
   cairo_new_sub_path(cr);
   for (int i = 0; i < 2 * points; ++i) {

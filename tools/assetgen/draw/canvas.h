@@ -98,6 +98,11 @@ void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 // An arch (a window, a door, a gate): the rectangle from (x, y), w wide and
 // h tall, with a half circle of diameter w for its top.
 void Arch(cairo_t* cr, double x, double y, double w, double h);
+// A closed polygon through the points, in order.
+struct Point {
+  double x, y;
+};
+void Polygon(cairo_t* cr, std::initializer_list<Point> points);
 // A star with `points` tips.
 void Star(cairo_t* cr, double cx, double cy, double rOuter, double rInner, int points, double rotation);
 

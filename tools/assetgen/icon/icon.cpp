@@ -60,10 +60,7 @@ void Window(cairo_t* cr, double x, double y, double w, double h) {
 }
 
 void Roof(cairo_t* cr, double cx, double apex, double base, double half) {
-  cairo_move_to(cr, cx, apex);
-  cairo_line_to(cr, cx + half, base);
-  cairo_line_to(cr, cx - half, base);
-  cairo_close_path(cr);
+  Polygon(cr, {{cx, apex}, {cx + half, base}, {cx - half, base}});
   SetLinearStops(cr, cx - half, 0, cx + half, 0, {{0.0, Hex(0x6E86D0)}, {0.5, Hex(0x4A5EA8)}, {1.0, Hex(0x2C3A78)}});
   cairo_fill(cr);
 }

@@ -202,10 +202,7 @@ Image DrawCastle(bool upgraded) {
       cairo_rectangle(cr, bx, 24, 5, 10);
       SetLinear(cr, bx, 24, C8(150, 60, 200), bx + 5, 34, C8(90, 30, 130));
       cairo_fill(cr);
-      cairo_move_to(cr, bx, 34);
-      cairo_line_to(cr, bx + 2.5, 37);
-      cairo_line_to(cr, bx + 5, 34);
-      cairo_close_path(cr);
+      Polygon(cr, {{bx, 34}, {bx + 2.5, 37}, {bx + 5, 34}});
       SetColour(cr, C8(90, 30, 130));
       cairo_fill(cr);
       SetColour(cr, pal.trim);

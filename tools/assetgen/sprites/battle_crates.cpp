@@ -43,10 +43,7 @@ void Arrow(cairo_t* cr, double cx, double cy, double angle, Colour col) {
   cairo_translate(cr, cx, cy);
   cairo_rotate(cr, angle);
   cairo_rectangle(cr, -0.9, -3, 1.8, 8);
-  cairo_move_to(cr, 0, -6);
-  cairo_line_to(cr, 3, -2.5);
-  cairo_line_to(cr, -3, -2.5);
-  cairo_close_path(cr);
+  Polygon(cr, {{0, -6}, {3, -2.5}, {-3, -2.5}});
   SetColour(cr, col);
   cairo_fill(cr);
   cairo_restore(cr);

@@ -168,25 +168,15 @@ Image Gem(int frame) {
   const Colour tones[4] = {C8(160, 220, 255), C8(80, 150, 245), C8(40, 90, 200), C8(110, 190, 255)};
   for (int k = 0; k < 4; ++k) {
     const int tone = (k + frame) % 4;
-    cairo_move_to(cr, cx, top);
-    cairo_line_to(cr, cx + edges[k], mid);
-    cairo_line_to(cr, cx + edges[k + 1], mid);
-    cairo_close_path(cr);
+    Polygon(cr, {{cx, top}, {cx + edges[k], mid}, {cx + edges[k + 1], mid}});
     SetColour(cr, Lighter(tones[tone], 0.2));
     cairo_fill(cr);
-    cairo_move_to(cr, cx, bottom);
-    cairo_line_to(cr, cx + edges[k], mid);
-    cairo_line_to(cr, cx + edges[k + 1], mid);
-    cairo_close_path(cr);
+    Polygon(cr, {{cx, bottom}, {cx + edges[k], mid}, {cx + edges[k + 1], mid}});
     SetColour(cr, Scale(tones[tone], 0.8));
     cairo_fill(cr);
   }
   // make sure the silhouette stays whole
-  cairo_move_to(cr, cx, top);
-  cairo_line_to(cr, cx + half, mid);
-  cairo_line_to(cr, cx, bottom);
-  cairo_line_to(cr, cx - half, mid);
-  cairo_close_path(cr);
+  Polygon(cr, {{cx, top}, {cx + half, mid}, {cx, bottom}, {cx - half, mid}});
   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
   SetColour(cr, C8(60, 120, 230));
   cairo_fill(cr);

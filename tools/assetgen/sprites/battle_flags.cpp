@@ -84,11 +84,7 @@ cairo_surface_t* FlatBanner(int c) {
       cairo_fill(cr);
       break;
     case 4:  // navy diamond
-      cairo_move_to(cr, 7, 2);
-      cairo_line_to(cr, 12, H / 2);
-      cairo_line_to(cr, 7, H - 2);
-      cairo_line_to(cr, 2, H / 2);
-      cairo_close_path(cr);
+      Polygon(cr, {{7, 2}, {12, H / 2}, {7, H - 2}, {2, H / 2}});
       SetColour(cr, C8(20, 40, 130));
       cairo_fill(cr);
       break;

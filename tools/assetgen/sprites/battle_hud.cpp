@@ -84,22 +84,10 @@ Image WeaponSlot() {
   SetColour(cr, C8(70, 56, 44));
   cairo_fill(cr);
   // bevel: light top and left, dark bottom and right
-  cairo_move_to(cr, 1, 1);
-  cairo_line_to(cr, 21, 1);
-  cairo_line_to(cr, 17, 5);
-  cairo_line_to(cr, 5, 5);
-  cairo_line_to(cr, 5, 17);
-  cairo_line_to(cr, 1, 21);
-  cairo_close_path(cr);
+  Polygon(cr, {{1, 1}, {21, 1}, {17, 5}, {5, 5}, {5, 17}, {1, 21}});
   SetLinear(cr, 0, 0, C8(222, 196, 150), 20, 20, C8(170, 140, 100));
   cairo_fill(cr);
-  cairo_move_to(cr, 21, 1);
-  cairo_line_to(cr, 21, 21);
-  cairo_line_to(cr, 1, 21);
-  cairo_line_to(cr, 5, 17);
-  cairo_line_to(cr, 17, 17);
-  cairo_line_to(cr, 17, 5);
-  cairo_close_path(cr);
+  Polygon(cr, {{21, 1}, {21, 21}, {1, 21}, {5, 17}, {17, 17}, {17, 5}});
   SetLinear(cr, 0, 0, C8(130, 100, 70), 20, 20, C8(92, 68, 46));
   cairo_fill(cr);
   // the recess
@@ -137,11 +125,7 @@ Image SightMark(bool ring) {
     SetColour(cr, C8(240, 60, 40));
     cairo_fill(cr);
   } else {
-    cairo_move_to(cr, c, 0.5);
-    cairo_line_to(cr, size - 0.5, c);
-    cairo_line_to(cr, c, size - 0.5);
-    cairo_line_to(cr, 0.5, c);
-    cairo_close_path(cr);
+    Polygon(cr, {{c, 0.5}, {size - 0.5, c}, {c, size - 0.5}, {0.5, c}});
     SetLinear(cr, 0, 0, C8(255, 255, 200), size, size, C8(250, 170, 50));
     cairo_fill(cr);
   }
@@ -164,10 +148,7 @@ Image TargetMarker(int frame) {
   for (int k = 0; k < 4; ++k) {
     cairo_save(cr);
     cairo_rotate(cr, k * kPi / 2);
-    cairo_move_to(cr, 5.5 * pulse, 0);
-    cairo_line_to(cr, 12.2, -2.2);
-    cairo_line_to(cr, 12.2, 2.2);
-    cairo_close_path(cr);
+    Polygon(cr, {{5.5 * pulse, 0}, {12.2, -2.2}, {12.2, 2.2}});
     SetColour(cr, C8(255, 230, 90));
     cairo_fill(cr);
     cairo_restore(cr);

@@ -46,11 +46,7 @@ Image Windmill() {
   Canvas cv(80, 92);
   cairo_t* cr = cv.cr();
   // tapered stone tower
-  cairo_move_to(cr, 30, 36);
-  cairo_line_to(cr, 50, 36);
-  cairo_line_to(cr, 54, 91);
-  cairo_line_to(cr, 26, 91);
-  cairo_close_path(cr);
+  Polygon(cr, {{30, 36}, {50, 36}, {54, 91}, {26, 91}});
   cairo_save(cr);
   cairo_clip(cr);
   SetLinear(cr, 26, 0, C8(236, 226, 206), 54, 0, C8(170, 156, 136));

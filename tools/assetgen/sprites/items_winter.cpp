@@ -42,18 +42,10 @@ Image CrystalCluster() {
     cairo_rotate(cr, s.tilt);
     const double h = s.len, w = s.w;
     const Colour c = tones[s.tone];
-    cairo_move_to(cr, -w / 2, 0);
-    cairo_line_to(cr, -w / 2, -h + w * 0.8);
-    cairo_line_to(cr, 0, -h);
-    cairo_line_to(cr, 0, 0);
-    cairo_close_path(cr);
+    Polygon(cr, {{-w / 2, 0}, {-w / 2, -h + w * 0.8}, {0, -h}, {0, 0}});
     SetLinear(cr, -w / 2, 0, Lighter(c, 0.45), 0, 0, c);
     cairo_fill(cr);
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 0, -h);
-    cairo_line_to(cr, w / 2, -h + w * 0.8);
-    cairo_line_to(cr, w / 2, 0);
-    cairo_close_path(cr);
+    Polygon(cr, {{0, 0}, {0, -h}, {w / 2, -h + w * 0.8}, {w / 2, 0}});
     SetLinear(cr, 0, 0, Scale(c, 0.75), w / 2, 0, Scale(c, 0.5));
     cairo_fill(cr);
     cairo_rectangle(cr, -w / 2 + 1.5, -h + w * 0.9, 1.2, h * 0.6);
@@ -106,10 +98,7 @@ Image Snowman() {
     Ellipse(cr, x, 29.5, 1.2, 1.2);
     cairo_fill(cr);
   }
-  cairo_move_to(cr, 26, 32);
-  cairo_line_to(cr, 35, 34);
-  cairo_line_to(cr, 26, 35);
-  cairo_close_path(cr);
+  Polygon(cr, {{26, 32}, {35, 34}, {26, 35}});
   SetColour(cr, C8(250, 140, 40));
   cairo_fill(cr);
   // top hat

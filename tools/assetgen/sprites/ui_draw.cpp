@@ -373,10 +373,7 @@ void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Colour banner)
     cairo_stroke(cr);
     // Conical roof.
     cairo_new_path(cr);
-    cairo_move_to(cr, tx - 3, ttop - 6);
-    cairo_line_to(cr, tx + tw / 2, ttop - 30);
-    cairo_line_to(cr, tx + tw + 3, ttop - 6);
-    cairo_close_path(cr);
+    Polygon(cr, {{tx - 3, ttop - 6}, {tx + tw / 2, ttop - 30}, {tx + tw + 3, ttop - 6}});
     SetLinear(cr, tx - 3, 0, Colour{0.95, 0.38, 0.28}, tx + tw + 3, 0, Colour{0.55, 0.12, 0.12});
     cairo_fill_preserve(cr);
     SetColour(cr, kInk);
@@ -412,12 +409,7 @@ void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Colour banner)
     cairo_stroke(cr);
   }
   cairo_new_path(cr);
-  cairo_move_to(cr, -6, -39);
-  cairo_line_to(cr, 6, -39);
-  cairo_line_to(cr, 6, -28);
-  cairo_line_to(cr, 0, -31);
-  cairo_line_to(cr, -6, -28);
-  cairo_close_path(cr);
+  Polygon(cr, {{-6, -39}, {6, -39}, {6, -28}, {0, -31}, {-6, -28}});
   SetColour(cr, banner);
   cairo_fill_preserve(cr);
   SetColour(cr, kInk);

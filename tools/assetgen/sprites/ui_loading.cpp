@@ -83,19 +83,11 @@ Image Figure(int step) {
   // Body: a blue tunic with a yellow emblem.
   const double bx = 33 + lean, by = 40;
   cairo_new_path(cr);
-  cairo_move_to(cr, bx - 8, by);
-  cairo_line_to(cr, bx + 8, by);
-  cairo_line_to(cr, bx + 11, by + 20);
-  cairo_line_to(cr, bx - 11, by + 20);
-  cairo_close_path(cr);
+  Polygon(cr, {{bx - 8, by}, {bx + 8, by}, {bx + 11, by + 20}, {bx - 11, by + 20}});
   SetLinear(cr, bx - 11, 0, Colour{0.35, 0.55, 1.0}, bx + 11, 0, Colour{0.1, 0.2, 0.65});
   cairo_fill(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, bx, by + 5);
-  cairo_line_to(cr, bx + 4, by + 10);
-  cairo_line_to(cr, bx, by + 15);
-  cairo_line_to(cr, bx - 4, by + 10);
-  cairo_close_path(cr);
+  Polygon(cr, {{bx, by + 5}, {bx + 4, by + 10}, {bx, by + 15}, {bx - 4, by + 10}});
   SetColour(cr, Hex(0xFFE040));
   cairo_fill(cr);
   cairo_rectangle(cr, bx - 10, by + 16, 20, 3);
@@ -227,12 +219,8 @@ Image PressAnyKey() {
   for (int side = -1; side <= 1; side += 2) {
     const double edge = side < 0 ? 4 : W - 4, inner = side < 0 ? 40 : W - 40;
     cairo_new_path(cr);
-    cairo_move_to(cr, inner, top + 8);
-    cairo_line_to(cr, edge, top + 8);
-    cairo_line_to(cr, edge - side * 14, (top + bottom) / 2 + 4);
-    cairo_line_to(cr, edge, bottom + 8);
-    cairo_line_to(cr, inner, bottom + 8);
-    cairo_close_path(cr);
+    Polygon(cr, {{inner, top + 8}, {edge, top + 8}, {edge - side * 14, (top + bottom) / 2 + 4}, {edge, bottom + 8},
+                 {inner, bottom + 8}});
     SetColour(cr, Hex(0x9A1A1A));
     cairo_fill_preserve(cr);
     SetColour(cr, kInk);

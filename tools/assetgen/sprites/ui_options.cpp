@@ -109,10 +109,7 @@ Image ExitButton(bool lit) {
     SetColour(cr, pass == 0 ? kInk : Hex(0xFFE27A));
     cairo_stroke(cr);
     cairo_new_path(cr);
-    cairo_move_to(cr, ax - 8, ay - 8);
-    cairo_line_to(cr, ax + 3, ay - 15);
-    cairo_line_to(cr, ax + 3, ay - 1);
-    cairo_close_path(cr);
+    Polygon(cr, {{ax - 8, ay - 8}, {ax + 3, ay - 15}, {ax + 3, ay - 1}});
     if (pass == 0) {
       cairo_set_line_width(cr, 3);
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

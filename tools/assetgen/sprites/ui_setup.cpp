@@ -116,10 +116,8 @@ void CycleIcon(cairo_t* cr, double cx, double cy) {
       cairo_new_path(cr);
       cairo_arc(cr, cx, cy, 8, a0, a1);
       cairo_stroke(cr);
-      cairo_move_to(cr, tx + dx * 5, ty + dy * 5);
-      cairo_line_to(cr, tx + nx * 5 - dx * 1, ty + ny * 5 - dy * 1);
-      cairo_line_to(cr, tx - nx * 5 - dx * 1, ty - ny * 5 - dy * 1);
-      cairo_close_path(cr);
+      Polygon(cr, {{tx + dx * 5, ty + dy * 5}, {tx + nx * 5 - dx * 1, ty + ny * 5 - dy * 1},
+                   {tx - nx * 5 - dx * 1, ty - ny * 5 - dy * 1}});
       if (pass == 0) {
         cairo_set_line_width(cr, 2.4);
         cairo_stroke_preserve(cr);
@@ -224,14 +222,8 @@ Image NextButton(int step) {
   // The arrow.
   cairo_new_path(cr);
   const double ax = 79, ay = kButtonH / 2.0 + dy;
-  cairo_move_to(cr, ax - 8, ay - 4);
-  cairo_line_to(cr, ax, ay - 4);
-  cairo_line_to(cr, ax, ay - 10);
-  cairo_line_to(cr, ax + 10, ay);
-  cairo_line_to(cr, ax, ay + 10);
-  cairo_line_to(cr, ax, ay + 4);
-  cairo_line_to(cr, ax - 8, ay + 4);
-  cairo_close_path(cr);
+  Polygon(cr, {{ax - 8, ay - 4}, {ax, ay - 4}, {ax, ay - 10}, {ax + 10, ay}, {ax, ay + 10}, {ax, ay + 4},
+               {ax - 8, ay + 4}});
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 3);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

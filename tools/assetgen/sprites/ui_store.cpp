@@ -137,12 +137,7 @@ void Sword(cairo_t* cr, double x, double y, double angle, double len) {
   cairo_rotate(cr, angle);
   for (int pass = 0; pass < 2; ++pass) {
     cairo_new_path(cr);
-    cairo_move_to(cr, -3, 0);
-    cairo_line_to(cr, -3, -len);
-    cairo_line_to(cr, 0, -len - 7);
-    cairo_line_to(cr, 3, -len);
-    cairo_line_to(cr, 3, 0);
-    cairo_close_path(cr);
+    Polygon(cr, {{-3, 0}, {-3, -len}, {0, -len - 7}, {3, -len}, {3, 0}});
     cairo_rectangle(cr, -10, 0, 20, 4);
     cairo_rectangle(cr, -2.5, 4, 5, 12);
     cairo_new_sub_path(cr);
@@ -224,12 +219,7 @@ void Tapestry(cairo_t* cr, double x, double y, double w, double h) {
   cairo_stroke(cr);
   // Cloth with a pointed bottom.
   cairo_new_path(cr);
-  cairo_move_to(cr, x, y);
-  cairo_line_to(cr, x + w, y);
-  cairo_line_to(cr, x + w, y + h - 20);
-  cairo_line_to(cr, x + w / 2, y + h);
-  cairo_line_to(cr, x, y + h - 20);
-  cairo_close_path(cr);
+  Polygon(cr, {{x, y}, {x + w, y}, {x + w, y + h - 20}, {x + w / 2, y + h}, {x, y + h - 20}});
   SetLinearStops(cr, x, 0, x + w, 0, {{0, {0.2, 0.3, 0.72}}, {0.4, {0.28, 0.4, 0.85}}, {1, {0.12, 0.17, 0.45}}});
   cairo_fill_preserve(cr);
   SetColour(cr, kInk);
@@ -375,23 +365,8 @@ Image UpgradeIcon() {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   auto tower = [&] {
     cairo_new_path(cr);
-    cairo_move_to(cr, 3, 27);
-    cairo_line_to(cr, 3, 9);
-    cairo_line_to(cr, 1.5, 9);
-    cairo_line_to(cr, 1.5, 4);
-    cairo_line_to(cr, 5, 4);
-    cairo_line_to(cr, 5, 6.5);
-    cairo_line_to(cr, 8, 6.5);
-    cairo_line_to(cr, 8, 4);
-    cairo_line_to(cr, 11.5, 4);
-    cairo_line_to(cr, 11.5, 6.5);
-    cairo_line_to(cr, 14.5, 6.5);
-    cairo_line_to(cr, 14.5, 4);
-    cairo_line_to(cr, 18, 4);
-    cairo_line_to(cr, 18, 9);
-    cairo_line_to(cr, 16.5, 9);
-    cairo_line_to(cr, 16.5, 27);
-    cairo_close_path(cr);
+    Polygon(cr, {{3, 27}, {3, 9}, {1.5, 9}, {1.5, 4}, {5, 4}, {5, 6.5}, {8, 6.5}, {8, 4}, {11.5, 4}, {11.5, 6.5},
+                 {14.5, 6.5}, {14.5, 4}, {18, 4}, {18, 9}, {16.5, 9}, {16.5, 27}});
   };
   tower();
   SetColour(cr, kInk);
@@ -409,14 +384,7 @@ Image UpgradeIcon() {
   cairo_fill(cr);
   // Arrow.
   cairo_new_path(cr);
-  cairo_move_to(cr, 22.5, 2);
-  cairo_line_to(cr, 27.5, 10);
-  cairo_line_to(cr, 24.5, 10);
-  cairo_line_to(cr, 24.5, 20);
-  cairo_line_to(cr, 20.5, 20);
-  cairo_line_to(cr, 20.5, 10);
-  cairo_line_to(cr, 17.5, 10);
-  cairo_close_path(cr);
+  Polygon(cr, {{22.5, 2}, {27.5, 10}, {24.5, 10}, {24.5, 20}, {20.5, 20}, {20.5, 10}, {17.5, 10}});
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2);
   cairo_stroke_preserve(cr);
