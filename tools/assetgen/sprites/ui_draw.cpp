@@ -145,6 +145,20 @@ PlateStyle MenuPlate(bool lit, double radius) {
   return p;
 }
 
+TextStyle MenuText(bool lit, double size) {
+  TextStyle t;
+  t.size = size;
+  t.outlineWidth = 3.4;
+  t.shadowDx = 2;
+  t.shadowDy = 2;
+  t.shadowAlpha = 0.6;
+  if (lit) {
+    t.top = Hex(0xFFFFFF);
+    t.bottom = Hex(0xFFE860);
+  }
+  return t;
+}
+
 void DrawSky(cairo_t* cr, double x, double y, double w, double h, Colour top, Colour horizon) {
   cairo_rectangle(cr, x, y, w, h);
   SetLinear(cr, 0, y, top, 0, y + h, horizon);

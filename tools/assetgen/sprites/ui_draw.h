@@ -59,8 +59,10 @@ struct PlateStyle {
 };
 void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateStyle& style);
 // The plate of the main menu's items, blue at rest and orange when `lit`
-// under the pointer; the options screen's exit button is one too.
+// under the pointer, and the letters on it; the options screen's exit button
+// is drawn the same way.
 PlateStyle MenuPlate(bool lit, double radius);
+TextStyle MenuText(bool lit, double size);
 
 // Scenery, drawn in the current user space.
 void DrawSky(cairo_t* cr, double x, double y, double w, double h, draw::Colour top, draw::Colour horizon);

@@ -109,17 +109,7 @@ Image DrawItem(const char* text, bool lit) {
   DrawPlate(cr, 0, 0, kItemW, kItemH, MenuPlate(lit, 16));
   Gem(cr, 22, kItemH / 2.0, 7, lit ? Hex(0x30FF60) : Hex(0x20A040), lit);
   Gem(cr, kItemW - 22, kItemH / 2.0, 7, lit ? Hex(0x30FF60) : Hex(0x20A040), lit);
-  TextStyle t;
-  t.size = 27;
-  t.outlineWidth = 3.4;
-  t.shadowDx = 2;
-  t.shadowDy = 2;
-  t.shadowAlpha = 0.6;
-  if (lit) {
-    t.top = Hex(0xFFFFFF);
-    t.bottom = Hex(0xFFE860);
-  }
-  DrawText(cr, text, kItemW / 2.0, kItemH / 2.0 + 0.5, t);
+  DrawText(cr, text, kItemW / 2.0, kItemH / 2.0 + 0.5, MenuText(lit, 27));
   Image image = canvas.ToImage();
   SolidBytes(image);
   return image;

@@ -117,17 +117,7 @@ Image ExitButton(bool lit) {
     }
     cairo_fill(cr);
   }
-  TextStyle t;
-  t.size = 25;
-  t.outlineWidth = 3.4;
-  t.shadowDx = 2;
-  t.shadowDy = 2;
-  t.shadowAlpha = 0.6;
-  if (lit) {
-    t.top = Hex(0xFFFFFF);
-    t.bottom = Hex(0xFFE860);
-  }
-  DrawText(cr, "BACK", w / 2.0 + 12, h / 2.0 + 0.5, t);
+  DrawText(cr, "BACK", w / 2.0 + 12, h / 2.0 + 0.5, MenuText(lit, 25));
   Image image = canvas.ToImage();
   SolidBytes(image);
   return image;
