@@ -198,18 +198,10 @@ Image CrystalTexture() {
       cairo_translate(c, x, y);
       cairo_rotate(c, ang);
       // a hexagonal prism seen from the side: lit left face, dark right face
-      cairo_move_to(c, 0, -s * 1.6);
-      cairo_line_to(c, s * 0.6, -s * 0.9);
-      cairo_line_to(c, s * 0.6, s * 0.9);
-      cairo_line_to(c, 0, s * 1.3);
-      cairo_close_path(c);
+      Polygon(c, {{0, -s * 1.6}, {s * 0.6, -s * 0.9}, {s * 0.6, s * 0.9}, {0, s * 1.3}});
       SetColour(c, Scale(tone, 0.7));
       cairo_fill(c);
-      cairo_move_to(c, 0, -s * 1.6);
-      cairo_line_to(c, -s * 0.6, -s * 0.9);
-      cairo_line_to(c, -s * 0.6, s * 0.9);
-      cairo_line_to(c, 0, s * 1.3);
-      cairo_close_path(c);
+      Polygon(c, {{0, -s * 1.6}, {-s * 0.6, -s * 0.9}, {-s * 0.6, s * 0.9}, {0, s * 1.3}});
       SetColour(c, Lighter(tone, 0.3));
       cairo_fill(c);
       cairo_rectangle(c, -s * 0.35, -s * 0.8, 1, s * 1.2);
