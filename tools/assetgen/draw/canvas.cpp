@@ -96,6 +96,12 @@ Image FinishOutlinedInside(const Canvas& cv, double darkness, int alphaThreshold
   return img;
 }
 
+Image FinishSolid(const Canvas& cv) {
+  Image img = cv.ToImage();
+  SolidBytes(img);
+  return img;
+}
+
 void SetColour(cairo_t* cr, Colour c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 void SetLinear(cairo_t* cr, double x0, double y0, Colour a, double x1, double y1, Colour b) {

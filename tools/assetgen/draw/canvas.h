@@ -77,6 +77,9 @@ class Canvas {
 // inside) and with red and blue of at least 1 for the overlap tests.
 Image FinishOutlinedOutside(const Canvas& cv, double darkness, int alphaThreshold = 128);
 Image FinishOutlinedInside(const Canvas& cv, double darkness, int alphaThreshold = 128);
+// How the interface's clickable frames leave their canvas: thresholded, with
+// solid bytes for the pointer's hit test.
+Image FinishSolid(const Canvas& cv);
 
 // Sources.
 void SetColour(cairo_t* cr, Colour c, double alpha = 1.0);

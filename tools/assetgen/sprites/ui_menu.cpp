@@ -110,9 +110,7 @@ Image DrawItem(const char* text, bool lit) {
   Gem(cr, 22, kItemH / 2.0, 7, lit ? Hex(0x30FF60) : Hex(0x20A040), lit);
   Gem(cr, kItemW - 22, kItemH / 2.0, 7, lit ? Hex(0x30FF60) : Hex(0x20A040), lit);
   DrawText(cr, text, kItemW / 2.0, kItemH / 2.0 + 0.5, MenuText(lit, 27));
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 void DrawMenu(SpriteSheet& sheet) {

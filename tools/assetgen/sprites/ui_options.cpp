@@ -74,9 +74,7 @@ Image Knob() {
     SetColour(cr, Hex(0xFFB0A0));
     cairo_stroke(cr);
   }
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 Image Label(const char* text) {
@@ -118,9 +116,7 @@ Image ExitButton(bool lit) {
     cairo_fill(cr);
   }
   DrawText(cr, "BACK", w / 2.0 + 12, h / 2.0 + 0.5, MenuText(lit, 25));
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 void DrawOptions(SpriteSheet& sheet) {

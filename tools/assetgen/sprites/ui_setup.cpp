@@ -95,9 +95,7 @@ Image HumanComputerButton(bool computer) {
   TextStyle t = ButtonText(22);
   t.size = FitTextSize(cr, text, t, w - 56);
   DrawText(cr, text, w / 2.0 + 12, kButtonH / 2.0, t);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 // Two curved arrows chasing each other: "click to change".
@@ -140,9 +138,7 @@ Image DifficultyButton() {
   DrawPlate(cr, 0, 0, w, kButtonH, p);
   CycleIcon(cr, 22, kButtonH / 2.0);
   CycleIcon(cr, w - 22, kButtonH / 2.0);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 Image StartButton() {
@@ -179,9 +175,7 @@ Image StartButton() {
   TextStyle t = ButtonText(24);
   t.size = FitTextSize(cr, "START", t, w - 50);
   DrawText(cr, "START", w / 2.0 + 12, kButtonH / 2.0, t);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 // NEXT: step 0 at rest, steps 1..9 the press animation: the face sinks and
@@ -230,9 +224,7 @@ Image NextButton(int step) {
   cairo_stroke_preserve(cr);
   SetColour(cr, Hex(0xFFE27A));
   cairo_fill(cr);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 void DrawSetupButtons(SpriteSheet& sheet) {

@@ -317,9 +317,7 @@ Image Slot(bool selected) {
     p.gloss = 0.25;
   }
   DrawPlate(cr, 0, 0, 36, 36, p);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 // The shield of "DEFENSE".
@@ -456,9 +454,7 @@ Image DollarButton(int step) {
     SetColour(cr, Hex(0xFFFFFF));
     cairo_fill(cr);
   }
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 void DrawStore(SpriteSheet& sheet) {
