@@ -11,7 +11,6 @@
 #include <string>
 
 #include "draw/canvas.h"
-#include "draw/noise.h"
 #include "sprites/sprite_sheet.h"
 
 namespace assetgen::ui {

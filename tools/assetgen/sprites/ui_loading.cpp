@@ -14,6 +14,7 @@
 
 #include <cmath>
 
+#include "draw/noise.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
