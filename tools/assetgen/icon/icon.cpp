@@ -5,36 +5,26 @@
 #include <cairo.h>
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "assetgen.h"
+#include "draw/canvas.h"
 
 namespace {
 
+using namespace assetgen::draw;
+
 constexpr int kSize = 128;
-constexpr double kPi = 3.14159265358979323846;
-
-void Rgb(cairo_t* cr, int r, int g, int b, double a = 1.0) { cairo_set_source_rgba(cr, r / 255.0, g / 255.0, b / 255.0, a); }
-
-void LinearStops(cairo_t* cr, double x0, double y0, double x1, double y1,
-                 std::initializer_list<std::pair<double, int>> stops) {
-  cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-  for (const auto& [at, rgb] : stops)
-    cairo_pattern_add_color_stop_rgb(p, at, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0,
-                                     (rgb & 0xFF) / 255.0);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-}
 
 void Badge(cairo_t* cr) { cairo_arc(cr, 64, 64, 60, 0, 2 * kPi); }
 
 void Sky(cairo_t* cr) {
   Badge(cr);
-  LinearStops(cr, 0, 4, 0, 100, {{0.0, 0x1B2A5C}, {0.55, 0x5A4E8C}, {0.85, 0xE08A5A}, {1.0, 0xF6C66A}});
+  SetLinearStops(cr, 0, 4, 0, 100,
+                 {{0.0, Hex(0x1B2A5C)}, {0.55, Hex(0x5A4E8C)}, {0.85, Hex(0xE08A5A)}, {1.0, Hex(0xF6C66A)}});
   cairo_fill(cr);
   // A few stars high up.
-  Rgb(cr, 255, 250, 220);
+  SetColour(cr, C8(255, 250, 220));
   const double stars[][3] = {{30, 30, 1.3}, {44, 18, 1.0}, {86, 22, 1.2}, {100, 38, 0.9}, {70, 12, 0.8}, {22, 50, 0.8}};
   for (const auto& s : stars) {
     cairo_arc(cr, s[0], s[1], s[2], 0, 2 * kPi);
@@ -53,7 +43,7 @@ void Hill(cairo_t* cr) {
   cairo_line_to(cr, kSize, kSize);
   cairo_line_to(cr, 0, kSize);
   cairo_close_path(cr);
-  LinearStops(cr, 0, 80, 0, 124, {{0.0, 0x6FB04A}, {0.35, 0x3F7F34}, {1.0, 0x5B3A22}});
+  SetLinearStops(cr, 0, 80, 0, 124, {{0.0, Hex(0x6FB04A)}, {0.35, Hex(0x3F7F34)}, {1.0, Hex(0x5B3A22)}});
   cairo_fill(cr);
 }
 
@@ -64,27 +54,20 @@ void Battlements(cairo_t* cr, double x0, double x1, double y, int count) {
 
 void Window(cairo_t* cr, double x, double y, double w, double h) {
   cairo_new_path(cr);
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + w / 2);
-  cairo_arc(cr, x + w / 2, y + w / 2, w / 2, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w, y + h);
-  cairo_close_path(cr);
-  Rgb(cr, 255, 214, 96);
+  Arch(cr, x, y, w, h);
+  SetColour(cr, C8(255, 214, 96));
   cairo_fill(cr);
 }
 
 void Roof(cairo_t* cr, double cx, double apex, double base, double half) {
-  cairo_move_to(cr, cx, apex);
-  cairo_line_to(cr, cx + half, base);
-  cairo_line_to(cr, cx - half, base);
-  cairo_close_path(cr);
-  LinearStops(cr, cx - half, 0, cx + half, 0, {{0.0, 0x6E86D0}, {0.5, 0x4A5EA8}, {1.0, 0x2C3A78}});
+  Polygon(cr, {{cx, apex}, {cx + half, base}, {cx - half, base}});
+  SetLinearStops(cr, cx - half, 0, cx + half, 0, {{0.0, Hex(0x6E86D0)}, {0.5, Hex(0x4A5EA8)}, {1.0, Hex(0x2C3A78)}});
   cairo_fill(cr);
 }
 
 void Castle(cairo_t* cr) {
   const auto stone = [&](double x0, double x1) {
-    LinearStops(cr, x0, 0, x1, 0, {{0.0, 0xE4DACA}, {0.6, 0xC4BAA8}, {1.0, 0x8C8274}});
+    SetLinearStops(cr, x0, 0, x1, 0, {{0.0, Hex(0xE4DACA)}, {0.6, Hex(0xC4BAA8)}, {1.0, Hex(0x8C8274)}});
   };
   // Curtain wall.
   cairo_rectangle(cr, 34, 62, 60, 38);
@@ -106,16 +89,12 @@ void Castle(cairo_t* cr) {
   }
   // Gate and windows of the keep.
   cairo_new_path(cr);
-  cairo_move_to(cr, 57, 86);
-  cairo_line_to(cr, 57, 74);
-  cairo_arc(cr, 64, 74, 7, kPi, 2 * kPi);
-  cairo_line_to(cr, 71, 86);
-  cairo_close_path(cr);
-  Rgb(cr, 92, 54, 30);
+  Arch(cr, 57, 67, 14, 19);
+  SetColour(cr, C8(92, 54, 30));
   cairo_fill(cr);
   Window(cr, 61, 52, 6, 10);
   // Courses of stone.
-  Rgb(cr, 70, 60, 56, 0.35);
+  SetColour(cr, C8(70, 60, 56), 0.35);
   cairo_set_line_width(cr, 1);
   for (double y : {70.5, 78.5}) {
     cairo_move_to(cr, 34, y);
@@ -125,7 +104,7 @@ void Castle(cairo_t* cr) {
   }
   cairo_stroke(cr);
   // The flag on the keep.
-  Rgb(cr, 60, 50, 40);
+  SetColour(cr, C8(60, 50, 40));
   cairo_rectangle(cr, 63.5, 22, 1.6, 18);
   cairo_fill(cr);
   cairo_move_to(cr, 65, 22);
@@ -133,13 +112,13 @@ void Castle(cairo_t* cr) {
   cairo_line_to(cr, 80, 32);
   cairo_curve_to(cr, 74, 34, 71, 28, 65, 30);
   cairo_close_path(cr);
-  Rgb(cr, 214, 48, 44);
+  SetColour(cr, C8(214, 48, 44));
   cairo_fill(cr);
 }
 
 void ShellPath(cairo_t* cr) {
   // Dots along an arc from the right edge, ending in a glowing shell.
-  Rgb(cr, 255, 244, 210, 0.9);
+  SetColour(cr, C8(255, 244, 210), 0.9);
   for (int i = 0; i <= 9; ++i) {
     const double t = i / 9.0;
     const double x = 112 - 78 * t;
@@ -155,14 +134,14 @@ void ShellPath(cairo_t* cr) {
   cairo_arc(cr, 26, 34, 8, 0, 2 * kPi);
   cairo_fill(cr);
   cairo_pattern_destroy(glow);
-  Rgb(cr, 40, 36, 40);
+  SetColour(cr, C8(40, 36, 40));
   cairo_arc(cr, 26, 34, 3, 0, 2 * kPi);
   cairo_fill(cr);
 }
 
 int RunIcon(const std::string& outDir) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSize, kSize);
-  cairo_t* cr = cairo_create(surface);
+  Canvas canvas(kSize, kSize);
+  cairo_t* cr = canvas.cr();
   Sky(cr);
   Badge(cr);
   cairo_clip(cr);
@@ -171,18 +150,10 @@ int RunIcon(const std::string& outDir) {
   ShellPath(cr);
   cairo_reset_clip(cr);
   Badge(cr);
-  Rgb(cr, 24, 20, 34);
+  SetColour(cr, C8(24, 20, 34));
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  cairo_destroy(cr);
-  const std::string path = outDir + "/torvane.png";
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    std::fprintf(stderr, "assetgen: cannot write %s: %s\n", path.c_str(), cairo_status_to_string(status));
-    return 1;
-  }
-  return 0;
+  return canvas.WritePng(outDir + "/torvane.png") ? 0 : 1;
 }
 
 const bool registered = assetgen::Register({"icon", "the desktop icon torvane.png (128 x 128)", &RunIcon});

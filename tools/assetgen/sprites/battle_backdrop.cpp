@@ -5,13 +5,13 @@
 // ground that can be hit.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kW = 640, kH = 480;
 
@@ -22,7 +22,7 @@ double Ridge(double x, double base, double amp, uint32_t seed) {
                        0.15 * std::sin(x / 17.0 + a * 2));
 }
 
-void Hills(cairo_t* cr, double base, double amp, uint32_t seed, Col top, Col bottom) {
+void Hills(cairo_t* cr, double base, double amp, uint32_t seed, Colour top, Colour bottom) {
   cairo_move_to(cr, 0, kH);
   for (int x = 0; x <= kW; x += 4) cairo_line_to(cr, x, Ridge(x, base, amp, seed));
   cairo_line_to(cr, kW, kH);
@@ -48,13 +48,9 @@ void SoftCloud(cairo_t* cr, double x, double y, double s) {
 Image Backdrop() {
   Canvas cv(kW, kH);
   cairo_t* cr = cv.cr();
-  cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, kH);
-  cairo_pattern_add_color_stop_rgb(sky, 0.0, 0.24, 0.5, 0.86);
-  cairo_pattern_add_color_stop_rgb(sky, 0.45, 0.52, 0.74, 0.95);
-  cairo_pattern_add_color_stop_rgb(sky, 0.75, 0.92, 0.9, 0.88);
-  cairo_pattern_add_color_stop_rgb(sky, 1.0, 0.99, 0.86, 0.7);
-  cairo_set_source(cr, sky);
-  cairo_pattern_destroy(sky);
+  SetLinearStops(cr, 0, 0, 0, kH,
+                 {{0.0, {0.24, 0.5, 0.86}}, {0.45, {0.52, 0.74, 0.95}}, {0.75, {0.92, 0.9, 0.88}},
+                  {1.0, {0.99, 0.86, 0.7}}});
   cairo_paint(cr);
 
   // the sun and its glow
@@ -77,7 +73,7 @@ Image Backdrop() {
   Hills(cr, 330, 60, 3, C8(176, 182, 222), C8(214, 210, 226));
   Hills(cr, 380, 40, 7, C8(150, 178, 196), C8(200, 210, 210));
   Hills(cr, 425, 28, 11, C8(136, 176, 150), C8(180, 204, 176));
-  return cv.ToImageDithered();
+  return cv.ToOpaqueDitheredImage();
 }
 
 void DrawBackdrop(SpriteSheet& sheet) { sheet.Put(606, Backdrop()); }

@@ -21,19 +21,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
+#include "draw/noise.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kW = 80, kH = 50;
 constexpr uint16_t kProbe = 0x7FFF;
 
 struct Palette {
-  Col stone, stoneDark, roof, trim, window, wood;
+  Colour stone, stoneDark, roof, trim, window, wood;
 };
 
 const Palette kPlain = {C8(196, 186, 168), C8(132, 122, 112), C8(86, 104, 168), C8(220, 190, 120),
@@ -43,24 +44,18 @@ const Palette kUpgraded = {C8(214, 204, 184), C8(140, 130, 118), C8(196, 54, 50)
 
 // A block of masonry: courses `course` px high with staggered joints, lit
 // from the left (cylinder shading when `round`), clipped to the current path.
-void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Col base, bool round, int course,
+void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Colour base, bool round, int course,
              int block, uint32_t seed) {
   cairo_save(cr);
   cairo_clip(cr);
   if (round) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x0 + w, 0);
-    const Col hi = Lighter(base, 0.35), dk = Scale(base, 0.62);
-    cairo_pattern_add_color_stop_rgb(p, 0.0, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.28, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, dk.r, dk.g, dk.b);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    SetLinearStops(cr, x0, 0, x0 + w, 0, {{0.0, base}, {0.28, Lighter(base, 0.35)}, {1.0, Scale(base, 0.62)}});
   } else {
     SetLinear(cr, x0, y0, Lighter(base, 0.12), x0 + w, y0 + h, Scale(base, 0.82));
   }
   cairo_paint(cr);
   Rng rng(seed);
-  const Col mortar = Scale(base, 0.55);
+  const Colour mortar = Scale(base, 0.55);
   for (int row = 0; row * course < h + course; ++row) {
     const double y = y0 + row * course;
     SetColour(cr, mortar, 0.75);
@@ -69,7 +64,7 @@ void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Col base, bo
     const int offset = (row % 2) * (block / 2);
     for (double x = x0 - block + offset; x < x0 + w; x += block) {
       // a little tint per stone
-      SetColour(cr, rng.Uniform() < 0.5 ? Col{1, 1, 1} : Col{0.2, 0.15, 0.1}, rng.Range(0.0, 0.12));
+      SetColour(cr, rng.Uniform() < 0.5 ? Colour{1, 1, 1} : Colour{0.2, 0.15, 0.1}, rng.Range(0.0, 0.12));
       cairo_rectangle(cr, x + 1, y + 1, block - 1, course - 1);
       cairo_fill(cr);
       SetColour(cr, mortar, 0.6);
@@ -103,13 +98,8 @@ void PaintRoof(cairo_t* cr, double cx, double apexY, double baseY, double halfW,
   ConeRoof(cr, cx, apexY, baseY, halfW);
   cairo_save(cr);
   cairo_clip(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(cx - halfW, 0, cx + halfW, 0);
-  const Col hi = Lighter(pal.roof, 0.4), dk = Scale(pal.roof, 0.55);
-  cairo_pattern_add_color_stop_rgb(p, 0.0, pal.roof.r, pal.roof.g, pal.roof.b);
-  cairo_pattern_add_color_stop_rgb(p, 0.3, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(p, 1.0, dk.r, dk.g, dk.b);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
+  SetLinearStops(cr, cx - halfW, 0, cx + halfW, 0,
+                 {{0.0, pal.roof}, {0.3, Lighter(pal.roof, 0.4)}, {1.0, Scale(pal.roof, 0.55)}});
   cairo_paint(cr);
   // rows of tiles
   SetColour(cr, Scale(pal.roof, 0.5), 0.8);
@@ -125,20 +115,12 @@ void PaintRoof(cairo_t* cr, double cx, double apexY, double baseY, double halfW,
 }
 
 // An arched window, lit from inside.
-void Window(cairo_t* cr, double x, double y, double w, double h, Col light) {
+void Window(cairo_t* cr, double x, double y, double w, double h, Colour light) {
   cairo_new_path(cr);
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + w / 2);
-  cairo_arc(cr, x + w / 2, y + w / 2, w / 2, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w, y + h);
-  cairo_close_path(cr);
+  Arch(cr, x, y, w, h);
   SetColour(cr, C8(54, 40, 52));
   cairo_fill(cr);
-  cairo_move_to(cr, x + 1, y + h - 1);
-  cairo_line_to(cr, x + 1, y + w / 2 + 0.5);
-  cairo_arc(cr, x + w / 2, y + w / 2 + 0.5, w / 2 - 1, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w - 1, y + h - 1);
-  cairo_close_path(cr);
+  Arch(cr, x + 1, y + 1.5, w - 2, h - 2.5);
   SetLinear(cr, x, y, light, x + w, y + h, Scale(light, 0.75));
   cairo_fill(cr);
 }
@@ -146,19 +128,11 @@ void Window(cairo_t* cr, double x, double y, double w, double h, Col light) {
 void Gate(cairo_t* cr, double x, double y, double w, double h, const Palette& pal) {
   // stone arch surround
   cairo_new_path(cr);
-  cairo_move_to(cr, x - 2, y + h);
-  cairo_line_to(cr, x - 2, y + w / 2);
-  cairo_arc(cr, x + w / 2, y + w / 2, w / 2 + 2, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w + 2, y + h);
-  cairo_close_path(cr);
+  Arch(cr, x - 2, y - 2, w + 4, h + 2);
   SetColour(cr, Scale(pal.stone, 0.72));
   cairo_fill(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, x, y + h);
-  cairo_line_to(cr, x, y + w / 2);
-  cairo_arc(cr, x + w / 2, y + w / 2, w / 2, kPi, 2 * kPi);
-  cairo_line_to(cr, x + w, y + h);
-  cairo_close_path(cr);
+  Arch(cr, x, y, w, h);
   cairo_save(cr);
   cairo_clip(cr);
   SetLinear(cr, x, y, Lighter(pal.wood, 0.2), x + w, y + h, Scale(pal.wood, 0.6));
@@ -228,10 +202,7 @@ Image DrawCastle(bool upgraded) {
       cairo_rectangle(cr, bx, 24, 5, 10);
       SetLinear(cr, bx, 24, C8(150, 60, 200), bx + 5, 34, C8(90, 30, 130));
       cairo_fill(cr);
-      cairo_move_to(cr, bx, 34);
-      cairo_line_to(cr, bx + 2.5, 37);
-      cairo_line_to(cr, bx + 5, 34);
-      cairo_close_path(cr);
+      Polygon(cr, {{bx, 34}, {bx + 2.5, 37}, {bx + 5, 34}});
       SetColour(cr, C8(90, 30, 130));
       cairo_fill(cr);
       SetColour(cr, pal.trim);
@@ -249,7 +220,7 @@ Image DrawCastle(bool upgraded) {
   OutlineOutside(img, 0.32);
   // The outline must not spill below the feet or out of the box: the picture
   // is exactly 80 x 50.
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -282,10 +253,7 @@ Image DrawFoundation(bool upgraded) {
     }
     cairo_restore(cr);
   }
-  Image img = cv.ToImage();
-  OutlineInside(img, 0.5);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.5);
 }
 
 Image BodyMask(const Image& castle) {

@@ -7,17 +7,17 @@
 // 30 x 2 strip. Crates fall no closer than 30 px to each other.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kW = 30, kH = 22;
 
-void Planks(cairo_t* cr, double x, double y, double w, double h, Col wood) {
+void Planks(cairo_t* cr, double x, double y, double w, double h, Colour wood) {
   SetLinear(cr, x, y, Lighter(wood, 0.25), x + w, y + h, Scale(wood, 0.7));
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
@@ -38,15 +38,12 @@ void Glint(cairo_t* cr, int frame) {
   cairo_fill(cr);
 }
 
-void Arrow(cairo_t* cr, double cx, double cy, double angle, Col col) {
+void Arrow(cairo_t* cr, double cx, double cy, double angle, Colour col) {
   cairo_save(cr);
   cairo_translate(cr, cx, cy);
   cairo_rotate(cr, angle);
   cairo_rectangle(cr, -0.9, -3, 1.8, 8);
-  cairo_move_to(cr, 0, -6);
-  cairo_line_to(cr, 3, -2.5);
-  cairo_line_to(cr, -3, -2.5);
-  cairo_close_path(cr);
+  Polygon(cr, {{0, -6}, {3, -2.5}, {-3, -2.5}});
   SetColour(cr, col);
   cairo_fill(cr);
   cairo_restore(cr);
@@ -55,7 +52,7 @@ void Arrow(cairo_t* cr, double cx, double cy, double angle, Col col) {
 Image TreasureChest(int frame) {
   Canvas cv(kW, kH);
   cairo_t* cr = cv.cr();
-  const Col wood = C8(170, 100, 50), gold = C8(250, 204, 64);
+  const Colour wood = C8(170, 100, 50), gold = C8(250, 204, 64);
   // lid: a rounded top
   cairo_move_to(cr, 1, 9);
   cairo_curve_to(cr, 1, 2, 29, 2, 29, 9);
@@ -81,19 +78,16 @@ Image TreasureChest(int frame) {
     cairo_fill(cr);
   }
   Glint(cr, frame);
-  Image img = cv.ToImage();
-  OutlineInside(img, 0.45);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.45);
 }
 
 Image WeaponCrate(int frame, bool two) {
   Canvas cv(kW, kH);
   cairo_t* cr = cv.cr();
-  const Col wood = two ? C8(96, 110, 190) : C8(110, 150, 80);
+  const Colour wood = two ? C8(96, 110, 190) : C8(110, 150, 80);
   Planks(cr, 1, 1, 28, 21, wood);
   // frame boards and a brace
-  const Col board = Scale(wood, 0.75);
+  const Colour board = Scale(wood, 0.75);
   SetColour(cr, board);
   cairo_rectangle(cr, 1, 1, 28, 2.5);
   cairo_rectangle(cr, 1, 19.5, 28, 2.5);
@@ -118,10 +112,7 @@ Image WeaponCrate(int frame, bool two) {
       cairo_fill(cr);
     }
   Glint(cr, frame);
-  Image img = cv.ToImage();
-  OutlineInside(img, 0.45);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.45);
 }
 
 Image CrateProbe() {

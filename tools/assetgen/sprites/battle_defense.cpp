@@ -17,13 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 // 4 x 4 ordered-dither thresholds (0..15).
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -49,12 +49,12 @@ Image Shield(int frame) {
       const bool rim = d > 0.955;
       if (!rim && density * 16 <= kBayer[y % 4][x % 4]) continue;
       const double bright = std::min(1.0, 0.45 + 0.5 * shimmer + 0.6 * hl);
-      Col col = Mix(C8(110, 190, 250), C8(240, 252, 255), bright);
+      Colour col = Mix(C8(110, 190, 250), C8(240, 252, 255), bright);
       if (rim) col = d > 0.985 ? C8(40, 110, 210) : Mix(C8(120, 200, 255), C8(230, 250, 255), std::max(0.0, -ny) * 0.7);
       img.at(x, y) = Pack(col);
     }
   }
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -90,10 +90,7 @@ Image GroundDefense(int frame, bool flying) {
   cairo_translate(cr, c, c);
   cairo_rotate(cr, flying ? 0 : frame * 2 * kPi / 10);
   PaintBrickSeed(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 // Wall stage i (0..10): bricks with battlements, growing to 48 x 56.
@@ -126,10 +123,7 @@ Image Wall(int stage) {
     cairo_fill(cr);
   }
   cairo_restore(cr);
-  Image img = cv.ToImage(1);
-  OutlineInside(img, 0.5);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.5, 1);
 }
 
 // Golden heater shield turning about its upright axis.
@@ -148,7 +142,7 @@ Image GoldShield(int frame) {
   cairo_curve_to(cr, 7.5, 12, 3, 16, 0, 18);
   cairo_curve_to(cr, -3, 16, -7.5, 12, -7.5, 7);
   cairo_close_path(cr);
-  const Col gold = front ? C8(250, 204, 60) : C8(200, 150, 40);
+  const Colour gold = front ? C8(250, 204, 60) : C8(200, 150, 40);
   SetLinear(cr, -7.5, 0, Lighter(gold, 0.5), 7.5, 18, Scale(gold, 0.6));
   cairo_fill(cr);
   if (front) {
@@ -156,10 +150,7 @@ Image GoldShield(int frame) {
     SetColour(cr, C8(200, 40, 50));
     cairo_fill(cr);
   }
-  Image img = cv.ToImage(110);
-  OutlineOutside(img, 0.32);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.32, 110);
 }
 
 // A blue gem turning: the lit facet moves round.
@@ -174,35 +165,22 @@ Image Gem(int frame) {
   double edges[5];
   for (int k = 0; k < 5; ++k) edges[k] = -half * std::cos(phase / 4 + k * kPi / 4 * 1.0);
   std::sort(edges, edges + 5);
-  const Col tones[4] = {C8(160, 220, 255), C8(80, 150, 245), C8(40, 90, 200), C8(110, 190, 255)};
+  const Colour tones[4] = {C8(160, 220, 255), C8(80, 150, 245), C8(40, 90, 200), C8(110, 190, 255)};
   for (int k = 0; k < 4; ++k) {
     const int tone = (k + frame) % 4;
-    cairo_move_to(cr, cx, top);
-    cairo_line_to(cr, cx + edges[k], mid);
-    cairo_line_to(cr, cx + edges[k + 1], mid);
-    cairo_close_path(cr);
+    Polygon(cr, {{cx, top}, {cx + edges[k], mid}, {cx + edges[k + 1], mid}});
     SetColour(cr, Lighter(tones[tone], 0.2));
     cairo_fill(cr);
-    cairo_move_to(cr, cx, bottom);
-    cairo_line_to(cr, cx + edges[k], mid);
-    cairo_line_to(cr, cx + edges[k + 1], mid);
-    cairo_close_path(cr);
+    Polygon(cr, {{cx, bottom}, {cx + edges[k], mid}, {cx + edges[k + 1], mid}});
     SetColour(cr, Scale(tones[tone], 0.8));
     cairo_fill(cr);
   }
   // make sure the silhouette stays whole
-  cairo_move_to(cr, cx, top);
-  cairo_line_to(cr, cx + half, mid);
-  cairo_line_to(cr, cx, bottom);
-  cairo_line_to(cr, cx - half, mid);
-  cairo_close_path(cr);
+  Polygon(cr, {{cx, top}, {cx + half, mid}, {cx, bottom}, {cx - half, mid}});
   cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
   SetColour(cr, C8(60, 120, 230));
   cairo_fill(cr);
-  Image img = cv.ToImage(110);
-  OutlineOutside(img, 0.35);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35, 110);
 }
 
 // The fifth add-on: a rune stone floating under the castle.
@@ -220,10 +198,7 @@ Image RuneStone() {
   cairo_line_to(cr, 8, 9.5);
   cairo_line_to(cr, 11, 7);
   cairo_stroke(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 void DrawDefense(SpriteSheet& sheet) {

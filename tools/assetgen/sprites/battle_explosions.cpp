@@ -13,19 +13,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
+#include "draw/noise.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 int BlastRadius(int frame) { return static_cast<int>((frame - 16) * 2.25) + 10; }
 
 void FireGradient(cairo_t* cr, double cx, double cy, double r, double heat) {
   cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.2, cy - r * 0.25, 0, cx, cy, r);
-  const Col core = Mix(C8(255, 200, 90), C8(255, 252, 220), heat);
+  const Colour core = Mix(C8(255, 200, 90), C8(255, 252, 220), heat);
   cairo_pattern_add_color_stop_rgb(p, 0.0, core.r, core.g, core.b);
   cairo_pattern_add_color_stop_rgb(p, 0.35, 1.0, 0.86, 0.33);
   cairo_pattern_add_color_stop_rgb(p, 0.7, 0.98, 0.52, 0.14);
@@ -52,8 +53,8 @@ Image DrawFireball(int frame) {
     const double px = c + d * std::cos(a), py = c + d * std::sin(a);
     // billows toward the light (upper left) glow, those away from it smoulder
     const double lit = (1 - (std::cos(a) + std::sin(a)) / std::sqrt(2.0)) / 2;
-    const Col hot = Mix(C8(200, 60, 30), C8(255, 210, 90), lit);
-    const Col rim = Mix(C8(120, 24, 20), C8(220, 90, 30), lit);
+    const Colour hot = Mix(C8(200, 60, 30), C8(255, 210, 90), lit);
+    const Colour rim = Mix(C8(120, 24, 20), C8(220, 90, 30), lit);
     Ellipse(cr, px, py, pr, pr);
     cairo_pattern_t* p = cairo_pattern_create_radial(px - pr * 0.4, py - pr * 0.4, 0, px, py, pr);
     cairo_pattern_add_color_stop_rgb(p, 0.0, hot.r, hot.g, hot.b);
@@ -72,10 +73,7 @@ Image DrawFireball(int frame) {
     SetColour(cr, C8(255, 246, 190), 0.55);
     cairo_fill(cr);
   }
-  Image img = cv.ToImage(110);
-  OutlineInside(img, 0.6);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.6, 110);
 }
 
 Image DrawSpark(int age) {
@@ -83,7 +81,7 @@ Image DrawSpark(int age) {
   cairo_t* cr = cv.cr();
   const double fade = age / 7.0;
   const double r = 4.4 - age * 0.42;
-  const Col col = Mix(C8(255, 255, 220), C8(200, 70, 30), fade);
+  const Colour col = Mix(C8(255, 255, 220), C8(200, 70, 30), fade);
   Star(cr, 4.5, 4.5, r, std::max(0.8, r * 0.3), 4, age * 0.2);
   SetColour(cr, col);
   cairo_fill(cr);
@@ -91,7 +89,7 @@ Image DrawSpark(int age) {
   SetColour(cr, Mix(C8(255, 255, 255), C8(255, 160, 60), fade));
   cairo_fill(cr);
   Image img = cv.ToImage(100);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

@@ -10,13 +10,13 @@
 #include <cmath>
 #include <vector>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kW = 24, kH = 72;
 constexpr int kFrames = 10;
@@ -33,7 +33,7 @@ cairo_surface_t* FlatBanner(int c) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
   cairo_t* cr = cairo_create(s);
   cairo_scale(cr, kSS, kSS);
-  const Col field = C5(kPlayer[c][0], kPlayer[c][1], kPlayer[c][2]);
+  const Colour field = C5(kPlayer[c][0], kPlayer[c][1], kPlayer[c][2]);
   const double L = kBannerLen, H = kBannerH;
   // Outline of the cloth: swallowtail for designs 1 and 4, a pennant point
   // for design 2, square for 0 and 3.
@@ -84,11 +84,7 @@ cairo_surface_t* FlatBanner(int c) {
       cairo_fill(cr);
       break;
     case 4:  // navy diamond
-      cairo_move_to(cr, 7, 2);
-      cairo_line_to(cr, 12, H / 2);
-      cairo_line_to(cr, 7, H - 2);
-      cairo_line_to(cr, 2, H / 2);
-      cairo_close_path(cr);
+      Polygon(cr, {{7, 2}, {12, H / 2}, {7, H - 2}, {2, H / 2}});
       SetColour(cr, C8(20, 40, 130));
       cairo_fill(cr);
       break;
@@ -144,12 +140,12 @@ Image DrawFlag(int frame, cairo_surface_t* flat) {
       if (hits * 2 < kSS * kSS) continue;
       const double u = (x + 0.5 - kBannerX) / (kBannerLen * 0.96);
       const double light = 1.0 + 0.3 * slope(u) - 0.1 * ((y - kBannerY) / kBannerH);
-      const Col col = Scale({r / hits / 255, g / hits / 255, b / hits / 255}, light);
+      const Colour col = Scale({r / hits / 255, g / hits / 255, b / hits / 255}, light);
       img.at(x, y) = Pack(col);
     }
   }
   OutlineOutside(img, 0.3);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

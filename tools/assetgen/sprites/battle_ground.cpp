@@ -19,13 +19,14 @@
 #include <cmath>
 #include <functional>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
+#include "draw/noise.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kTex = 128;
 
@@ -40,24 +41,8 @@ void Wrapped(cairo_t* cr, const std::function<void(cairo_t*)>& feature) {
     }
 }
 
-// Fills the canvas pixel by pixel from `colourAt`.
-void PaintPixels(Canvas& cv, const std::function<Col(int, int)>& colourAt) {
-  cairo_surface_flush(cv.surface());
-  unsigned char* data = cairo_image_surface_get_data(cv.surface());
-  const int stride = cairo_image_surface_get_stride(cv.surface());
-  for (int y = 0; y < cv.h(); ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < cv.w(); ++x) {
-      const Col c = colourAt(x, y);
-      auto q = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 1.0) * 255 + 0.5); };
-      row[x] = 0xFF000000u | q(c.r) << 16 | q(c.g) << 8 | q(c.b);
-    }
-  }
-  cairo_surface_mark_dirty(cv.surface());
-}
-
 // A rounded stone with a lit upper left and a shadow below it.
-void Pebble(cairo_t* cr, double x, double y, double rx, double ry, Col col, double angle) {
+void Pebble(cairo_t* cr, double x, double y, double rx, double ry, Colour col, double angle) {
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_rotate(cr, angle);
@@ -75,7 +60,7 @@ Image FinishTexture(Canvas& cv) {
   for (auto& p : img.px) {
     if ((p & 31) == 0) p |= 1;
   }
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -114,12 +99,12 @@ Cell Voronoi(double x, double y, int cells, uint32_t seed) {
 
 Image RockTexture() {
   Canvas cv(kTex, kTex);
-  PaintPixels(cv, [](int x, int y) {
+  cv.PaintPixels([](int x, int y) {
     const Cell c = Voronoi(x + 0.5, y + 0.5, 4, 5);
     Rng rng(900 + c.id);
     const double tone = rng.Uniform();
     const double n = TileFbm(x / 16.0, y / 16.0, 8, 11, 4);
-    const Col base = Mix(C8(128, 136, 152), C8(176, 178, 186), tone);
+    const Colour base = Mix(C8(128, 136, 152), C8(176, 178, 186), tone);
     const double edge = c.d2 - c.d1;
     if (edge < 1.2) return Mix(C8(70, 74, 92), base, 0.35);
     // slabs lit from the upper left: brighter toward their upper-left side
@@ -134,7 +119,7 @@ Image RockTexture() {
 
 Image EarthTexture() {
   Canvas cv(kTex, kTex);
-  PaintPixels(cv, [](int x, int y) {
+  cv.PaintPixels([](int x, int y) {
     const double n = TileFbm(x / 16.0, y / 16.0, 8, 31, 4);
     const double patch = TileNoise(x / 32.0, y / 32.0, 4, 7);
     const double layer = 0.5 + 0.5 * std::sin((y + 8 * TileNoise(x / 32.0, y / 32.0, 4, 17)) * 2 * kPi / 64.0);
@@ -156,7 +141,7 @@ Image EarthTexture() {
   }
   for (int i = 0; i < 9; ++i) {
     const double x = rng.Range(0, kTex), y = rng.Range(0, kTex), r = rng.Range(1.2, 2.8);
-    const Col col = Mix(C8(168, 140, 110), C8(200, 170, 130), rng.Uniform());
+    const Colour col = Mix(C8(168, 140, 110), C8(200, 170, 130), rng.Uniform());
     const double ang = rng.Range(0, kPi);
     Wrapped(cr, [&](cairo_t* c) { Pebble(c, x, y, r * 1.3, r, col, ang); });
   }
@@ -165,7 +150,7 @@ Image EarthTexture() {
 
 Image SnowTexture() {
   Canvas cv(kTex, kTex);
-  PaintPixels(cv, [](int x, int y) {
+  cv.PaintPixels([](int x, int y) {
     const double n = TileFbm(x / 16.0, y / 16.0, 8, 41, 4);
     const double drift = 0.5 + 0.5 * std::sin((y * 1.0 + 12 * TileNoise(x / 32.0, 0, 4, 9)) * 2 * kPi / 21.0);
     return Mix(C8(196, 214, 240), C8(246, 250, 255), 0.6 * n + 0.4 * drift);
@@ -197,34 +182,26 @@ Image SnowTexture() {
 
 Image CrystalTexture() {
   Canvas cv(kTex, kTex);
-  PaintPixels(cv, [](int x, int y) {
+  cv.PaintPixels([](int x, int y) {
     const double n = TileFbm(x / 16.0, y / 16.0, 8, 51, 4);
     return Mix(C8(70, 46, 100), C8(120, 84, 150), n);
   });
   cairo_t* cr = cv.cr();
   Rng rng(53);
-  const Col tones[3] = {C8(240, 130, 230), C8(150, 220, 255), C8(190, 150, 255)};
+  const Colour tones[3] = {C8(240, 130, 230), C8(150, 220, 255), C8(190, 150, 255)};
   for (int i = 0; i < 11; ++i) {
     const double x = rng.Range(0, kTex), y = rng.Range(0, kTex), s = rng.Range(2, 7);
     const double ang = rng.Range(-1.2, 1.2);
-    const Col tone = tones[rng.Int(3)];
+    const Colour tone = tones[rng.Int(3)];
     Wrapped(cr, [&](cairo_t* c) {
       cairo_save(c);
       cairo_translate(c, x, y);
       cairo_rotate(c, ang);
       // a hexagonal prism seen from the side: lit left face, dark right face
-      cairo_move_to(c, 0, -s * 1.6);
-      cairo_line_to(c, s * 0.6, -s * 0.9);
-      cairo_line_to(c, s * 0.6, s * 0.9);
-      cairo_line_to(c, 0, s * 1.3);
-      cairo_close_path(c);
+      Polygon(c, {{0, -s * 1.6}, {s * 0.6, -s * 0.9}, {s * 0.6, s * 0.9}, {0, s * 1.3}});
       SetColour(c, Scale(tone, 0.7));
       cairo_fill(c);
-      cairo_move_to(c, 0, -s * 1.6);
-      cairo_line_to(c, -s * 0.6, -s * 0.9);
-      cairo_line_to(c, -s * 0.6, s * 0.9);
-      cairo_line_to(c, 0, s * 1.3);
-      cairo_close_path(c);
+      Polygon(c, {{0, -s * 1.6}, {-s * 0.6, -s * 0.9}, {-s * 0.6, s * 0.9}, {0, s * 1.3}});
       SetColour(c, Lighter(tone, 0.3));
       cairo_fill(c);
       cairo_rectangle(c, -s * 0.35, -s * 0.8, 1, s * 1.2);
@@ -238,7 +215,7 @@ Image CrystalTexture() {
 
 Image SandTexture() {
   Canvas cv(kTex, kTex);
-  PaintPixels(cv, [](int x, int y) {
+  cv.PaintPixels([](int x, int y) {
     const double n = TileFbm(x / 16.0, y / 16.0, 8, 61, 3);
     const double ripple =
         0.5 + 0.5 * std::sin((y + 6 * std::sin(x * 2 * kPi / 64.0) + 5 * TileNoise(x / 16.0, y / 16.0, 8, 3)) *
@@ -257,9 +234,9 @@ Image SandTexture() {
 
 // A 40 x 38 piece of bedrock cobbles in the texture's colours.
 Image BorderPiece(int t) {
-  static const Col kStone[5] = {C8(140, 148, 164), C8(150, 110, 70), C8(200, 218, 240), C8(120, 90, 160),
-                                C8(214, 170, 100)};
-  static const Col kGap[5] = {C8(60, 64, 80), C8(80, 52, 30), C8(110, 130, 170), C8(50, 30, 70), C8(120, 84, 44)};
+  static const Colour kStone[5] = {C8(140, 148, 164), C8(150, 110, 70), C8(200, 218, 240), C8(120, 90, 160),
+                                   C8(214, 170, 100)};
+  static const Colour kGap[5] = {C8(60, 64, 80), C8(80, 52, 30), C8(110, 130, 170), C8(50, 30, 70), C8(120, 84, 44)};
   static const int kEdge[5][3] = {{8, 16, 28}, {15, 26, 6}, {0, 11, 26}, {24, 15, 26}, {31, 24, 5}};
   Canvas cv(40, 38);
   cairo_t* cr = cv.cr();
@@ -275,7 +252,7 @@ Image BorderPiece(int t) {
   const Stone stones[] = {{0, 1, 20, 15},   {20, 2, 20, 14}, {-10, 16, 20, 11}, {10, 15, 20, 12},
                           {0, 27, 20, 11}, {20, 27, 20, 11}};
   for (const auto& s : stones) {
-    const Col col = Scale(kStone[t], rng.Range(0.88, 1.1));
+    const Colour col = Scale(kStone[t], rng.Range(0.88, 1.1));
     for (int dx : {0, 40}) {
       if (s.x + dx >= 40) continue;
       RoundedRect(cr, s.x + dx + 0.8, s.y + 0.8, s.w - 1.6, s.h - 1.6, 4.5);
@@ -295,7 +272,7 @@ Image BorderPiece(int t) {
   }
   Image img = cv.ToImage();
   OutlineInside(img, 0.55, false);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 

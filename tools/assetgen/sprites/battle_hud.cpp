@@ -19,13 +19,13 @@
 //   a 5-frame loop: small enough to sit above the keep.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 Image PowerBar(bool full) {
   Canvas cv(100, 10);
@@ -34,13 +34,9 @@ Image PowerBar(bool full) {
   cairo_save(cr);
   cairo_clip(cr);
   if (full) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 100, 0);
-    cairo_pattern_add_color_stop_rgb(p, 0.0, 0.25, 0.8, 0.25);
-    cairo_pattern_add_color_stop_rgb(p, 0.45, 0.95, 0.9, 0.2);
-    cairo_pattern_add_color_stop_rgb(p, 0.75, 1.0, 0.55, 0.12);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, 0.9, 0.15, 0.1);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    SetLinearStops(cr, 0, 0, 100, 0,
+                   {{0.0, {0.25, 0.8, 0.25}}, {0.45, {0.95, 0.9, 0.2}}, {0.75, {1.0, 0.55, 0.12}},
+                    {1.0, {0.9, 0.15, 0.1}}});
     cairo_paint(cr);
     SetColour(cr, {1, 1, 1}, 0.45);
     cairo_rectangle(cr, 0, 2, 100, 2);
@@ -59,10 +55,7 @@ Image PowerBar(bool full) {
     }
   }
   cairo_restore(cr);
-  Image img = cv.ToImage();
-  OutlineInside(img, full ? 0.45 : 0.5);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedInside(cv, full ? 0.45 : 0.5);
 }
 
 Image SightDot(int size) {
@@ -70,7 +63,7 @@ Image SightDot(int size) {
   cairo_t* cr = cv.cr();
   const double r = size / 2.0;
   const double t = (size - 3) / 6.0;
-  const Col body = Mix(C8(255, 250, 170), C8(240, 70, 40), t);
+  const Colour body = Mix(C8(255, 250, 170), C8(240, 70, 40), t);
   Ellipse(cr, r, r, r, r);
   if (size >= 5) {
     SetBallShade(cr, r, r, r, body);
@@ -80,7 +73,7 @@ Image SightDot(int size) {
   cairo_fill(cr);
   Image img = cv.ToImage(100);
   if (size >= 5) OutlineInside(img, 0.45);
-  SolidBytes(img);
+  SolidRedAndBlue(img);
   return img;
 }
 
@@ -91,22 +84,10 @@ Image WeaponSlot() {
   SetColour(cr, C8(70, 56, 44));
   cairo_fill(cr);
   // bevel: light top and left, dark bottom and right
-  cairo_move_to(cr, 1, 1);
-  cairo_line_to(cr, 21, 1);
-  cairo_line_to(cr, 17, 5);
-  cairo_line_to(cr, 5, 5);
-  cairo_line_to(cr, 5, 17);
-  cairo_line_to(cr, 1, 21);
-  cairo_close_path(cr);
+  Polygon(cr, {{1, 1}, {21, 1}, {17, 5}, {5, 5}, {5, 17}, {1, 21}});
   SetLinear(cr, 0, 0, C8(222, 196, 150), 20, 20, C8(170, 140, 100));
   cairo_fill(cr);
-  cairo_move_to(cr, 21, 1);
-  cairo_line_to(cr, 21, 21);
-  cairo_line_to(cr, 1, 21);
-  cairo_line_to(cr, 5, 17);
-  cairo_line_to(cr, 17, 17);
-  cairo_line_to(cr, 17, 5);
-  cairo_close_path(cr);
+  Polygon(cr, {{21, 1}, {21, 21}, {1, 21}, {5, 17}, {17, 17}, {17, 5}});
   SetLinear(cr, 0, 0, C8(130, 100, 70), 20, 20, C8(92, 68, 46));
   cairo_fill(cr);
   // the recess
@@ -120,10 +101,7 @@ Image WeaponSlot() {
       SetColour(cr, C8(250, 214, 90));
       cairo_fill(cr);
     }
-  Image img = cv.ToImage(1);
-  OutlineInside(img, 0.5);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.5, 1);
 }
 
 Image SightMark(bool ring) {
@@ -147,18 +125,11 @@ Image SightMark(bool ring) {
     SetColour(cr, C8(240, 60, 40));
     cairo_fill(cr);
   } else {
-    cairo_move_to(cr, c, 0.5);
-    cairo_line_to(cr, size - 0.5, c);
-    cairo_line_to(cr, c, size - 0.5);
-    cairo_line_to(cr, 0.5, c);
-    cairo_close_path(cr);
+    Polygon(cr, {{c, 0.5}, {size - 0.5, c}, {c, size - 0.5}, {0.5, c}});
     SetLinear(cr, 0, 0, C8(255, 255, 200), size, size, C8(250, 170, 50));
     cairo_fill(cr);
   }
-  Image img = cv.ToImage(110);
-  OutlineOutside(img, 0.35);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35, 110);
 }
 
 // Turning crosshair ring that breathes; the four ticks repeat every 90
@@ -177,10 +148,7 @@ Image TargetMarker(int frame) {
   for (int k = 0; k < 4; ++k) {
     cairo_save(cr);
     cairo_rotate(cr, k * kPi / 2);
-    cairo_move_to(cr, 5.5 * pulse, 0);
-    cairo_line_to(cr, 12.2, -2.2);
-    cairo_line_to(cr, 12.2, 2.2);
-    cairo_close_path(cr);
+    Polygon(cr, {{5.5 * pulse, 0}, {12.2, -2.2}, {12.2, 2.2}});
     SetColour(cr, C8(255, 230, 90));
     cairo_fill(cr);
     cairo_restore(cr);
@@ -188,10 +156,7 @@ Image TargetMarker(int frame) {
   Ellipse(cr, 0, 0, 1.6, 1.6);
   SetColour(cr, C8(255, 250, 220));
   cairo_fill(cr);
-  Image img = cv.ToImage(110);
-  OutlineOutside(img, 0.3);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.3, 110);
 }
 
 // A turning cog: eight teeth repeat every 45 degrees, five 9-degree steps.
@@ -214,10 +179,7 @@ Image ThinkingCog(int frame) {
   Ellipse(cr, c, c, 1.9, 1.9);
   SetColour(cr, C8(250, 200, 50));
   cairo_fill(cr);
-  Image img = cv.ToImage(120);
-  OutlineOutside(img, 0.3);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.3, 120);
 }
 
 void DrawHud(SpriteSheet& sheet) {

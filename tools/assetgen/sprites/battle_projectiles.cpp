@@ -24,13 +24,13 @@
 #include <cmath>
 #include <functional>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 using Painter = std::function<void(cairo_t*)>;
 
@@ -42,10 +42,7 @@ Image Turned(int size, double degrees, const Painter& paint, double outline = 0.
   cairo_translate(cr, size / 2.0, size / 2.0);
   cairo_rotate(cr, degrees * kPi / 180.0);
   paint(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, outline);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, outline);
 }
 
 // ---- Arrows -----------------------------------------------------------------
@@ -56,20 +53,12 @@ void PaintArrow(cairo_t* cr) {
   SetLinear(cr, -1, 0, C8(220, 170, 100), 1, 0, C8(150, 96, 44));
   cairo_fill(cr);
   // head
-  cairo_move_to(cr, 0, -10.8);
-  cairo_line_to(cr, 3.1, -5.6);
-  cairo_line_to(cr, 0, -6.8);
-  cairo_line_to(cr, -3.1, -5.6);
-  cairo_close_path(cr);
+  Polygon(cr, {{0, -10.8}, {3.1, -5.6}, {0, -6.8}, {-3.1, -5.6}});
   SetLinear(cr, -3, 0, C8(240, 244, 250), 3, 0, C8(140, 150, 170));
   cairo_fill(cr);
   // fletching
   for (int s : {-1, 1}) {
-    cairo_move_to(cr, s * 0.8, 4.5);
-    cairo_line_to(cr, s * 3.4, 7.2);
-    cairo_line_to(cr, s * 3.4, 10.2);
-    cairo_line_to(cr, s * 0.8, 8.2);
-    cairo_close_path(cr);
+    Polygon(cr, {{s * 0.8, 4.5}, {s * 3.4, 7.2}, {s * 3.4, 10.2}, {s * 0.8, 8.2}});
     SetColour(cr, s < 0 ? C8(240, 70, 60) : C8(190, 40, 40));
     cairo_fill(cr);
   }
@@ -84,28 +73,15 @@ void PaintBigArrow(cairo_t* cr) {
   SetColour(cr, C8(250, 200, 60));
   cairo_fill(cr);
   // broad iron head
-  cairo_move_to(cr, 0, -14);
-  cairo_line_to(cr, 4.8, -7.2);
-  cairo_line_to(cr, 1.5, -8.4);
-  cairo_line_to(cr, -1.5, -8.4);
-  cairo_line_to(cr, -4.8, -7.2);
-  cairo_close_path(cr);
+  Polygon(cr, {{0, -14}, {4.8, -7.2}, {1.5, -8.4}, {-1.5, -8.4}, {-4.8, -7.2}});
   SetLinear(cr, -4.8, 0, C8(230, 236, 246), 4.8, 0, C8(110, 118, 140));
   cairo_fill(cr);
   // white and blue fletching
   for (int s : {-1, 1}) {
-    cairo_move_to(cr, s * 1.4, 5.5);
-    cairo_line_to(cr, s * 5, 9.2);
-    cairo_line_to(cr, s * 5, 13.5);
-    cairo_line_to(cr, s * 1.4, 11);
-    cairo_close_path(cr);
+    Polygon(cr, {{s * 1.4, 5.5}, {s * 5.0, 9.2}, {s * 5.0, 13.5}, {s * 1.4, 11}});
     SetColour(cr, s < 0 ? C8(246, 246, 255) : C8(200, 206, 230));
     cairo_fill(cr);
-    cairo_move_to(cr, s * 1.4, 7.8);
-    cairo_line_to(cr, s * 5, 11.2);
-    cairo_line_to(cr, s * 5, 12.4);
-    cairo_line_to(cr, s * 1.4, 9);
-    cairo_close_path(cr);
+    Polygon(cr, {{s * 1.4, 7.8}, {s * 5.0, 11.2}, {s * 5.0, 12.4}, {s * 1.4, 9}});
     SetColour(cr, C8(60, 90, 220));
     cairo_fill(cr);
   }
@@ -125,11 +101,7 @@ void PaintMissile(cairo_t* cr, double flame) {
   }
   // fins
   for (int s : {-1, 1}) {
-    cairo_move_to(cr, s * 2.2, 1.5);
-    cairo_line_to(cr, s * 5, 6.5);
-    cairo_line_to(cr, s * 5, 8.5);
-    cairo_line_to(cr, s * 2.2, 6.8);
-    cairo_close_path(cr);
+    Polygon(cr, {{s * 2.2, 1.5}, {s * 5.0, 6.5}, {s * 5.0, 8.5}, {s * 2.2, 6.8}});
     SetColour(cr, C8(200, 40, 40));
     cairo_fill(cr);
   }
@@ -161,23 +133,14 @@ void PaintMissile(cairo_t* cr, double flame) {
 
 void PaintGimlet(cairo_t* cr) {
   // a long auger: a tapering steel bit with a spiral thread
-  cairo_move_to(cr, 0, -11.5);
-  cairo_line_to(cr, 2.6, -2);
-  cairo_line_to(cr, 2.6, 3);
-  cairo_line_to(cr, -2.6, 3);
-  cairo_line_to(cr, -2.6, -2);
-  cairo_close_path(cr);
+  Polygon(cr, {{0, -11.5}, {2.6, -2}, {2.6, 3}, {-2.6, 3}, {-2.6, -2}});
   SetLinear(cr, -2.6, 0, C8(246, 248, 255), 2.6, 0, C8(120, 128, 150));
   cairo_fill(cr);
   SetColour(cr, C8(70, 76, 96));
   for (int i = 0; i < 6; ++i) {
     const double y = -9.5 + i * 2.2;
     const double half = std::min(2.6, (y + 11.5) * 0.28 + 0.4);
-    cairo_move_to(cr, -half, y + 1.0);
-    cairo_line_to(cr, half, y);
-    cairo_line_to(cr, half, y + 0.8);
-    cairo_line_to(cr, -half, y + 1.8);
-    cairo_close_path(cr);
+    Polygon(cr, {{-half, y + 1.0}, {half, y}, {half, y + 0.8}, {-half, y + 1.8}});
     cairo_fill(cr);
   }
   // brass ferrule and a crossbar handle
@@ -193,7 +156,7 @@ void PaintGimlet(cairo_t* cr) {
 
 // A bomb with a cap and a burning fuse turned by `angle`; the light stays
 // at the upper left while the bomb turns.
-Image Bomb(int size, double r, Col body, double angle, int frame, bool bands) {
+Image Bomb(int size, double r, Colour body, double angle, int frame, bool bands) {
   Canvas cv(size, size);
   cairo_t* cr = cv.cr();
   const double c = size / 2.0;
@@ -235,10 +198,7 @@ Image Bomb(int size, double r, Col body, double angle, int frame, bool bands) {
   SetColour(cr, C8(150, 150, 160));
   cairo_fill(cr);
   cairo_restore(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 // A jester's ball: six coloured gores turning, lit from the upper left.
@@ -258,7 +218,7 @@ Image StripedBall(int size, double r, double angle, double glow) {
   cairo_save(cr);
   Ellipse(cr, c, c, r, r);
   cairo_clip(cr);
-  const Col gores[3] = {C8(150, 60, 220), C8(255, 214, 50), C8(40, 190, 120)};
+  const Colour gores[3] = {C8(150, 60, 220), C8(255, 214, 50), C8(40, 190, 120)};
   for (int k = 0; k < 6; ++k) {
     const double a0 = angle + k * kPi / 3, a1 = a0 + kPi / 3;
     cairo_move_to(cr, c, c);
@@ -279,10 +239,7 @@ Image StripedBall(int size, double r, double angle, double glow) {
   Ellipse(cr, c, c, r * 0.28, r * 0.28);
   SetBallShade(cr, c, c, r * 0.28, C8(255, 240, 180));
   cairo_fill(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 // ---- Balloon ----------------------------------------------------------------
@@ -326,7 +283,7 @@ Image Balloon(double sway, double inflate, int frame) {
   envelope();
   cairo_save(cr);
   cairo_clip(cr);
-  const Col gore[2] = {C8(235, 60, 50), C8(255, 220, 70)};
+  const Colour gore[2] = {C8(235, 60, 50), C8(255, 220, 70)};
   for (int k = -3; k <= 3; ++k) {
     const double x0 = (k - 0.5) * rx / 3.2, x1 = (k + 0.5) * rx / 3.2;
     cairo_rectangle(cr, x0, -ry - 1, x1 - x0, 2 * ry + 2);
@@ -341,30 +298,20 @@ Image Balloon(double sway, double inflate, int frame) {
   cairo_pattern_destroy(p);
   cairo_paint(cr);
   cairo_restore(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.32);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.32);
 }
 
 Image BalloonBomb() {
   Canvas cv(9, 12);
   cairo_t* cr = cv.cr();
   // tail fins up, nose down: it falls
-  cairo_move_to(cr, 2, 1);
-  cairo_line_to(cr, 7, 1);
-  cairo_line_to(cr, 5.5, 4.5);
-  cairo_line_to(cr, 3.5, 4.5);
-  cairo_close_path(cr);
+  Polygon(cr, {{2, 1}, {7, 1}, {5.5, 4.5}, {3.5, 4.5}});
   SetColour(cr, C8(200, 60, 50));
   cairo_fill(cr);
   Ellipse(cr, 4.5, 7, 3.4, 4);
   SetBallShade(cr, 4.5, 7, 3.8, C8(70, 80, 100));
   cairo_fill(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.35);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.35);
 }
 
 // A sparkle over the tip of the big arrow as it is loosed.
@@ -382,10 +329,7 @@ Image BigArrowLaunch(int frame) {
   Star(cr, 7.6, -7.6, s + 1.2, 0.7, 4, frame * 0.3);
   SetColour(cr, C8(255, 255, 220));
   cairo_fill(cr);
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.3);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 void DrawProjectiles(SpriteSheet& sheet) {

@@ -10,13 +10,13 @@
 // colour key over the sky.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 Image RainDrop(int lean) {
   Image img(5, 12);
@@ -63,9 +63,9 @@ Image Cloud(int style, int shape) {
     // a flat base
     RoundedRect(cr, 16 + dx, 38 + dy, 82 * scale, 12 * scale, 6);
   };
-  const Col shadow = style == 1 ? C8(170, 186, 214) : C8(84, 88, 104);
-  const Col mid = style == 1 ? C8(226, 234, 246) : C8(120, 124, 140);
-  const Col light = style == 1 ? C8(255, 255, 255) : C8(160, 164, 178);
+  const Colour shadow = style == 1 ? C8(170, 186, 214) : C8(84, 88, 104);
+  const Colour mid = style == 1 ? C8(226, 234, 246) : C8(120, 124, 140);
+  const Colour light = style == 1 ? C8(255, 255, 255) : C8(160, 164, 178);
   puffPath(0, 0, 1.0);
   SetColour(cr, shadow);
   cairo_fill_preserve(cr);

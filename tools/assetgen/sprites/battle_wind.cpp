@@ -9,13 +9,13 @@
 // the sock stays within about 22 px of its centre.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
-using namespace art;
+using namespace draw;
 
 constexpr int kSockW = 44, kSockH = 40;
 
@@ -46,12 +46,8 @@ Image DrawSock(int strength, int dir) {
   for (int s = 0; s < 4; ++s) {
     const double x0 = len * s / 4, x1 = len * (s + 1) / 4;
     const double ra = r0 + (r1 - r0) * s / 4, rb = r0 + (r1 - r0) * (s + 1) / 4;
-    cairo_move_to(cr, x0, -ra);
-    cairo_line_to(cr, x1, -rb);
-    cairo_line_to(cr, x1, rb);
-    cairo_line_to(cr, x0, ra);
-    cairo_close_path(cr);
-    const Col base = (s % 2 == 0) ? C8(236, 70, 40) : C8(250, 246, 236);
+    Polygon(cr, {{x0, -ra}, {x1, -rb}, {x1, rb}, {x0, ra}});
+    const Colour base = (s % 2 == 0) ? C8(236, 70, 40) : C8(250, 246, 236);
     SetLinear(cr, 0, -r0, Lighter(base, 0.3), 0, r0, Scale(base, 0.6));
     cairo_fill(cr);
   }
@@ -61,10 +57,7 @@ Image DrawSock(int strength, int dir) {
   cairo_fill(cr);
   cairo_restore(cr);
 
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.3);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 // A chevron pointing left (dir -1) or right (dir 1); segment i of 5 shades
@@ -77,21 +70,12 @@ Image DrawSegment(int i, int dir) {
     cairo_translate(cr, 12, 0);
     cairo_scale(cr, -1, 1);
   }
-  cairo_move_to(cr, 2, 1.5);
-  cairo_line_to(cr, 6, 1.5);
-  cairo_line_to(cr, 10.5, 6);
-  cairo_line_to(cr, 6, 10.5);
-  cairo_line_to(cr, 2, 10.5);
-  cairo_line_to(cr, 6.5, 6);
-  cairo_close_path(cr);
+  Polygon(cr, {{2, 1.5}, {6, 1.5}, {10.5, 6}, {6, 10.5}, {2, 10.5}, {6.5, 6}});
   cairo_restore(cr);
-  const Col ramp[5] = {C8(120, 230, 90), C8(200, 240, 70), C8(255, 220, 50), C8(255, 150, 40), C8(240, 60, 40)};
+  const Colour ramp[5] = {C8(120, 230, 90), C8(200, 240, 70), C8(255, 220, 50), C8(255, 150, 40), C8(240, 60, 40)};
   SetLinear(cr, 0, 1, Lighter(ramp[i], 0.35), 0, 11, Scale(ramp[i], 0.75));
   cairo_fill(cr);
-  Image img = cv.ToImage();
-  OutlineInside(img, 0.4);
-  SolidBytes(img);
-  return img;
+  return FinishOutlinedInside(cv, 0.4);
 }
 
 void DrawWind(SpriteSheet& sheet) {

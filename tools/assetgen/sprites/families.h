@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "sprites/image.h"
+#include "sprites/sprite_sheet.h"
 
 namespace assetgen {
 

@@ -2,11 +2,7 @@
 // fills the frames nobody drew with a 1 x 1 placeholder (a frame of width 0
 // would end the set early), reports the frames the game needs that are still
 // missing, and writes the six sprite files.
-//
-// With TORVANE_SPRITE_PREVIEW=DIR set it also writes contact sheets and a
-// battlefield mock-up as PNG files into DIR, for looking at the art.
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,7 +10,6 @@
 
 #include "assetgen.h"
 #include "gfx/sprite_encoder.h"
-#include "sprites/art_preview.h"
 #include "sprites/families.h"
 
 namespace assetgen {
@@ -103,19 +98,19 @@ constexpr Required kRequired[] = {
 int Index(SpriteFile f) { return static_cast<int>(f); }
 
 // A placeholder for a frame nobody drew: one near-black pixel.
-Image Placeholder() {
-  Image img(1, 1);
-  img.at(0, 0) = Rgb5(1, 1, 1);
+draw::Image Placeholder() {
+  draw::Image img(1, 1);
+  img.at(0, 0) = draw::Rgb5(1, 1, 1);
   return img;
 }
 
 // The large pictures the game builds at run time are stored blank.
 void DrawBlankPictures(SpriteSheet& sheet) {
-  for (int frame : {1, 465, 495}) sheet.Put(frame, Image(1536, 768));
+  for (int frame : {1, 465, 495}) sheet.Put(frame, draw::Image(1536, 768));
 }
 
 void DrawBlankTiles(SpriteSheet& sheet) {
-  for (int k = 0; k < 24; ++k) sheet.Put(k, Image(256, 192));
+  for (int k = 0; k < 24; ++k) sheet.Put(k, draw::Image(256, 192));
 }
 
 const bool registeredBlank = RegisterFamily({"blank pictures", SpriteFile::Small, &DrawBlankPictures});
@@ -198,11 +193,6 @@ int RunSprites(const std::string& outDir) {
   std::filesystem::create_directories(outDir, ec);
   for (const auto& info : kFiles)
     if (!WriteSheet(sheets[Index(info.file)], std::filesystem::path(outDir) / info.name)) return 1;
-
-  if (const char* preview = std::getenv("TORVANE_SPRITE_PREVIEW"); preview && *preview) {
-    WritePreview(sheets[Index(SpriteFile::Small)], sheets[Index(SpriteFile::It1)], sheets[Index(SpriteFile::It2)],
-                 sheets[Index(SpriteFile::It3)], preview);
-  }
   return 0;
 }
 

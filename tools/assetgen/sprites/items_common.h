@@ -9,18 +9,18 @@
 // into the ground (which is drawn over it) and never floats.
 #pragma once
 
-#include "sprites/image.h"
+#include "sprites/sprite_sheet.h"
 
 namespace assetgen {
 
-inline Image ItemProbe(int width, int footX) {
-  Image probe(width, 10);
+inline draw::Image ItemProbe(int width, int footX) {
+  draw::Image probe(width, 10);
   for (int y = 0; y < 10; ++y)
     for (int x = footX; x < footX + 8 && x < width; ++x) probe.at(x, y) = 0x7FFF;
   return probe;
 }
 
-inline void PutItem(SpriteSheet& sheet, int group, Image picture, int leftFootX, int rightFootX) {
+inline void PutItem(SpriteSheet& sheet, int group, draw::Image picture, int leftFootX, int rightFootX) {
   const int w = picture.w;
   sheet.Put(3 * group, std::move(picture));
   sheet.Put(3 * group + 1, ItemProbe(w, leftFootX));

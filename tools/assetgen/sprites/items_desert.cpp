@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 #include "sprites/items_common.h"
 #include "sprites/items_paint.h"
@@ -15,14 +15,7 @@
 namespace assetgen {
 namespace {
 
-using namespace art;
-
-Image Finish(Canvas& cv) {
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.3);
-  SolidBytes(img);
-  return img;
-}
+using namespace draw;
 
 Image Palm() {
   Canvas cv(80, 93);
@@ -58,7 +51,7 @@ Image Palm() {
     SetBallShade(cr, x, y, 2.6, C8(130, 90, 50));
     cairo_fill(cr);
   }
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Cactus() {
@@ -94,7 +87,7 @@ Image Cactus() {
     SetColour(cr, C8(255, 230, 90));
     cairo_fill(cr);
   }
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 // Sandstone in layered bands clipped to the current path.
@@ -126,7 +119,7 @@ Image RockArch() {
   cairo_curve_to(cr, 34, 38, 30, 60, 30, 88);
   cairo_close_path(cr);
   Sandstone(cr, 0, 0, 96, 89);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Columns() {
@@ -171,7 +164,7 @@ Image Columns() {
   RoundedRect(cr, 28, 72, 20, 8, 2);
   SetLinear(cr, 28, 72, C8(240, 234, 224), 48, 80, C8(160, 150, 140));
   cairo_fill(cr);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 void DrawDesert(SpriteSheet& sheet) {

@@ -7,7 +7,8 @@
 // walls or tower base.
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
+#include "draw/noise.h"
 #include "sprites/families.h"
 #include "sprites/items_common.h"
 #include "sprites/items_paint.h"
@@ -15,14 +16,7 @@
 namespace assetgen {
 namespace {
 
-using namespace art;
-
-Image Finish(Canvas& cv) {
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.3);
-  SolidBytes(img);
-  return img;
-}
+using namespace draw;
 
 Image Oak() {
   Canvas cv(84, 103);
@@ -45,18 +39,14 @@ Image Oak() {
     SetBallShade(cr, x, y, 2.2, C8(230, 50, 40));
     cairo_fill(cr);
   }
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Windmill() {
   Canvas cv(80, 92);
   cairo_t* cr = cv.cr();
   // tapered stone tower
-  cairo_move_to(cr, 30, 36);
-  cairo_line_to(cr, 50, 36);
-  cairo_line_to(cr, 54, 91);
-  cairo_line_to(cr, 26, 91);
-  cairo_close_path(cr);
+  Polygon(cr, {{30, 36}, {50, 36}, {54, 91}, {26, 91}});
   cairo_save(cr);
   cairo_clip(cr);
   SetLinear(cr, 26, 0, C8(236, 226, 206), 54, 0, C8(170, 156, 136));
@@ -68,11 +58,7 @@ Image Windmill() {
   }
   cairo_restore(cr);
   // door and window
-  cairo_move_to(cr, 36, 91);
-  cairo_line_to(cr, 36, 78);
-  cairo_arc(cr, 40, 78, 4, kPi, 2 * kPi);
-  cairo_line_to(cr, 44, 91);
-  cairo_close_path(cr);
+  Arch(cr, 36, 74, 8, 17);
   SetColour(cr, C8(120, 72, 40));
   cairo_fill(cr);
   Ellipse(cr, 40, 56, 3, 3.5);
@@ -108,7 +94,7 @@ Image Windmill() {
   SetBallShade(cr, 0, 0, 2.6, C8(120, 90, 60));
   cairo_fill(cr);
   cairo_restore(cr);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Pine() {
@@ -116,7 +102,7 @@ Image Pine() {
   cairo_t* cr = cv.cr();
   items::Trunk(cr, 26, 70, 101, 6, 16, C8(130, 84, 50));
   items::ConiferTiers(cr, 26, 2, 84, 48, 5, C8(50, 130, 80), false);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Cottage() {
@@ -177,7 +163,7 @@ Image Cottage() {
     cairo_stroke(cr);
   }
   cairo_restore(cr);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image RuinedTower() {
@@ -191,12 +177,7 @@ Image RuinedTower() {
   cairo_close_path(cr);
   cairo_save(cr);
   cairo_clip(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(10, 0, 46, 0);
-  cairo_pattern_add_color_stop_rgb(p, 0.0, 0.66, 0.64, 0.62);
-  cairo_pattern_add_color_stop_rgb(p, 0.3, 0.84, 0.82, 0.78);
-  cairo_pattern_add_color_stop_rgb(p, 1.0, 0.45, 0.43, 0.44);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
+  SetLinearStops(cr, 10, 0, 46, 0, {{0.0, {0.66, 0.64, 0.62}}, {0.3, {0.84, 0.82, 0.78}}, {1.0, {0.45, 0.43, 0.44}}});
   cairo_paint(cr);
   SetColour(cr, C8(100, 96, 100), 0.6);
   for (int row = 0; row < 20; ++row) {
@@ -218,14 +199,10 @@ Image RuinedTower() {
   }
   cairo_restore(cr);
   // dark arched window
-  cairo_move_to(cr, 24, 52);
-  cairo_line_to(cr, 24, 42);
-  cairo_arc(cr, 28, 42, 4, kPi, 2 * kPi);
-  cairo_line_to(cr, 32, 52);
-  cairo_close_path(cr);
+  Arch(cr, 24, 38, 8, 14);
   SetColour(cr, C8(50, 40, 56));
   cairo_fill(cr);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 void DrawMeadow(SpriteSheet& sheet) {

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "draw/noise.h"
+
 namespace assetgen::items {
 
-using namespace art;
+using namespace draw;
 
-void Trunk(cairo_t* cr, double cx, double top, double bottom, double topW, double rootW, Col bark) {
+void Trunk(cairo_t* cr, double cx, double top, double bottom, double topW, double rootW, Colour bark) {
   const double flare = bottom - 12;
   cairo_move_to(cr, cx - topW / 2, top);
   cairo_line_to(cr, cx + topW / 2, top);
@@ -17,13 +19,8 @@ void Trunk(cairo_t* cr, double cx, double top, double bottom, double topW, doubl
   cairo_close_path(cr);
   cairo_save(cr);
   cairo_clip(cr);
-  cairo_pattern_t* p = cairo_pattern_create_linear(cx - rootW / 2, 0, cx + rootW / 2, 0);
-  const Col hi = Lighter(bark, 0.3), dk = Scale(bark, 0.55);
-  cairo_pattern_add_color_stop_rgb(p, 0.0, bark.r, bark.g, bark.b);
-  cairo_pattern_add_color_stop_rgb(p, 0.3, hi.r, hi.g, hi.b);
-  cairo_pattern_add_color_stop_rgb(p, 1.0, dk.r, dk.g, dk.b);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
+  SetLinearStops(cr, cx - rootW / 2, 0, cx + rootW / 2, 0,
+                 {{0.0, bark}, {0.3, Lighter(bark, 0.3)}, {1.0, Scale(bark, 0.55)}});
   cairo_paint(cr);
   // bark grooves
   SetColour(cr, Scale(bark, 0.5), 0.8);
@@ -36,7 +33,7 @@ void Trunk(cairo_t* cr, double cx, double top, double bottom, double topW, doubl
   cairo_restore(cr);
 }
 
-void LeafyCrown(cairo_t* cr, double cx, double cy, double rx, double ry, Col leaf, uint32_t seed) {
+void LeafyCrown(cairo_t* cr, double cx, double cy, double rx, double ry, Colour leaf, uint32_t seed) {
   Rng rng(seed);
   struct Blob {
     double x, y, r;
@@ -73,7 +70,7 @@ void LeafyCrown(cairo_t* cr, double cx, double cy, double rx, double ry, Col lea
   cairo_restore(cr);
 }
 
-void ConiferTiers(cairo_t* cr, double cx, double top, double bottom, double width, int tiers, Col needle,
+void ConiferTiers(cairo_t* cr, double cx, double top, double bottom, double width, int tiers, Colour needle,
                   bool snow) {
   const double step = (bottom - top) / (tiers + 0.6);
   for (int i = 0; i < tiers; ++i) {
@@ -87,13 +84,8 @@ void ConiferTiers(cairo_t* cr, double cx, double top, double bottom, double widt
     cairo_close_path(cr);
     cairo_save(cr);
     cairo_clip_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(cx - half, 0, cx + half, 0);
-    const Col hi = Lighter(needle, 0.25), dk = Scale(needle, 0.55);
-    cairo_pattern_add_color_stop_rgb(p, 0.0, needle.r, needle.g, needle.b);
-    cairo_pattern_add_color_stop_rgb(p, 0.35, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1.0, dk.r, dk.g, dk.b);
-    cairo_set_source(cr, p);
-    cairo_pattern_destroy(p);
+    SetLinearStops(cr, cx - half, 0, cx + half, 0,
+                   {{0.0, needle}, {0.35, Lighter(needle, 0.25)}, {1.0, Scale(needle, 0.55)}});
     cairo_fill(cr);
     if (snow) {
       cairo_move_to(cr, cx, t0 - 1);

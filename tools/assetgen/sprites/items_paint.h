@@ -6,20 +6,20 @@
 
 #include <cstdint>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 
 namespace assetgen::items {
 
 // A trunk from (cx, top) down to `bottom`, `topW` wide at the top and
 // flaring into roots `rootW` wide over its last 12 px.
-void Trunk(cairo_t* cr, double cx, double top, double bottom, double topW, double rootW, art::Col bark);
+void Trunk(cairo_t* cr, double cx, double top, double bottom, double topW, double rootW, draw::Colour bark);
 
 // A leafy crown: clusters around (cx, cy) within rx, ry, in three tones.
-void LeafyCrown(cairo_t* cr, double cx, double cy, double rx, double ry, art::Col leaf, uint32_t seed);
+void LeafyCrown(cairo_t* cr, double cx, double cy, double rx, double ry, draw::Colour leaf, uint32_t seed);
 
 // Conifer tiers from `top` to `bottom`, `width` wide at the bottom tier;
 // `snow` lays white on the upper edge of each tier.
-void ConiferTiers(cairo_t* cr, double cx, double top, double bottom, double width, int tiers, art::Col needle,
+void ConiferTiers(cairo_t* cr, double cx, double top, double bottom, double width, int tiers, draw::Colour needle,
                   bool snow);
 
 }  // namespace assetgen::items

@@ -6,7 +6,7 @@
 // items_common.h).
 #include <cmath>
 
-#include "sprites/art_canvas.h"
+#include "draw/canvas.h"
 #include "sprites/families.h"
 #include "sprites/items_common.h"
 #include "sprites/items_paint.h"
@@ -14,21 +14,14 @@
 namespace assetgen {
 namespace {
 
-using namespace art;
-
-Image Finish(Canvas& cv) {
-  Image img = cv.ToImage();
-  OutlineOutside(img, 0.3);
-  SolidBytes(img);
-  return img;
-}
+using namespace draw;
 
 Image SnowyFir() {
   Canvas cv(60, 99);
   cairo_t* cr = cv.cr();
   items::Trunk(cr, 30, 72, 98, 7, 18, C8(120, 80, 52));
   items::ConiferTiers(cr, 30, 2, 82, 56, 5, C8(40, 110, 90), true);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image CrystalCluster() {
@@ -42,25 +35,17 @@ Image CrystalCluster() {
   const Shard shards[] = {{38, 86, 14, 0.0, 0},   {24, 60, 11, -0.35, 1}, {52, 64, 11, 0.3, 2},
                           {14, 36, 8, -0.6, 2},   {62, 40, 8, 0.55, 1},   {32, 40, 8, -0.12, 2},
                           {45, 34, 7, 0.15, 1}};
-  const Col tones[3] = {C8(150, 220, 255), C8(210, 150, 255), C8(255, 150, 220)};
+  const Colour tones[3] = {C8(150, 220, 255), C8(210, 150, 255), C8(255, 150, 220)};
   for (const auto& s : shards) {
     cairo_save(cr);
     cairo_translate(cr, s.x, 90);
     cairo_rotate(cr, s.tilt);
     const double h = s.len, w = s.w;
-    const Col c = tones[s.tone];
-    cairo_move_to(cr, -w / 2, 0);
-    cairo_line_to(cr, -w / 2, -h + w * 0.8);
-    cairo_line_to(cr, 0, -h);
-    cairo_line_to(cr, 0, 0);
-    cairo_close_path(cr);
+    const Colour c = tones[s.tone];
+    Polygon(cr, {{-w / 2, 0}, {-w / 2, -h + w * 0.8}, {0, -h}, {0, 0}});
     SetLinear(cr, -w / 2, 0, Lighter(c, 0.45), 0, 0, c);
     cairo_fill(cr);
-    cairo_move_to(cr, 0, 0);
-    cairo_line_to(cr, 0, -h);
-    cairo_line_to(cr, w / 2, -h + w * 0.8);
-    cairo_line_to(cr, w / 2, 0);
-    cairo_close_path(cr);
+    Polygon(cr, {{0, 0}, {0, -h}, {w / 2, -h + w * 0.8}, {w / 2, 0}});
     SetLinear(cr, 0, 0, Scale(c, 0.75), w / 2, 0, Scale(c, 0.5));
     cairo_fill(cr);
     cairo_rectangle(cr, -w / 2 + 1.5, -h + w * 0.9, 1.2, h * 0.6);
@@ -75,7 +60,7 @@ Image CrystalCluster() {
   cairo_close_path(cr);
   SetLinear(cr, 6, 82, C8(150, 140, 170), 70, 99, C8(80, 72, 100));
   cairo_fill(cr);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Snowman() {
@@ -113,10 +98,7 @@ Image Snowman() {
     Ellipse(cr, x, 29.5, 1.2, 1.2);
     cairo_fill(cr);
   }
-  cairo_move_to(cr, 26, 32);
-  cairo_line_to(cr, 35, 34);
-  cairo_line_to(cr, 26, 35);
-  cairo_close_path(cr);
+  Polygon(cr, {{26, 32}, {35, 34}, {26, 35}});
   SetColour(cr, C8(250, 140, 40));
   cairo_fill(cr);
   // top hat
@@ -127,7 +109,7 @@ Image Snowman() {
   cairo_rectangle(cr, 20, 18, 12, 2);
   SetColour(cr, C8(200, 50, 60));
   cairo_fill(cr);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 Image Toadstool() {
@@ -167,7 +149,7 @@ Image Toadstool() {
   }
   cairo_restore(cr);
   cairo_new_path(cr);
-  return Finish(cv);
+  return FinishOutlinedOutside(cv, 0.3);
 }
 
 void DrawWinter(SpriteSheet& sheet) {

@@ -11,11 +11,9 @@
 
 namespace assetgen::ui {
 
+using namespace draw;
+
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-double Clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
 cairo_font_face_t* BoldFace() {
   static cairo_font_face_t* face = [] {
@@ -33,54 +31,6 @@ cairo_font_face_t* BoldFace() {
 }
 
 }  // namespace
-
-Rgb Mix(Rgb a, Rgb b, double t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-Rgb Scale(Rgb a, double k) { return {Clamp01(a.r * k), Clamp01(a.g * k), Clamp01(a.b * k)}; }
-
-void SetColour(cairo_t* cr, Rgb c, double alpha) {
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
-
-Canvas::Canvas(int w, int h) : w_(w), h_(h) {
-  surface_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  cr_ = cairo_create(surface_);
-  cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
-}
-
-Canvas::~Canvas() {
-  cairo_destroy(cr_);
-  cairo_surface_destroy(surface_);
-}
-
-Image Canvas::ToImage(int alphaThreshold) const { return FromCairo(surface_, alphaThreshold); }
-
-Image Canvas::ToDitheredImage(int alphaThreshold) const {
-  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  cairo_surface_flush(surface_);
-  const unsigned char* data = cairo_image_surface_get_data(surface_);
-  const int stride = cairo_image_surface_get_stride(surface_);
-  Image img(w_, h_);
-  for (int y = 0; y < h_; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-    for (int x = 0; x < w_; ++x) {
-      const uint32_t p = row[x];
-      const int a = static_cast<int>(p >> 24);
-      if (a < alphaThreshold || a == 0) continue;
-      const int offset = kBayer[y & 3][x & 3] / 2;  // 0..7 of the 8 steps between two 5-bit levels
-      auto level = [&](int shift) {
-        const int v = static_cast<int>((p >> shift) & 0xFF) * 255 / a;
-        return std::min(31, (std::min(v, 255) + offset) >> 3);
-      };
-      int r = level(16), g = level(8), b = level(0);
-      if (r == 0 && g == 0 && b == 0) r = g = b = 1;
-      img.at(x, y) = Rgb5(r, g, b);
-    }
-  }
-  return img;
-}
 
 void UseBoldFace(cairo_t* cr, double size) {
   cairo_set_font_face(cr, BoldFace());
@@ -141,23 +91,9 @@ void DrawText(cairo_t* cr, const std::string& text, double cx, double cy, const 
     cairo_set_line_width(cr, style.outlineWidth);
     cairo_stroke_preserve(cr);
   }
-  cairo_pattern_t* grad = cairo_pattern_create_linear(0, cy - box.h / 2, 0, cy + box.h / 2);
-  cairo_pattern_add_color_stop_rgb(grad, 0, style.top.r, style.top.g, style.top.b);
-  cairo_pattern_add_color_stop_rgb(grad, 1, style.bottom.r, style.bottom.g, style.bottom.b);
-  cairo_set_source(cr, grad);
+  SetLinear(cr, 0, cy - box.h / 2, style.top, 0, cy + box.h / 2, style.bottom);
   cairo_fill(cr);
-  cairo_pattern_destroy(grad);
   cairo_restore(cr);
-}
-
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
-  r = std::min({r, w / 2, h / 2});
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -kPi / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, kPi / 2);
-  cairo_arc(cr, x + r, y + h - r, r, kPi / 2, kPi);
-  cairo_arc(cr, x + r, y + r, r, kPi, 3 * kPi / 2);
-  cairo_close_path(cr);
 }
 
 void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateStyle& s) {
@@ -168,26 +104,17 @@ void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateS
   cairo_fill(cr);
   // Rim: light on the upper left, dark on the lower right.
   RoundedRect(cr, x + 1, y + 1, w - 2, h - 2, s.radius - 1);
-  cairo_pattern_t* rim = cairo_pattern_create_linear(x, y, x + w * 0.25, y + h);
-  cairo_pattern_add_color_stop_rgb(rim, 0, s.rimLight.r, s.rimLight.g, s.rimLight.b);
-  const Rgb mid = Mix(s.rimLight, s.rimDark, 0.45);
-  cairo_pattern_add_color_stop_rgb(rim, 0.5, mid.r, mid.g, mid.b);
-  cairo_pattern_add_color_stop_rgb(rim, 1, s.rimDark.r, s.rimDark.g, s.rimDark.b);
-  cairo_set_source(cr, rim);
+  SetLinearStops(cr, x, y, x + w * 0.25, y + h,
+                 {{0, s.rimLight}, {0.5, Mix(s.rimLight, s.rimDark, 0.45)}, {1, s.rimDark}});
   cairo_fill(cr);
-  cairo_pattern_destroy(rim);
   // Inner dark line and face.
   const double in = 1 + s.rim;
   RoundedRect(cr, x + in, y + in, w - 2 * in, h - 2 * in, std::max(1.0, s.radius - in));
   SetColour(cr, Scale(s.rimDark, 0.45));
   cairo_fill(cr);
   RoundedRect(cr, x + in + 1, y + in + 1, w - 2 * in - 2, h - 2 * in - 2, std::max(1.0, s.radius - in - 1));
-  cairo_pattern_t* face = cairo_pattern_create_linear(0, y + in, 0, y + h - in);
-  cairo_pattern_add_color_stop_rgb(face, 0, s.faceTop.r, s.faceTop.g, s.faceTop.b);
-  cairo_pattern_add_color_stop_rgb(face, 1, s.faceBottom.r, s.faceBottom.g, s.faceBottom.b);
-  cairo_set_source(cr, face);
+  SetLinear(cr, 0, y + in, s.faceTop, 0, y + h - in, s.faceBottom);
   cairo_fill(cr);
-  cairo_pattern_destroy(face);
   // Gloss on the upper half of the face.
   if (s.gloss > 0) {
     const double gx = x + in + 3, gy = y + in + 2, gw = w - 2 * in - 6, gh = (h - 2 * in) * 0.42;
@@ -202,35 +129,40 @@ void DrawPlate(cairo_t* cr, double x, double y, double w, double h, const PlateS
   cairo_restore(cr);
 }
 
-double Hash01(int x, int y, uint32_t seed) {
-  uint32_t h = static_cast<uint32_t>(x) * 0x8DA6B343u ^ static_cast<uint32_t>(y) * 0xD8163841u ^ seed * 0xCB1AB31Fu;
-  h ^= h >> 13;
-  h *= 0x5BD1E995u;
-  h ^= h >> 15;
-  return (h & 0xFFFFFF) / 16777216.0;
+PlateStyle MenuPlate(bool lit, double radius) {
+  PlateStyle p;
+  p.radius = radius;
+  if (lit) {
+    p.faceTop = Hex(0xFFA04A);
+    p.faceBottom = Hex(0xC0281A);
+    p.rimLight = Hex(0xFFFBD0);
+    p.rimDark = Hex(0xC07818);
+    p.gloss = 0.3;
+  } else {
+    p.faceTop = Hex(0x4E82E8);
+    p.faceBottom = Hex(0x1A2E80);
+  }
+  return p;
 }
 
-double TileNoise(double x, double y, int cell, int period, uint32_t seed) {
-  const int n = period / cell;  // lattice points per period
-  const double fx = x / cell, fy = y / cell;
-  const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-  const double tx = fx - ix, ty = fy - iy;
-  auto at = [&](int i, int j) { return Hash01(((i % n) + n) % n, ((j % n) + n) % n, seed); };
-  auto smooth = [](double t) { return t * t * (3 - 2 * t); };
-  const double sx = smooth(tx), sy = smooth(ty);
-  const double a = at(ix, iy) + (at(ix + 1, iy) - at(ix, iy)) * sx;
-  const double b = at(ix, iy + 1) + (at(ix + 1, iy + 1) - at(ix, iy + 1)) * sx;
-  return a + (b - a) * sy;
+TextStyle MenuText(bool lit, double size) {
+  TextStyle t;
+  t.size = size;
+  t.outlineWidth = 3.4;
+  t.shadowDx = 2;
+  t.shadowDy = 2;
+  t.shadowAlpha = 0.6;
+  if (lit) {
+    t.top = Hex(0xFFFFFF);
+    t.bottom = Hex(0xFFE860);
+  }
+  return t;
 }
 
-void DrawSky(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb horizon) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, y, 0, y + h);
-  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, horizon.r, horizon.g, horizon.b);
+void DrawSky(cairo_t* cr, double x, double y, double w, double h, Colour top, Colour horizon) {
   cairo_rectangle(cr, x, y, w, h);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, y, top, 0, y + h, horizon);
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
 }
 
 void DrawCloud(cairo_t* cr, double cx, double cy, double s) {
@@ -278,7 +210,7 @@ void DrawSun(cairo_t* cr, double cx, double cy, double r) {
 }
 
 void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, double waves, double phase,
-              double bottom, Rgb top, Rgb low) {
+              double bottom, Colour top, Colour low) {
   auto yAt = [&](double x) {
     const double t = (x - x0) / (x1 - x0);
     return baseY - amp * (0.65 * std::sin(waves * 2 * kPi * t + phase) + 0.35 * std::sin(waves * 4.3 * kPi * t + phase * 1.7));
@@ -289,26 +221,22 @@ void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, doubl
   for (double x = x0; x <= x1 + 0.01; x += 2) cairo_line_to(cr, x, yAt(x));
   cairo_line_to(cr, x1, bottom);
   cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, baseY - amp, 0, bottom);
-  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, baseY - amp, top, 0, bottom, low);
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   cairo_set_line_width(cr, 1.2);
   SetColour(cr, Scale(low, 0.55));
   cairo_stroke(cr);
   // The lit edge along the top.
   cairo_new_path(cr);
   for (double x = x0; x <= x1 + 0.01; x += 2) cairo_line_to(cr, x, yAt(x) + 2);
-  const Rgb lit = Mix(top, Hex(0xFFFFC0), 0.45);
+  const Colour lit = Mix(top, Hex(0xFFFFC0), 0.45);
   SetColour(cr, lit, 0.9);
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
   cairo_restore(cr);
 }
 
-void DrawMound(cairo_t* cr, double cx, double topY, double hw, double bottom, Rgb top, Rgb low) {
+void DrawMound(cairo_t* cr, double cx, double topY, double hw, double bottom, Colour top, Colour low) {
   auto outline = [&](double dy) {
     cairo_new_path(cr);
     cairo_move_to(cr, cx - hw, bottom);
@@ -318,12 +246,8 @@ void DrawMound(cairo_t* cr, double cx, double topY, double hw, double bottom, Rg
   cairo_save(cr);
   outline(0);
   cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, topY, 0, bottom);
-  cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, low.r, low.g, low.b);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, topY, top, 0, bottom, low);
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   outline(0);
   SetColour(cr, Scale(low, 0.55));
   cairo_set_line_width(cr, 1.2);
@@ -361,7 +285,7 @@ void DrawTree(cairo_t* cr, double x, double groundY, double s) {
   cairo_restore(cr);
 }
 
-void DrawPennant(cairo_t* cr, double x, double y, double h, Rgb colour, double wave) {
+void DrawPennant(cairo_t* cr, double x, double y, double h, Colour colour, double wave) {
   cairo_save(cr);
   cairo_set_line_width(cr, std::max(1.0, h * 0.07));
   SetColour(cr, Hex(0x5A3A1A));
@@ -388,12 +312,8 @@ void StoneFace(cairo_t* cr, double x, double y, double w, double h, double cours
   cairo_save(cr);
   cairo_rectangle(cr, x, y, w, h);
   cairo_clip_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.93, 0.88, 0.78);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.66, 0.60, 0.55);
-  cairo_set_source(cr, g);
+  SetLinear(cr, x, 0, Colour{0.93, 0.88, 0.78}, x + w, 0, Colour{0.66, 0.60, 0.55});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   if (course >= 2.5) {
     cairo_set_line_width(cr, std::max(0.6, course * 0.12));
     SetColour(cr, Hex(0x6E6258), 0.55);
@@ -431,18 +351,9 @@ void Battlements(cairo_t* cr, double x, double y, double w, double merlon) {
   cairo_close_path(cr);
 }
 
-void Window(cairo_t* cr, double cx, double top, double w, double h) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, cx - w / 2, top + h);
-  cairo_line_to(cr, cx - w / 2, top + w / 2);
-  cairo_arc(cr, cx, top + w / 2, w / 2, kPi, 2 * kPi);
-  cairo_line_to(cr, cx + w / 2, top + h);
-  cairo_close_path(cr);
-}
-
 }  // namespace
 
-void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Rgb banner) {
+void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Colour banner) {
   cairo_save(cr);
   cairo_translate(cr, cx, groundY);
   cairo_scale(cr, s, s);
@@ -476,28 +387,21 @@ void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Rgb banner) {
     cairo_stroke(cr);
     // Conical roof.
     cairo_new_path(cr);
-    cairo_move_to(cr, tx - 3, ttop - 6);
-    cairo_line_to(cr, tx + tw / 2, ttop - 30);
-    cairo_line_to(cr, tx + tw + 3, ttop - 6);
-    cairo_close_path(cr);
-    cairo_pattern_t* roof = cairo_pattern_create_linear(tx - 3, 0, tx + tw + 3, 0);
-    cairo_pattern_add_color_stop_rgb(roof, 0, 0.95, 0.38, 0.28);
-    cairo_pattern_add_color_stop_rgb(roof, 1, 0.55, 0.12, 0.12);
-    cairo_set_source(cr, roof);
+    Polygon(cr, {{tx - 3, ttop - 6}, {tx + tw / 2, ttop - 30}, {tx + tw + 3, ttop - 6}});
+    SetLinear(cr, tx - 3, 0, Colour{0.95, 0.38, 0.28}, tx + tw + 3, 0, Colour{0.55, 0.12, 0.12});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(roof);
     SetColour(cr, kInk);
     cairo_stroke(cr);
     DrawPennant(cr, tx + tw / 2, ttop - 29, 16, banner, side);
     // Tower window.
-    Window(cr, tx + tw / 2, ttop + 10, 6, 11);
+    Arch(cr, tx + tw / 2 - 3, ttop + 10, 6, 11);
     SetColour(cr, Hex(0x2A1E3A));
     cairo_fill_preserve(cr);
     SetColour(cr, kInk);
     cairo_stroke(cr);
   }
   // Gate.
-  Window(cr, 0, -24, 18, 24);
+  Arch(cr, -9, -24, 18, 24);
   SetColour(cr, Hex(0x6B3F1D));
   cairo_fill_preserve(cr);
   SetColour(cr, kInk);
@@ -511,7 +415,7 @@ void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Rgb banner) {
   cairo_stroke(cr);
   // Keep windows and a banner hanging from the wall.
   for (int i = -1; i <= 1; i += 2) {
-    Window(cr, i * 17, -34, 6, 10);
+    Arch(cr, i * 17 - 3, -34, 6, 10);
     SetColour(cr, Hex(0x2A1E3A));
     cairo_fill_preserve(cr);
     SetColour(cr, kInk);
@@ -519,50 +423,12 @@ void DrawCastle(cairo_t* cr, double cx, double groundY, double s, Rgb banner) {
     cairo_stroke(cr);
   }
   cairo_new_path(cr);
-  cairo_move_to(cr, -6, -39);
-  cairo_line_to(cr, 6, -39);
-  cairo_line_to(cr, 6, -28);
-  cairo_line_to(cr, 0, -31);
-  cairo_line_to(cr, -6, -28);
-  cairo_close_path(cr);
+  Polygon(cr, {{-6, -39}, {6, -39}, {6, -28}, {0, -31}, {-6, -28}});
   SetColour(cr, banner);
   cairo_fill_preserve(cr);
   SetColour(cr, kInk);
   cairo_stroke(cr);
   cairo_restore(cr);
-}
-
-void SolidBytes(Image& img) {
-  for (uint16_t& p : img.px) {
-    if (p == 0) continue;
-    if ((p & 0x00FF) == 0) p |= 0x0001;  // blue + 1
-    if ((p & 0xFF00) == 0) p |= 0x0400;  // red + 1
-  }
-}
-
-void KeyOut(Image& img, uint16_t colour) {
-  for (uint16_t& p : img.px)
-    if (p == colour) p = 0;
-}
-
-void MakeOpaque(Image& img, uint16_t fill) {
-  for (uint16_t& p : img.px)
-    if (p == 0) p = fill;
-}
-
-void Blit(Image& dst, const Image& src, int x, int y, int sx, int sy, int sw, int sh) {
-  if (sw < 0) sw = src.w - sx;
-  if (sh < 0) sh = src.h - sy;
-  for (int j = 0; j < sh; ++j) {
-    const int dy = y + j;
-    if (dy < 0 || dy >= dst.h) continue;
-    for (int i = 0; i < sw; ++i) {
-      const int dx = x + i;
-      if (dx < 0 || dx >= dst.w) continue;
-      const uint16_t p = src.at(sx + i, sy + j);
-      if (p != 0) dst.at(dx, dy) = p;
-    }
-  }
 }
 
 }  // namespace assetgen::ui

@@ -18,6 +18,7 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
 constexpr int kFontFrame = 595;
@@ -42,15 +43,11 @@ constexpr Glyph kGlyphs[] = {
     {'4', 717, 15}, {'5', 738, 14}, {'6', 757, 13}, {'7', 777, 12}, {'8', 794, 12}, {'9', 812, 14},
 };
 
-const Rgb kTop = Hex(0xFFF6B0), kBottom = Hex(0xF29A1C);
+const Colour kTop = Hex(0xFFF6B0), kBottom = Hex(0xF29A1C);
 
 void FillGold(cairo_t* cr) {
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, kBaseline - 13, 0, kBaseline + 1);
-  cairo_pattern_add_color_stop_rgb(g, 0, kTop.r, kTop.g, kTop.b);
-  cairo_pattern_add_color_stop_rgb(g, 1, kBottom.r, kBottom.g, kBottom.b);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, kBaseline - 13, kTop, 0, kBaseline + 1, kBottom);
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
 }
 
 // The brackets have boxes only 3 px wide: a thin curved stroke with its outline.

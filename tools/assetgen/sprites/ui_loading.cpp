@@ -14,15 +14,15 @@
 
 #include <cmath>
 
+#include "draw/noise.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Knight and stone; step 0 (hammer raised) .. 10 (the blow).
 Image Figure(int step) {
@@ -37,12 +37,8 @@ Image Figure(int step) {
   const double lean = 3 * ease;                                   // the body follows the swing
   // Grass.
   cairo_rectangle(cr, 0, 72, W, 8);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, 72, 0, 80);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.55, 0.85, 0.35);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.2, 0.5, 0.15);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, 72, Colour{0.55, 0.85, 0.35}, 0, 80, Colour{0.2, 0.5, 0.15});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   for (int i = 0; i < 25; ++i) {
     const double x = 2 + i * 4 + Hash01(i, 0, 77) * 2;
     cairo_move_to(cr, x, 73);
@@ -57,12 +53,8 @@ Image Figure(int step) {
     RoundedRect(cr, 62, 52, 30, 21, 3);
   };
   block();
-  cairo_pattern_t* s = cairo_pattern_create_linear(62, 52, 92, 73);
-  cairo_pattern_add_color_stop_rgb(s, 0, 0.92, 0.9, 0.86);
-  cairo_pattern_add_color_stop_rgb(s, 1, 0.5, 0.48, 0.5);
-  cairo_set_source(cr, s);
+  SetLinear(cr, 62, 52, Colour{0.92, 0.9, 0.86}, 92, 73, Colour{0.5, 0.48, 0.5});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(s);
   SetColour(cr, Hex(0x303038));
   cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
@@ -92,23 +84,11 @@ Image Figure(int step) {
   // Body: a blue tunic with a yellow emblem.
   const double bx = 33 + lean, by = 40;
   cairo_new_path(cr);
-  cairo_move_to(cr, bx - 8, by);
-  cairo_line_to(cr, bx + 8, by);
-  cairo_line_to(cr, bx + 11, by + 20);
-  cairo_line_to(cr, bx - 11, by + 20);
-  cairo_close_path(cr);
-  cairo_pattern_t* tunic = cairo_pattern_create_linear(bx - 11, 0, bx + 11, 0);
-  cairo_pattern_add_color_stop_rgb(tunic, 0, 0.35, 0.55, 1.0);
-  cairo_pattern_add_color_stop_rgb(tunic, 1, 0.1, 0.2, 0.65);
-  cairo_set_source(cr, tunic);
+  Polygon(cr, {{bx - 8, by}, {bx + 8, by}, {bx + 11, by + 20}, {bx - 11, by + 20}});
+  SetLinear(cr, bx - 11, 0, Colour{0.35, 0.55, 1.0}, bx + 11, 0, Colour{0.1, 0.2, 0.65});
   cairo_fill(cr);
-  cairo_pattern_destroy(tunic);
   cairo_new_path(cr);
-  cairo_move_to(cr, bx, by + 5);
-  cairo_line_to(cr, bx + 4, by + 10);
-  cairo_line_to(cr, bx, by + 15);
-  cairo_line_to(cr, bx - 4, by + 10);
-  cairo_close_path(cr);
+  Polygon(cr, {{bx, by + 5}, {bx + 4, by + 10}, {bx, by + 15}, {bx - 4, by + 10}});
   SetColour(cr, Hex(0xFFE040));
   cairo_fill(cr);
   cairo_rectangle(cr, bx - 10, by + 16, 20, 3);
@@ -161,12 +141,8 @@ Image Figure(int step) {
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   cairo_rectangle(cr, 27, -6, 8, 12);
-  cairo_pattern_t* head = cairo_pattern_create_linear(27, -6, 35, 6);
-  cairo_pattern_add_color_stop_rgb(head, 0, 0.95, 0.95, 1);
-  cairo_pattern_add_color_stop_rgb(head, 1, 0.45, 0.5, 0.6);
-  cairo_set_source(cr, head);
+  SetLinear(cr, 27, -6, Colour{0.95, 0.95, 1}, 35, 6, Colour{0.45, 0.5, 0.6});
   cairo_fill(cr);
-  cairo_pattern_destroy(head);
   cairo_restore(cr);
   // The blow: a star of sparks where the hammer meets the stone.
   if (step == 10) {
@@ -244,12 +220,8 @@ Image PressAnyKey() {
   for (int side = -1; side <= 1; side += 2) {
     const double edge = side < 0 ? 4 : W - 4, inner = side < 0 ? 40 : W - 40;
     cairo_new_path(cr);
-    cairo_move_to(cr, inner, top + 8);
-    cairo_line_to(cr, edge, top + 8);
-    cairo_line_to(cr, edge - side * 14, (top + bottom) / 2 + 4);
-    cairo_line_to(cr, edge, bottom + 8);
-    cairo_line_to(cr, inner, bottom + 8);
-    cairo_close_path(cr);
+    Polygon(cr, {{inner, top + 8}, {edge, top + 8}, {edge - side * 14, (top + bottom) / 2 + 4}, {edge, bottom + 8},
+                 {inner, bottom + 8}});
     SetColour(cr, Hex(0x9A1A1A));
     cairo_fill_preserve(cr);
     SetColour(cr, kInk);
@@ -262,12 +234,8 @@ Image PressAnyKey() {
   cairo_line_to(cr, W - 26, bottom);
   cairo_curve_to(cr, 190, bottom - 8, 110, bottom - 8, 26, bottom);
   cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, top - 6, 0, bottom);
-  cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.45, 0.35);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.72, 0.08, 0.08);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, top - 6, Colour{1, 0.45, 0.35}, 0, bottom, Colour{0.72, 0.08, 0.08});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2.2);
   cairo_stroke(cr);

@@ -12,20 +12,21 @@
 
 #include <cmath>
 
+#include "draw/noise.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kItemW = 320, kItemH = 48;
 constexpr const char* kItemTexts[5] = {"NEW GAME", "OPTIONS", "HELP", "CREDITS", "EXIT"};
 
 // Player colours of the castle designs.
-const Rgb kYellow = Hex(0xFFFF00), kBlue = Hex(0x1030F0);
+const Colour kYellow = Hex(0xFFFF00), kBlue = Hex(0x1030F0);
 
 void TitleText(cairo_t* cr, double cx, double cy, double size) {
   TextStyle t;
@@ -67,7 +68,7 @@ Image DrawBackground() {
   // Flowers in the near meadow.
   for (int i = 0; i < 70; ++i) {
     const double x = Hash01(i, 1, 41) * W, y = 430 + Hash01(i, 2, 41) * 48;
-    const Rgb colours[4] = {Hex(0xFFFFFF), Hex(0xFFE040), Hex(0xFF6A8A), Hex(0xB080FF)};
+    const Colour colours[4] = {Hex(0xFFFFFF), Hex(0xFFE040), Hex(0xFF6A8A), Hex(0xB080FF)};
     cairo_arc(cr, x, y, 1.6, 0, 2 * kPi);
     SetColour(cr, colours[i % 4]);
     cairo_fill(cr);
@@ -87,13 +88,13 @@ Image DrawBackground() {
 }
 
 // A small round gem at each end of an item.
-void Gem(cairo_t* cr, double cx, double cy, double r, Rgb colour, bool lit) {
+void Gem(cairo_t* cr, double cx, double cy, double r, Colour colour, bool lit) {
   cairo_arc(cr, cx, cy, r + 1.2, 0, 2 * kPi);
   SetColour(cr, kInk);
   cairo_fill(cr);
   cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.35, r * 0.1, cx, cy, r);
-  const Rgb light = Mix(colour, Hex(0xFFFFFF), lit ? 0.8 : 0.55);
-  const Rgb dark = Scale(colour, lit ? 0.7 : 0.45);
+  const Colour light = Mix(colour, Hex(0xFFFFFF), lit ? 0.8 : 0.55);
+  const Colour dark = Scale(colour, lit ? 0.7 : 0.45);
   cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
   cairo_pattern_add_color_stop_rgb(g, 0.45, colour.r, colour.g, colour.b);
   cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
@@ -106,36 +107,11 @@ void Gem(cairo_t* cr, double cx, double cy, double r, Rgb colour, bool lit) {
 Image DrawItem(const char* text, bool lit) {
   Canvas canvas(kItemW, kItemH);
   cairo_t* cr = canvas.cr();
-  PlateStyle plate;
-  plate.radius = 16;
-  plate.rim = 3;
-  if (lit) {
-    plate.faceTop = Hex(0xFFA04A);
-    plate.faceBottom = Hex(0xC0281A);
-    plate.rimLight = Hex(0xFFFBD0);
-    plate.rimDark = Hex(0xC07818);
-    plate.gloss = 0.3;
-  } else {
-    plate.faceTop = Hex(0x4E82E8);
-    plate.faceBottom = Hex(0x1A2E80);
-  }
-  DrawPlate(cr, 0, 0, kItemW, kItemH, plate);
+  DrawPlate(cr, 0, 0, kItemW, kItemH, MenuPlate(lit, 16));
   Gem(cr, 22, kItemH / 2.0, 7, lit ? Hex(0x30FF60) : Hex(0x20A040), lit);
   Gem(cr, kItemW - 22, kItemH / 2.0, 7, lit ? Hex(0x30FF60) : Hex(0x20A040), lit);
-  TextStyle t;
-  t.size = 27;
-  t.outlineWidth = 3.4;
-  t.shadowDx = 2;
-  t.shadowDy = 2;
-  t.shadowAlpha = 0.6;
-  if (lit) {
-    t.top = Hex(0xFFFFFF);
-    t.bottom = Hex(0xFFE860);
-  }
-  DrawText(cr, text, kItemW / 2.0, kItemH / 2.0 + 0.5, t);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  DrawText(cr, text, kItemW / 2.0, kItemH / 2.0 + 0.5, MenuText(lit, 27));
+  return FinishSolid(canvas);
 }
 
 void DrawMenu(SpriteSheet& sheet) {

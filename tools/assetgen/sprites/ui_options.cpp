@@ -23,23 +23,18 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
-
-constexpr double kPi = 3.14159265358979323846;
 
 Image TrackPiece() {
   constexpr int w = 40, h = 16;
   Canvas canvas(w, h);
   cairo_t* cr = canvas.cr();
   // The rail: outline rows, a brass band and a dark groove in its middle.
-  auto band = [&](double y0, double y1, Rgb top, Rgb bottom) {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+  auto band = [&](double y0, double y1, Colour top, Colour bottom) {
     cairo_rectangle(cr, 0, y0, w, y1 - y0);
-    cairo_set_source(cr, g);
+    SetLinear(cr, 0, y0, top, 0, y1, bottom);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
   };
   band(2, 3, kInk, kInk);
   band(3, 13, Hex(0xFFE9A0), Hex(0x9A5A12));
@@ -79,9 +74,7 @@ Image Knob() {
     SetColour(cr, Hex(0xFFB0A0));
     cairo_stroke(cr);
   }
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 Image Label(const char* text) {
@@ -104,19 +97,7 @@ Image ExitButton(bool lit) {
   constexpr int w = 160, h = 44;
   Canvas canvas(w, h);
   cairo_t* cr = canvas.cr();
-  PlateStyle p;
-  p.radius = 15;
-  if (lit) {
-    p.faceTop = Hex(0xFFA04A);
-    p.faceBottom = Hex(0xC0281A);
-    p.rimLight = Hex(0xFFFBD0);
-    p.rimDark = Hex(0xC07818);
-    p.gloss = 0.3;
-  } else {
-    p.faceTop = Hex(0x4E82E8);
-    p.faceBottom = Hex(0x1A2E80);
-  }
-  DrawPlate(cr, 0, 0, w, h, p);
+  DrawPlate(cr, 0, 0, w, h, MenuPlate(lit, 15));
   // A curved "back" arrow before the text.
   const double ax = 30, ay = h / 2.0 + 1;
   for (int pass = 0; pass < 2; ++pass) {
@@ -126,10 +107,7 @@ Image ExitButton(bool lit) {
     SetColour(cr, pass == 0 ? kInk : Hex(0xFFE27A));
     cairo_stroke(cr);
     cairo_new_path(cr);
-    cairo_move_to(cr, ax - 8, ay - 8);
-    cairo_line_to(cr, ax + 3, ay - 15);
-    cairo_line_to(cr, ax + 3, ay - 1);
-    cairo_close_path(cr);
+    Polygon(cr, {{ax - 8, ay - 8}, {ax + 3, ay - 15}, {ax + 3, ay - 1}});
     if (pass == 0) {
       cairo_set_line_width(cr, 3);
       cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
@@ -137,20 +115,8 @@ Image ExitButton(bool lit) {
     }
     cairo_fill(cr);
   }
-  TextStyle t;
-  t.size = 25;
-  t.outlineWidth = 3.4;
-  t.shadowDx = 2;
-  t.shadowDy = 2;
-  t.shadowAlpha = 0.6;
-  if (lit) {
-    t.top = Hex(0xFFFFFF);
-    t.bottom = Hex(0xFFE860);
-  }
-  DrawText(cr, "BACK", w / 2.0 + 12, h / 2.0 + 0.5, t);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  DrawText(cr, "BACK", w / 2.0 + 12, h / 2.0 + 0.5, MenuText(lit, 25));
+  return FinishSolid(canvas);
 }
 
 void DrawOptions(SpriteSheet& sheet) {

@@ -18,31 +18,31 @@
 
 #include <cmath>
 
+#include "draw/noise.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
-
-constexpr double kPi = 3.14159265358979323846;
 
 Image DrawFillTile() {
   constexpr int kTile = 256, kCell = 64;
   Canvas canvas(kTile, kTile);
-  const Rgb base = Hex(0x1F2452), deep = Hex(0x161A3E);
+  const Colour base = Hex(0x1F2452), deep = Hex(0x161A3E);
   canvas.PaintPixels([&](int x, int y) {
-    const double n = TileNoise(x, y, 32, kTile, 7) * 0.6 + TileNoise(x, y, 8, kTile, 8) * 0.4;
+    const double n = PixelNoise(x, y, 32, kTile, 7) * 0.6 + PixelNoise(x, y, 8, kTile, 8) * 0.4;
     const double grain = Hash01(x, y, 9) - 0.5;
-    Rgb c = Mix(deep, base, n);
+    Colour c = Mix(deep, base, n);
     c = Scale(c, 1.0 + grain * 0.06);
     return c;
   });
   cairo_t* cr = canvas.cr();
   // Diamond lattice: the lines x + y = 64k and x - y = 64k. The tile is a
   // whole number of cells wide, so the lattice runs on across its edges.
-  auto lattice = [&](double dx, double dy, Rgb colour, double alpha) {
+  auto lattice = [&](double dx, double dy, Colour colour, double alpha) {
     cairo_new_path(cr);
     for (int c = -6 * kCell; c <= 10 * kCell; c += kCell) {
       cairo_move_to(cr, c + 600 + dx, -600 + dy);
@@ -106,13 +106,13 @@ Image DrawBorder() {
   };
   auto gold = [&](double light, double dark) {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 30, 30);
-    const Rgb a = Scale(Hex(0xF4C04A), light), b = Scale(Hex(0xF4C04A), dark);
+    const Colour a = Scale(Hex(0xF4C04A), light), b = Scale(Hex(0xF4C04A), dark);
     cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
     cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
     return g;
   };
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  auto ring = [&](double outer, double inner, double rOuter, cairo_pattern_t* source, Rgb solid) {
+  auto ring = [&](double outer, double inner, double rOuter, cairo_pattern_t* source, Colour solid) {
     cairo_new_path(cr);
     band(outer, rOuter);
     band(inner, std::max(0.5, rOuter - (inner - outer)));

@@ -16,6 +16,7 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
 Image Pointer() {
@@ -25,23 +26,13 @@ Image Pointer() {
   cairo_t* cr = canvas.cr();
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_new_path(cr);
-  cairo_move_to(cr, c, c);
-  cairo_line_to(cr, c, c + 17);
-  cairo_line_to(cr, c + 4.2, c + 12.8);
-  cairo_line_to(cr, c + 7.6, c + 18.6);
-  cairo_line_to(cr, c + 10.6, c + 17);
-  cairo_line_to(cr, c + 7.6, c + 11.6);
-  cairo_line_to(cr, c + 13, c + 11.6);
-  cairo_close_path(cr);
+  Polygon(cr, {{c, c}, {c, c + 17}, {c + 4.2, c + 12.8}, {c + 7.6, c + 18.6}, {c + 10.6, c + 17}, {c + 7.6, c + 11.6},
+               {c + 13, c + 11.6}});
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2.6);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(c, c, c + 10, c + 18);
-  cairo_pattern_add_color_stop_rgb(g, 0, 1, 1, 1);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.62, 0.78, 1.0);
-  cairo_set_source(cr, g);
+  SetLinear(cr, c, c, Colour{1, 1, 1}, c + 10, c + 18, Colour{0.62, 0.78, 1.0});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   return canvas.ToImage(100);
 }
 

@@ -22,9 +22,9 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kButtonH = 44;
 
 TextStyle ButtonText(double size) {
@@ -51,12 +51,8 @@ void HumanIcon(cairo_t* cr, double cx, double cy) {
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2.4);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(0, cy - 12, 0, cy + 12);
-  cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.92, 0.78);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.95, 0.62, 0.38);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 0, cy - 12, Colour{1, 0.92, 0.78}, 0, cy + 12, Colour{0.95, 0.62, 0.38});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
 }
 
 // A cog wheel.
@@ -75,12 +71,8 @@ void ComputerIcon(cairo_t* cr, double cx, double cy) {
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2.4);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(cx - 12, cy - 12, cx + 12, cy + 12);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.92, 0.95, 1.0);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.45, 0.52, 0.68);
-  cairo_set_source(cr, g);
+  SetLinear(cr, cx - 12, cy - 12, Colour{0.92, 0.95, 1.0}, cx + 12, cy + 12, Colour{0.45, 0.52, 0.68});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
 }
 
 Image HumanComputerButton(bool computer) {
@@ -103,9 +95,7 @@ Image HumanComputerButton(bool computer) {
   TextStyle t = ButtonText(22);
   t.size = FitTextSize(cr, text, t, w - 56);
   DrawText(cr, text, w / 2.0 + 12, kButtonH / 2.0, t);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 // Two curved arrows chasing each other: "click to change".
@@ -124,10 +114,8 @@ void CycleIcon(cairo_t* cr, double cx, double cy) {
       cairo_new_path(cr);
       cairo_arc(cr, cx, cy, 8, a0, a1);
       cairo_stroke(cr);
-      cairo_move_to(cr, tx + dx * 5, ty + dy * 5);
-      cairo_line_to(cr, tx + nx * 5 - dx * 1, ty + ny * 5 - dy * 1);
-      cairo_line_to(cr, tx - nx * 5 - dx * 1, ty - ny * 5 - dy * 1);
-      cairo_close_path(cr);
+      Polygon(cr, {{tx + dx * 5, ty + dy * 5}, {tx + nx * 5 - dx * 1, ty + ny * 5 - dy * 1},
+                   {tx - nx * 5 - dx * 1, ty - ny * 5 - dy * 1}});
       if (pass == 0) {
         cairo_set_line_width(cr, 2.4);
         cairo_stroke_preserve(cr);
@@ -150,9 +138,7 @@ Image DifficultyButton() {
   DrawPlate(cr, 0, 0, w, kButtonH, p);
   CycleIcon(cr, 22, kButtonH / 2.0);
   CycleIcon(cr, w - 22, kButtonH / 2.0);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 Image StartButton() {
@@ -189,9 +175,7 @@ Image StartButton() {
   TextStyle t = ButtonText(24);
   t.size = FitTextSize(cr, "START", t, w - 50);
   DrawText(cr, "START", w / 2.0 + 12, kButtonH / 2.0, t);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 // NEXT: step 0 at rest, steps 1..9 the press animation: the face sinks and
@@ -232,23 +216,15 @@ Image NextButton(int step) {
   // The arrow.
   cairo_new_path(cr);
   const double ax = 79, ay = kButtonH / 2.0 + dy;
-  cairo_move_to(cr, ax - 8, ay - 4);
-  cairo_line_to(cr, ax, ay - 4);
-  cairo_line_to(cr, ax, ay - 10);
-  cairo_line_to(cr, ax + 10, ay);
-  cairo_line_to(cr, ax, ay + 10);
-  cairo_line_to(cr, ax, ay + 4);
-  cairo_line_to(cr, ax - 8, ay + 4);
-  cairo_close_path(cr);
+  Polygon(cr, {{ax - 8, ay - 4}, {ax, ay - 4}, {ax, ay - 10}, {ax + 10, ay}, {ax, ay + 10}, {ax, ay + 4},
+               {ax - 8, ay + 4}});
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 3);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_stroke_preserve(cr);
   SetColour(cr, Hex(0xFFE27A));
   cairo_fill(cr);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 void DrawSetupButtons(SpriteSheet& sheet) {

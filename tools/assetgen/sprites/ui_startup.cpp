@@ -19,9 +19,9 @@
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
-constexpr double kPi = 3.14159265358979323846;
 const uint16_t kWhite = Rgb5(31, 31, 31);
 
 Image TitlePicture() {
@@ -44,12 +44,8 @@ Image TitlePicture() {
   SetColour(cr, kInk);
   cairo_fill(cr);
   oval(3.5);
-  cairo_pattern_t* gold = cairo_pattern_create_linear(cx - rx, cy - ry, cx + rx, cy + ry);
-  cairo_pattern_add_color_stop_rgb(gold, 0, 1, 0.93, 0.6);
-  cairo_pattern_add_color_stop_rgb(gold, 1, 0.62, 0.36, 0.07);
-  cairo_set_source(cr, gold);
+  SetLinear(cr, cx - rx, cy - ry, Colour{1, 0.93, 0.6}, cx + rx, cy + ry, Colour{0.62, 0.36, 0.07});
   cairo_fill(cr);
-  cairo_pattern_destroy(gold);
   oval(0);
   SetColour(cr, kInk);
   cairo_fill(cr);

@@ -22,24 +22,24 @@
 
 #include <cmath>
 
+#include "draw/noise.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
 namespace assetgen {
 namespace {
 
+using namespace draw;
 using namespace ui;
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Vertical wooden planks with grain, for the back wall.
-Rgb PlankAt(int x, int y) {
+Colour PlankAt(int x, int y) {
   constexpr int kPlank = 40;
   const int plank = x / kPlank, px = x % kPlank;
   const double tone = 0.85 + Hash01(plank, 0, 51) * 0.3;
-  const double grain = std::sin((x + TileNoise(x, y, 24, 4096, plank + 52) * 14) * 0.9) * 0.5 + 0.5;
-  const double knots = TileNoise(x, y, 6, 4096, 53);
-  Rgb c = Mix(Hex(0x8A5630), Hex(0xA86C3C), grain * 0.6 + knots * 0.4);
+  const double grain = std::sin((x + PixelNoise(x, y, 24, 4096, plank + 52) * 14) * 0.9) * 0.5 + 0.5;
+  const double knots = PixelNoise(x, y, 6, 4096, 53);
+  Colour c = Mix(Hex(0x8A5630), Hex(0xA86C3C), grain * 0.6 + knots * 0.4);
   c = Scale(c, tone);
   if (px == 0) c = Hex(0x3A200E);              // joint
   else if (px == 1) c = Scale(c, 1.25);        // lit edge of the plank
@@ -57,15 +57,10 @@ void Awning(cairo_t* cr, double w) {
     cairo_line_to(cr, x + kStripe, kBottom);
     cairo_arc_negative(cr, x + kStripe / 2, kBottom, kStripe / 2, 0, kPi);
     cairo_close_path(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, kTop, 0, kBottom + kScallop);
-    const Rgb a = (i % 2) ? Hex(0xFFF4DC) : Hex(0xE0342C);
-    const Rgb b = Scale(a, 0.72);
-    cairo_pattern_add_color_stop_rgb(g, 0, b.r, b.g, b.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    const Colour a = (i % 2) ? Hex(0xFFF4DC) : Hex(0xE0342C);
+    const Colour b = Scale(a, 0.72);
+    SetLinearStops(cr, 0, kTop, 0, kBottom + kScallop, {{0, b}, {0.5, a}, {1, b}});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     SetColour(cr, kInk);
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
@@ -143,12 +138,7 @@ void Sword(cairo_t* cr, double x, double y, double angle, double len) {
   cairo_rotate(cr, angle);
   for (int pass = 0; pass < 2; ++pass) {
     cairo_new_path(cr);
-    cairo_move_to(cr, -3, 0);
-    cairo_line_to(cr, -3, -len);
-    cairo_line_to(cr, 0, -len - 7);
-    cairo_line_to(cr, 3, -len);
-    cairo_line_to(cr, 3, 0);
-    cairo_close_path(cr);
+    Polygon(cr, {{-3, 0}, {-3, -len}, {0, -len - 7}, {3, -len}, {3, 0}});
     cairo_rectangle(cr, -10, 0, 20, 4);
     cairo_rectangle(cr, -2.5, 4, 5, 12);
     cairo_new_sub_path(cr);
@@ -158,12 +148,8 @@ void Sword(cairo_t* cr, double x, double y, double angle, double len) {
       cairo_set_line_width(cr, 2.5);
       cairo_stroke(cr);
     } else {
-      cairo_pattern_t* g = cairo_pattern_create_linear(-3, 0, 3, 0);
-      cairo_pattern_add_color_stop_rgb(g, 0, 0.98, 0.98, 1);
-      cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.6, 0.7);
-      cairo_set_source(cr, g);
+      SetLinear(cr, -3, 0, Colour{0.98, 0.98, 1}, 3, 0, Colour{0.55, 0.6, 0.7});
       cairo_fill(cr);
-      cairo_pattern_destroy(g);
     }
   }
   cairo_rectangle(cr, -10, 0, 20, 4);
@@ -206,12 +192,8 @@ void MoneyBag(cairo_t* cr, double cx, double bottom) {
   cairo_line_to(cr, cx + 7, bottom - 25);
   cairo_line_to(cr, cx - 7, bottom - 25);
   cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(cx - 14, 0, cx + 14, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.9, 0.8, 0.6);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.42, 0.25);
-  cairo_set_source(cr, g);
+  SetLinear(cr, cx - 14, 0, Colour{0.9, 0.8, 0.6}, cx + 14, 0, Colour{0.55, 0.42, 0.25});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 1.4);
   cairo_stroke(cr);
@@ -238,19 +220,9 @@ void Tapestry(cairo_t* cr, double x, double y, double w, double h) {
   cairo_stroke(cr);
   // Cloth with a pointed bottom.
   cairo_new_path(cr);
-  cairo_move_to(cr, x, y);
-  cairo_line_to(cr, x + w, y);
-  cairo_line_to(cr, x + w, y + h - 20);
-  cairo_line_to(cr, x + w / 2, y + h);
-  cairo_line_to(cr, x, y + h - 20);
-  cairo_close_path(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.2, 0.3, 0.72);
-  cairo_pattern_add_color_stop_rgb(g, 0.4, 0.28, 0.4, 0.85);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.12, 0.17, 0.45);
-  cairo_set_source(cr, g);
+  Polygon(cr, {{x, y}, {x + w, y}, {x + w, y + h - 20}, {x + w / 2, y + h}, {x, y + h - 20}});
+  SetLinearStops(cr, x, 0, x + w, 0, {{0, {0.2, 0.3, 0.72}}, {0.4, {0.28, 0.4, 0.85}}, {1, {0.12, 0.17, 0.45}}});
   cairo_fill_preserve(cr);
-  cairo_pattern_destroy(g);
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 1.6);
   cairo_stroke(cr);
@@ -301,13 +273,8 @@ Image DrawBackground() {
   HangingSign(cr, 176, 54, 200, 56, "STORE");
   // Counter along the bottom.
   cairo_rectangle(cr, 0, 392, W, H - 392);
-  cairo_pattern_t* c = cairo_pattern_create_linear(0, 392, 0, H);
-  cairo_pattern_add_color_stop_rgb(c, 0, 0.62, 0.38, 0.18);
-  cairo_pattern_add_color_stop_rgb(c, 0.15, 0.5, 0.3, 0.14);
-  cairo_pattern_add_color_stop_rgb(c, 1, 0.3, 0.16, 0.07);
-  cairo_set_source(cr, c);
+  SetLinearStops(cr, 0, 392, 0, H, {{0, {0.62, 0.38, 0.18}}, {0.15, {0.5, 0.3, 0.14}}, {1, {0.3, 0.16, 0.07}}});
   cairo_fill(cr);
-  cairo_pattern_destroy(c);
   cairo_rectangle(cr, 0, 388, W, 8);
   SetColour(cr, Hex(0xC88A4A));
   cairo_fill(cr);
@@ -351,9 +318,7 @@ Image Slot(bool selected) {
     p.gloss = 0.25;
   }
   DrawPlate(cr, 0, 0, 36, 36, p);
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 // The shield of "DEFENSE".
@@ -382,12 +347,8 @@ Image DefenseIcon() {
   cairo_translate(cr, -10, -10);
   shape();
   cairo_restore(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(3, 3, 17, 17);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.4, 0.62, 1.0);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.08, 0.2, 0.62);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 3, 3, Colour{0.4, 0.62, 1.0}, 17, 17, Colour{0.08, 0.2, 0.62});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   // A gold cross.
   cairo_rectangle(cr, 9, 4.5, 2.2, 11);
   cairo_rectangle(cr, 5.5, 8, 9, 2.2);
@@ -403,41 +364,18 @@ Image UpgradeIcon() {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   auto tower = [&] {
     cairo_new_path(cr);
-    cairo_move_to(cr, 3, 27);
-    cairo_line_to(cr, 3, 9);
-    cairo_line_to(cr, 1.5, 9);
-    cairo_line_to(cr, 1.5, 4);
-    cairo_line_to(cr, 5, 4);
-    cairo_line_to(cr, 5, 6.5);
-    cairo_line_to(cr, 8, 6.5);
-    cairo_line_to(cr, 8, 4);
-    cairo_line_to(cr, 11.5, 4);
-    cairo_line_to(cr, 11.5, 6.5);
-    cairo_line_to(cr, 14.5, 6.5);
-    cairo_line_to(cr, 14.5, 4);
-    cairo_line_to(cr, 18, 4);
-    cairo_line_to(cr, 18, 9);
-    cairo_line_to(cr, 16.5, 9);
-    cairo_line_to(cr, 16.5, 27);
-    cairo_close_path(cr);
+    Polygon(cr, {{3, 27}, {3, 9}, {1.5, 9}, {1.5, 4}, {5, 4}, {5, 6.5}, {8, 6.5}, {8, 4}, {11.5, 4}, {11.5, 6.5},
+                 {14.5, 6.5}, {14.5, 4}, {18, 4}, {18, 9}, {16.5, 9}, {16.5, 27}});
   };
   tower();
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2);
   cairo_stroke_preserve(cr);
-  cairo_pattern_t* g = cairo_pattern_create_linear(2, 0, 18, 0);
-  cairo_pattern_add_color_stop_rgb(g, 0, 0.95, 0.9, 0.8);
-  cairo_pattern_add_color_stop_rgb(g, 1, 0.6, 0.55, 0.5);
-  cairo_set_source(cr, g);
+  SetLinear(cr, 2, 0, Colour{0.95, 0.9, 0.8}, 18, 0, Colour{0.6, 0.55, 0.5});
   cairo_fill(cr);
-  cairo_pattern_destroy(g);
   // Door and window.
   cairo_new_path(cr);
-  cairo_move_to(cr, 7, 27);
-  cairo_line_to(cr, 7, 22);
-  cairo_arc(cr, 9.75, 22, 2.75, kPi, 2 * kPi);
-  cairo_line_to(cr, 12.5, 27);
-  cairo_close_path(cr);
+  Arch(cr, 7, 19.25, 5.5, 7.75);
   SetColour(cr, Hex(0x6B3F1D));
   cairo_fill(cr);
   cairo_rectangle(cr, 8.5, 12, 2.5, 4);
@@ -445,14 +383,7 @@ Image UpgradeIcon() {
   cairo_fill(cr);
   // Arrow.
   cairo_new_path(cr);
-  cairo_move_to(cr, 22.5, 2);
-  cairo_line_to(cr, 27.5, 10);
-  cairo_line_to(cr, 24.5, 10);
-  cairo_line_to(cr, 24.5, 20);
-  cairo_line_to(cr, 20.5, 20);
-  cairo_line_to(cr, 20.5, 10);
-  cairo_line_to(cr, 17.5, 10);
-  cairo_close_path(cr);
+  Polygon(cr, {{22.5, 2}, {27.5, 10}, {24.5, 10}, {24.5, 20}, {20.5, 20}, {20.5, 10}, {17.5, 10}});
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2);
   cairo_stroke_preserve(cr);
@@ -470,13 +401,9 @@ Image DollarButton(int step) {
   cairo_arc(cr, c, c, c, 0, 2 * kPi);
   SetColour(cr, kInk);
   cairo_fill(cr);
-  cairo_pattern_t* rim = cairo_pattern_create_linear(0, 0, kSize, kSize);
-  cairo_pattern_add_color_stop_rgb(rim, 0, 1, 0.95, 0.65);
-  cairo_pattern_add_color_stop_rgb(rim, 1, 0.6, 0.35, 0.08);
   cairo_arc(cr, c, c, c - 1, 0, 2 * kPi);
-  cairo_set_source(cr, rim);
+  SetLinear(cr, 0, 0, Colour{1, 0.95, 0.65}, kSize, kSize, Colour{0.6, 0.35, 0.08});
   cairo_fill(cr);
-  cairo_pattern_destroy(rim);
   cairo_pattern_t* face = cairo_pattern_create_radial(c - 6, c - 8, 2, c, c, c - 4);
   cairo_pattern_add_color_stop_rgb(face, 0, 0.55, 0.95, 0.5);
   cairo_pattern_add_color_stop_rgb(face, 1, 0.06, 0.4, 0.12);
@@ -528,9 +455,7 @@ Image DollarButton(int step) {
     SetColour(cr, Hex(0xFFFFFF));
     cairo_fill(cr);
   }
-  Image image = canvas.ToImage();
-  SolidBytes(image);
-  return image;
+  return FinishSolid(canvas);
 }
 
 void DrawStore(SpriteSheet& sheet) {
