@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/music_library.h"
 #include "platform/audio/test_media.h"
+#include "support/game_test.h"
 
 namespace torvane {
 namespace {
@@ -94,19 +95,18 @@ TEST(GeneratedSounds, TheWeatherLoopsHaveNoSeam) {
   }
 }
 
-class GeneratedMusic : public ::testing::Test {
+// The music library at full volume on the captured virtual output.
+class GeneratedMusic : public testsupport::HeadlessGameTest {
  protected:
+  GeneratedMusic() : HeadlessGameTest(testsupport::HeadlessGameOptions().WithoutDisplay().WithAudio(testsupport::Audio::Captured)) {}
   void SetUp() override {
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
-    plat::SetAudioCapture(true);
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_NE(plat::BASS_Init(-1, 44100, 0x10, nullptr), 0);
     ASSERT_NE(plat::BASS_SetGlobalVolumes(99, 63, 63), 0);
   }
   void TearDown() override {
     plat::BASS_Free();
-    plat::SetAudioCapture(false);
-    plat::CloseAudioOutput();
+    HeadlessGameTest::TearDown();
   }
   plat::MusicHandle Load(const std::string& name) {
     const std::string path = kData + "/" + name;

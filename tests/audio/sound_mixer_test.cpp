@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/audio/test_media.h"
+#include "support/game_test.h"
 
 namespace torvane {
 namespace {
@@ -47,20 +48,19 @@ std::vector<uint8_t> BufferBytes(const SampleSlot& slot) {
   return out;
 }
 
-class MixerTest : public ::testing::Test {
+// A mixer of its own on the captured virtual output.
+class MixerTest : public testsupport::HeadlessGameTest {
  protected:
+  MixerTest() : HeadlessGameTest(testsupport::HeadlessGameOptions().WithoutDisplay().WithAudio(testsupport::Audio::Captured)) {}
   void SetUp() override {
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
-    plat::SetAudioCapture(true);
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     mixer_ = std::make_unique<SoundMixer>();
     ASSERT_EQ(mixer_->SoundAvailable(), 1);
     ASSERT_EQ(mixer_->SetPrimaryFormat(44100, 16, 2), 1);
   }
   void TearDown() override {
     mixer_.reset();
-    plat::SetAudioCapture(false);
-    plat::CloseAudioOutput();
+    HeadlessGameTest::TearDown();
   }
 
   std::string WriteBank(const std::vector<uint8_t>& bytes, const std::string& name = "bank.sdf") {

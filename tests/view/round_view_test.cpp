@@ -3,7 +3,6 @@
 // frame by frame, a human charging and firing. With TORVANE_VIEW_SHOTS=DIR set the pictures are
 // written there as PNG.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/png.h"
+#include "support/game_test.h"
 
 namespace torvane {
 namespace {
@@ -46,34 +46,23 @@ int ActiveDrops() {
   return n;
 }
 
-class RoundView : public ::testing::Test {
+// In the generated data folder at 640 x 480 (screen mode 1) with the
+// generated sprites and landscapes.
+class RoundView : public testsupport::HeadlessGameTest {
  protected:
+  RoundView()
+      : HeadlessGameTest(testsupport::HeadlessGameOptions()
+                             .In(testsupport::WorkFolder::Data)
+                             .Mode(1)
+                             .WithGeneratedSprites()
+                             .WithLandscapes()) {}
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(TORVANE_DATA_DIR), 0);
-    plat::UseClock(plat::ClockKind::Virtual);
-    plat::Display& d = plat::TheDisplay();
-    d.SetPixelLayout(plat::Layout::RGB565);
-    game.ScreenMode = 1;
-    game.W = 640;
-    game.H = 480;
-    ASSERT_TRUE(d.SetMode(640, 480));
-    ASSERT_TRUE(d.CreateChain());
-    d.SetGameThread();
-    DetectPixelFormat();
-    LoadSpriteSets();
-    LoadLandscapeCatalogue();
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
     if (const char* dir = std::getenv("TORVANE_VIEW_SHOTS")) {
       shots_ = dir;
       std::filesystem::create_directories(shots_);
     }
-  }
-  void TearDown() override {
-    plat::ResetInput();
-    plat::TheDisplay().ReleaseChain();
-    plat::UseClock(plat::ClockKind::Steady);
-    std::filesystem::current_path(previous_);
   }
 
   // A new game of two humans and its first round from a seed.
@@ -115,7 +104,6 @@ class RoundView : public ::testing::Test {
     EXPECT_TRUE(plat::WritePng(shots_ + "/round_" + name + ".png", *BackBuffer(), plat::Layout::RGB565));
   }
 
-  std::filesystem::path previous_;
   std::string shots_;
 };
 

@@ -3,7 +3,6 @@
 // no setup screen), driven by keyboard and mouse events through the main
 // window's handlers, as a player would at the keyboard.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -27,6 +26,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "support/game_test.h"
 
 namespace torvane {
 namespace {
@@ -147,30 +147,25 @@ float SurfaceAt(int x) {
   return 767;
 }
 
-class E2ERound : public ::testing::Test {
+// In the generated data folder at 640 x 480 with the generated sprites and
+// landscapes.
+class E2ERound : public testsupport::HeadlessGameTest {
  protected:
+  E2ERound()
+      : HeadlessGameTest(testsupport::HeadlessGameOptions()
+                             .In(testsupport::WorkFolder::Data)
+                             .WithGeneratedSprites()
+                             .WithLandscapes()) {}
+
   void SetUp() override {
-    ASSERT_EQ(::chdir(TORVANE_DATA_DIR), 0);
-    plat::UseClock(plat::ClockKind::Virtual);
-    plat::Display& d = plat::TheDisplay();
-    d.SetPixelLayout(plat::Layout::RGB565);
-    game.W = 640;
-    game.H = 480;
-    ASSERT_TRUE(d.SetMode(640, 480));
-    ASSERT_TRUE(d.CreateChain());
-    d.SetGameThread();
-    DetectPixelFormat();
-    LoadSpriteSets();
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
-    LoadLandscapeCatalogue();
     plat::ClearMessagesShown();
   }
 
   void TearDown() override {
     plat::StopRecording();
-    plat::ResetInput();
-    plat::TheDisplay().ReleaseChain();
-    plat::UseClock(plat::ClockKind::Steady);
+    HeadlessGameTest::TearDown();
   }
 
   // A new game of two humans and its first round, set up from a fixed seed.
