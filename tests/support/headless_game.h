@@ -121,6 +121,18 @@ struct HeadlessGameOptions {
   }
 };
 
+// Two kinds of headless game many users want:
+// a round on the generated data, working in the data folder at 640 x 480
+// with the generated sprites and the landscape catalogue;
+inline HeadlessGameOptions GeneratedRound() {
+  return HeadlessGameOptions().In(WorkFolder::Data).WithGeneratedSprites().WithLandscapes();
+}
+// the sound alone: the virtual output, no display chain, the pixel layouts
+// as they are.
+inline HeadlessGameOptions SoundOnly(Audio audio) {
+  return HeadlessGameOptions().WithoutDisplay().KeepPixelLayouts().WithAudio(audio);
+}
+
 // Sets the screen: game.W and game.H (and game.ScreenMode for a mode), the
 // pixel layout of the display and the game, and a fresh display chain of
 // that size. False when the display refuses the mode or the chain.

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
-#include "audio/sound_mixer.h"
 #include "combat/projectiles.h"
 #include "combat/weather.h"
 #include "state/game_state.h"
@@ -24,20 +22,14 @@
 #include "platform/input.h"
 #include "platform/png.h"
 #include "support/game_test.h"
+#include "support/human_game.h"
 
 namespace torvane {
 namespace {
 
 constexpr int kKeySpace = 0x20;
 
-void Queue(plat::InputKind kind, int key = 0, int x = 0, int y = 0) {
-  plat::InputEvent e;
-  e.kind = kind;
-  e.key = key;
-  e.x = x;
-  e.y = y;
-  plat::QueueLiveEvent(e);
-}
+using testsupport::QueueInput;
 
 int ActiveDrops() {
   int n = 0;
@@ -50,12 +42,7 @@ int ActiveDrops() {
 // generated sprites and landscapes.
 class RoundView : public testsupport::HeadlessGameTest {
  protected:
-  RoundView()
-      : HeadlessGameTest(testsupport::HeadlessGameOptions()
-                             .In(testsupport::WorkFolder::Data)
-                             .Mode(1)
-                             .WithGeneratedSprites()
-                             .WithLandscapes()) {}
+  RoundView() : HeadlessGameTest(testsupport::GeneratedRound().Mode(1)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
@@ -67,21 +54,11 @@ class RoundView : public testsupport::HeadlessGameTest {
 
   // A new game of two humans and its first round from a seed.
   void StartRound(uint32_t seed) {
-    plat::ResetInput();
-    plat::SetInputHandler(&MainWindow::OnInput);
-    plat::SetCursorClip(5, 5, game.W - 5, game.H - 5);
-    mixer.ReleaseAll();
-    game.FrameScale = 1.0f;
-    game.WindEnabled = 1;
-    game.WeatherEnabled = 1;
-    game.DoubleDraw = 0;
+    testsupport::NewHumanGame(2);
     game.PlainSky = 0;
-    game.PlayerCount = 2;
-    ResetPlayersAtStartup();
-    ResetPlayersForNewGame();
     SetRandomState(seed);
     SetUpRound();
-    Queue(plat::InputKind::MouseMove, 0, 400, 200);
+    QueueInput(plat::InputKind::MouseMove, 0, 400, 200);
   }
 
   // The first seed from `from` whose round has this weather.
@@ -125,12 +102,12 @@ TEST_F(RoundView, AHumanChargesAndFires) {
   StartRound(4242);
   Frames(5);
   // Space held: the power climbs one a frame, the dots and the bar follow.
-  Queue(plat::InputKind::KeyDown, kKeySpace);
+  QueueInput(plat::InputKind::KeyDown, kKeySpace);
   Frames(45);
   EXPECT_GT(game.Power, 40.0f);
   Frames(1);
   Shot("charging");
-  Queue(plat::InputKind::KeyUp, kKeySpace);
+  QueueInput(plat::InputKind::KeyUp, kKeySpace);
   Frames(1);
   EXPECT_EQ(game.Power, 0.0f);
   EXPECT_EQ(CountProjectilesInUse(), 1);
