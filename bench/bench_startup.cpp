@@ -52,8 +52,7 @@ void BM_LoadSpriteSets(benchmark::State& state) {
 BENCHMARK(BM_LoadSpriteSets)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSoundBank(benchmark::State& state) {
-  testsupport::HeadlessGame headless(
-      testsupport::HeadlessGameOptions().WithoutDisplay().KeepPixelLayouts().WithAudio(testsupport::Audio::Output));
+  testsupport::HeadlessGame headless(testsupport::SoundOnly(testsupport::Audio::Output));
   if (!headless.Start()) return state.SkipWithError(headless.Error().c_str());
   mixer.CreateDevice();
   // Without a device the mixer skips the bank at once: that would time nothing.

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "audio/bank_samples.h"
 #include "audio/sound_bank.h"
 #include "audio/sound_mixer.h"
 #include "state/game_state.h"
@@ -21,25 +22,14 @@ namespace torvane {
 namespace {
 
 using audiotest::Advance;
-
-BankSample Constant(int number, uint32_t frames, int value, uint8_t loop = 0) {
-  BankSample s{number, 1, 44100, 16, loop, {}};
-  for (uint32_t i = 0; i < frames; ++i) {
-    s.data.push_back(static_cast<uint8_t>(value & 0xFF));
-    s.data.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-  }
-  return s;
-}
+using audiotest::Constant;
 
 // The game's mixer on the captured virtual output, in a fresh folder where
 // the test writes the bank.
 class EffectsTest : public testsupport::HeadlessGameTest {
  protected:
   EffectsTest()
-      : HeadlessGameTest(testsupport::HeadlessGameOptions()
-                             .In(testsupport::WorkFolder::Empty)
-                             .WithoutDisplay()
-                             .WithAudio(testsupport::Audio::Captured)) {}
+      : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured).In(testsupport::WorkFolder::Empty)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     mixer.Shutdown();

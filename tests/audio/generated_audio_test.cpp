@@ -98,7 +98,7 @@ TEST(GeneratedSounds, TheWeatherLoopsHaveNoSeam) {
 // The music library at full volume on the captured virtual output.
 class GeneratedMusic : public testsupport::HeadlessGameTest {
  protected:
-  GeneratedMusic() : HeadlessGameTest(testsupport::HeadlessGameOptions().WithoutDisplay().WithAudio(testsupport::Audio::Captured)) {}
+  GeneratedMusic() : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_NE(plat::BASS_Init(-1, 44100, 0x10, nullptr), 0);

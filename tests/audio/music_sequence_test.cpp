@@ -33,10 +33,7 @@ Call Volumes(int64_t level) { return {"SetGlobalVolumes", {level, 63, 63}}; }
 class MusicSequenceTest : public testsupport::HeadlessGameTest {
  protected:
   MusicSequenceTest()
-      : HeadlessGameTest(testsupport::HeadlessGameOptions()
-                             .In(testsupport::WorkFolder::Empty)
-                             .WithoutDisplay()
-                             .WithAudio(testsupport::Audio::Output)) {}
+      : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Output).In(testsupport::WorkFolder::Empty)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     for (const char* name : {kMenuMusic, kIntroMusic, kBattleMusic, kStoreMusic})

@@ -26,7 +26,7 @@ using plat::SoundBufferPtr;
 // A sound device on the captured virtual output.
 class SoundDeviceTest : public testsupport::HeadlessGameTest {
  protected:
-  SoundDeviceTest() : HeadlessGameTest(testsupport::HeadlessGameOptions().WithoutDisplay().WithAudio(testsupport::Audio::Captured)) {}
+  SoundDeviceTest() : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     device_ = plat::SoundDevice::Create();

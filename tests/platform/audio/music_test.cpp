@@ -22,7 +22,7 @@ constexpr int kPatternFrames = kRate * 192 / 100;
 // The music library on the captured virtual output; the files are made once.
 class MusicTest : public testsupport::HeadlessGameTest {
  protected:
-  MusicTest() : HeadlessGameTest(testsupport::HeadlessGameOptions().WithoutDisplay().WithAudio(testsupport::Audio::Captured)) {}
+  MusicTest() : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured)) {}
   static void SetUpTestSuite() {
     dir_ = testsupport::UniqueTestDir();
     ASSERT_TRUE(audiotest::WriteFile(Path("tiny20.xm"), audiotest::TinyModule(20)));
