@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "combat/explosions.h"
 #include "combat/projectiles.h"
@@ -20,6 +19,7 @@
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
 #include "platform/surface.h"
+#include "support/battle_sprites.h"
 #include "support/game_test.h"
 
 namespace viewtest {
@@ -28,17 +28,11 @@ using torvane::game;
 using torvane::MainSprites;
 using torvane::SpriteFrame;
 
-inline SpriteFrame Solid(uint16_t w, uint16_t h, uint16_t value) {
-  SpriteFrame f;
-  f.surface = std::make_shared<plat::Surface>(w, h, plat::MemoryClass::System);
-  f.width = w;
-  f.height = h;
-  std::fill_n(f.surface->Pixels(), w * h, value);
-  return f;
-}
+// A frame of w x h whose every pixel holds `value`.
+using battletest::Filled;
 
 // Frame n as a w x h rectangle of the value n.
-inline void Tag(int n, uint16_t w, uint16_t h) { MainSprites[n] = Solid(w, h, static_cast<uint16_t>(n)); }
+inline void Tag(int n, uint16_t w, uint16_t h) { MainSprites[n] = Filled(w, h, static_cast<uint16_t>(n)); }
 inline void TagRange(int first, int last, uint16_t w, uint16_t h) {
   for (int n = first; n <= last; ++n) Tag(n, w, h);
 }
