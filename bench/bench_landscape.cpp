@@ -3,7 +3,6 @@
 // largest step count a landscape may ask for, and terrain damage during play
 // (a crater with its tile refresh, which runs inside a frame).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -13,16 +12,18 @@
 #include "landscape/battlefield.h"
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
+#include "support/headless_game.h"
 
 namespace torvane {
 namespace {
 
-// Loads the sprite sets and the catalogue from the data folder once.
+// A headless game in the data folder (the battlefield reads its item files
+// there) with the generated sprites and the catalogue, started once.
 bool DataLoaded() {
+  static testsupport::HeadlessGame headless(
+      testsupport::HeadlessGameOptions().In(testsupport::WorkFolder::Data).WithoutDisplay().WithGeneratedSprites());
   static const bool loaded = [] {
-    if (::chdir(TORVANE_DATA_DIR) != 0) return false;
-    game.PixelLayout = 2;
-    LoadSpriteSets();
+    if (!headless.Start()) return false;
     const CatalogueReadResult r = ReadLandscapeCatalogue("level.frc", &LandscapeCatalogue);
     return r.opened && MainSprites[kBattlefieldFrame].surface && MainSprites[kTerrainLayerFrame].surface;
   }();

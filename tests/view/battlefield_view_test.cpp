@@ -513,7 +513,7 @@ TEST_F(ViewTest, ProjectilesShowThePictureOfTheirStateAndNoneInOthers) {
   for (uint16_t state = 0; state <= 6; ++state) {
     p.state = state;
     const int frame = torvane::ProjectileFrame(p);
-    MainSprites[frame] = Solid(5, 5, static_cast<uint16_t>(900 + state));
+    MainSprites[frame] = Filled(5, 5, static_cast<uint16_t>(900 + state));
     torvane::ClearProjectiles();
     torvane::projectiles[17] = p;
     DrawBattlefield();
@@ -609,7 +609,7 @@ TEST_F(ViewTest, StepsAreDrawnBackToFront) {
          Tag(385, 20, 20);
          torvane::bonusCrates[0] = {px - 3.0f, py - 3.0f, 0.0f, 1};
        }, 385},
-      {"landscape", [&] { torvane::TileSprites[7] = Solid(256, 192, 700); }, 700},
+      {"landscape", [&] { torvane::TileSprites[7] = Filled(256, 192, 700); }, 700},
       {"wind", [&] {
          // The wind stands at the top right: it must not cover the point.
          Tag(524, 20, 20);
@@ -626,7 +626,7 @@ TEST_F(ViewTest, StepsAreDrawnBackToFront) {
          game.MissileTarget = {px, py};
        }, 347},
       {"projectile", [&] {
-         MainSprites[torvane::ProjectileFrame(shot)] = Solid(7, 7, 800);
+         MainSprites[torvane::ProjectileFrame(shot)] = Filled(7, 7, 800);
          torvane::projectiles[0] = shot;
        }, 800},
       {"debris", [&] {
