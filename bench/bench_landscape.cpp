@@ -52,15 +52,15 @@ void BM_GenerateTerrainMask(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateTerrainMask)->Arg(0)->Arg(7)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// Ground everywhere at the largest step count a catalogue record may hold:
-// the most a single build's cut can cost.
+// Ground everywhere at the largest step count a build follows: the most a
+// single build's cut can cost.
 void BM_TerrainMaskLargestStepCount(benchmark::State& state) {
   LandscapeParams p;
   p.xMin = -0.1f;
   p.xMax = 0.1f;
   p.yMin = -0.05f;
   p.yMax = 0.05f;
-  p.iterations = kMaxLandscapeIterations;
+  p.iterations = kLandscapeStepCap;
   for (auto _ : state) benchmark::DoNotOptimize(GroundMask(p));
 }
 BENCHMARK(BM_TerrainMaskLargestStepCount)->Unit(benchmark::kMillisecond);
