@@ -9,7 +9,7 @@ std::string Usage() {
          "       torvane --headless [--frames N] [--input FILE] [--shot FRAME:PATH]...\n"
          "               [--dump-state PATH] [--audio-out WAV] [--layout 565|555]\n"
          "       torvane [--headless] --new-game human,easy,normal,hard[,...]\n"
-         "               [--rounds R] [--summary FILE]\n";
+         "               [--rounds R] [--summary FILE] [--seed N]\n";
 }
 
 namespace {
@@ -73,6 +73,9 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       if (!value(&cl.summaryPath)) return fail("--summary needs a file");
     } else if (a == "--audio-out") {
       if (!value(&cl.audioOutPath)) return fail("--audio-out needs a file");
+    } else if (a == "--seed") {
+      if (!value(&v) || !ToNumber(v, &n) || n < 0 || n > 0xFFFFFFFFLL) return fail("--seed needs a number 0 to 4294967295");
+      cl.seed = static_cast<uint32_t>(n);
     } else if (a == "--layout") {
       if (!value(&v) || (v != "565" && v != "555")) return fail("--layout is 565 or 555");
       cl.layout = v == "555" ? 555 : 565;

@@ -27,6 +27,10 @@ struct CommandLine {
   std::string summaryPath;
   std::string audioOutPath;  // headless: the mixed sound, as a WAV
   int layout = 565;          // pixel layout of the display: 565 or 555
+  // The game thread's first random state. Without --seed a game from the menu
+  // starts from 1, and a --new-game from the clock, so two runs play two
+  // different games; the state dump and the summary name it.
+  std::optional<uint32_t> seed;
 };
 
 // Parses argv; on an error returns nullopt and fills error.

@@ -1,5 +1,7 @@
 #include "app/computer_games.h"
 
+#include "app/game_app.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -287,7 +289,8 @@ std::string ComputerGameWatcher::SummaryJson() const {
                        {"damageTaken", t.taken}};
   }
   json endingCounts = {{"destruction", endings["destruction"]}, {"time", endings["time"]}, {"left", endings["left"]}};
-  json summary = {{"players", players},
+  json summary = {{"seed", GameThreadSeed()},
+                  {"players", players},
                   {"roundsRequested", roundsToPlay_ >= 0 ? json(roundsToPlay_) : json(nullptr)},
                   {"roundsPlayed", FinishedRounds()},
                   {"complete", Complete()},

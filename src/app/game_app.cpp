@@ -15,10 +15,13 @@
 namespace torvane {
 namespace {
 
+std::atomic<uint32_t> g_seed{1};
 std::atomic<uint32_t> g_finalRandomState{1};
 
 }  // namespace
 
+void SetGameThreadSeed(uint32_t seed) { g_seed.store(seed); }
+uint32_t GameThreadSeed() { return g_seed.load(); }
 uint32_t GameThreadRandomState() { return g_finalRandomState.load(); }
 
 CThread::CThread(MainWindow* window) : window_(window), thread_([this] { Run(); }) {}
@@ -31,6 +34,7 @@ void CThread::Join() {
 
 void CThread::Run() {
   plat::TheDisplay().SetGameThread();
+  SetRandomState(g_seed.load());
   try {
     MainMenuLoop();
   } catch (const plat::RunEnded&) {

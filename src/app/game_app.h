@@ -64,7 +64,10 @@ class GameApp {
   std::unique_ptr<MainWindow> window_;
 };
 
-// The game thread's random state when it ended (for the state dump).
+// The game thread's first random state (1 unless set before the game thread
+// starts), and its state when it ended: both go into the state dump.
+void SetGameThreadSeed(uint32_t seed);
+uint32_t GameThreadSeed();
 uint32_t GameThreadRandomState();
 
 // The shutdown the game thread runs once the main menu loop has ended.

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,14 @@ int main(int argc, char** argv) {
     }
     torvane::quickStartPlayers = std::move(*players);
   }
+  // A game from the menu starts from random state 1, as it always has; a game
+  // started from the command line takes its seed from the clock unless --seed
+  // names one, so two runs play two different games.
+  if (cl->seed) {
+    torvane::SetGameThreadSeed(*cl->seed);
+  } else if (!cl->newGame.empty()) {
+    torvane::SetGameThreadSeed(std::random_device{}());
+  }
   plat::TheDisplay().SetPixelLayout(cl->layout == 555 ? plat::Layout::RGB555 : plat::Layout::RGB565);
 
   const std::string script = cl->headless ? cl->inputScript : cl->replayPath;
@@ -128,7 +137,12 @@ int main(int argc, char** argv) {
     // Without a sound card the game runs silent.
     plat::OpenSdlAudioOutput();
     torvane::mixer.CreateDevice();
-    if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath)) {
+    // The recording names the seed: replaying it needs the same command line.
+    const std::string note = cl->newGame.empty() && !cl->seed
+                                 ? std::string()
+                                 : "started with --new-game " + cl->newGame + " --seed " +
+                                       std::to_string(torvane::GameThreadSeed());
+    if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath, note)) {
       std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
       return 1;
     }

@@ -81,6 +81,7 @@ std::string StateDumpJson() {
       {"input", input},
       {"MenuHighlight", g.MenuHighlight},
       {"framesPresented", plat::FramesPresented()},
+      {"seed", GameThreadSeed()},
       {"randomState", GameThreadRandomState()},
       {"messages", messages},
   };

@@ -170,10 +170,11 @@ void SetScriptedEvents(std::vector<InputEvent> events) {
   State().scripted.assign(events.begin(), events.end());
 }
 
-bool StartRecording(const std::string& path) {
+bool StartRecording(const std::string& path, const std::string& note) {
   InputState& s = State();
   s.record.open(path, std::ios::out | std::ios::trunc);
   if (s.record.is_open()) s.record << "# torvane input recording\n";
+  if (s.record.is_open() && !note.empty()) s.record << "# " << note << '\n';
   return s.record.is_open();
 }
 

@@ -51,7 +51,9 @@ void QueueLiveEvent(const InputEvent& e);
 // Scripted input: applied when the game thread reaches each event's stamp.
 void SetScriptedEvents(std::vector<InputEvent> events);
 // Records every applied event to this file (script format). Empty = off.
-bool StartRecording(const std::string& path);
+// `note`, when not empty, is written as a comment line at the top (what the
+// game was started with).
+bool StartRecording(const std::string& path, const std::string& note = "");
 void StopRecording();
 
 // The fixed points, called by the layer on the game thread.

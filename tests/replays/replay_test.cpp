@@ -275,7 +275,9 @@ TEST_P(Replay, PlaysAsRecorded) {
   for (const auto& [name, bytes] : c.settings) testsupport::WriteBytes(dir.Path() / name, bytes);
 
   std::string args = "--frames " + std::to_string(c.frames) + " --input '" + (kCorpus / (c.name + ".txt")).string() + "'";
-  if (!c.newGame.empty()) args += " --new-game " + c.newGame;
+  // Every case plays from the game thread's first random state 1: without a
+  // seed a game started with --new-game would take one from the clock.
+  if (!c.newGame.empty()) args += " --new-game " + c.newGame + " --seed 1";
   if (c.rounds > 0) args += " --rounds " + std::to_string(c.rounds) + " --summary summary.json";
   if (!c.layout.empty()) args += " --layout " + c.layout;
   if (c.shot >= 0) args += " --shot " + std::to_string(c.shot) + ":shot.png";

@@ -44,7 +44,7 @@ class ComputerGames : public ::testing::Test {
 };
 
 TEST_F(ComputerGames, TwoRoundsEndAndTheSummaryTellsWhatHappened) {
-  const auto run = RunGameHeadless(dir_.Path(), "--new-game hard,easy,normal --rounds 2 --summary summary.json");
+  const auto run = RunGameHeadless(dir_.Path(), "--new-game hard,easy,normal --seed 1 --rounds 2 --summary summary.json");
   ASSERT_EQ(run.exitCode, 0) << Stderr();
   const json s = Summary();
   ASSERT_TRUE(s.is_object()) << "no summary";
@@ -116,7 +116,7 @@ TEST_F(ComputerGames, TwoRoundsEndAndTheSummaryTellsWhatHappened) {
 }
 
 TEST_F(ComputerGames, ARunCutShortReportsTheRoundsItLacks) {
-  const auto run = RunGameHeadless(dir_.Path(), "--new-game easy,hard --rounds 3 --frames 400 --summary summary.json");
+  const auto run = RunGameHeadless(dir_.Path(), "--new-game easy,hard --seed 1 --rounds 3 --frames 400 --summary summary.json");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(Stderr().find("the run ended after 0 of 3 rounds"), std::string::npos) << Stderr();
   const json s = Summary();
@@ -132,6 +132,35 @@ TEST_F(ComputerGames, ASummaryThatCannotBeWrittenFailsTheRun) {
   const auto run = RunGameHeadless(dir_.Path(), "--new-game easy,hard --frames 100 --summary summary.json");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(Stderr().find("cannot write summary.json"), std::string::npos) << Stderr();
+}
+
+// Without --seed a game from the command line takes its seed from the clock,
+// so two runs play two different games; the dump and the summary name the
+// seed, and --seed with it plays the same game again.
+TEST_F(ComputerGames, EachRunTakesItsOwnSeedAndItsSeedPlaysTheSameGameAgain) {
+  const std::string args = "--new-game easy,hard --frames 600 --summary summary.json";
+  const auto first = RunGameHeadless(dir_.Path(), args);
+  ASSERT_EQ(first.exitCode, 0) << Stderr();
+  ASSERT_TRUE(first.state["seed"].is_number_unsigned());
+  const uint32_t seed = first.state["seed"].get<uint32_t>();
+  EXPECT_EQ(Summary()["seed"], seed);
+  const auto second = RunGameHeadless(dir_.Path(), args);
+  ASSERT_EQ(second.exitCode, 0) << Stderr();
+  EXPECT_NE(second.state["seed"], seed) << "two runs drew the same seed from the clock";
+
+  const auto again = RunGameHeadless(dir_.Path(), args + " --seed " + std::to_string(seed));
+  ASSERT_EQ(again.exitCode, 0) << Stderr();
+  EXPECT_EQ(again.state, first.state);
+}
+
+TEST_F(ComputerGames, ASeedIsANumberThatFitsTheRandomState) {
+  for (const char* bad : {"--seed x", "--seed -1", "--seed 4294967296", "--seed"}) {
+    EXPECT_EQ(RunGameHeadless(dir_.Path(), std::string("--new-game easy,hard --frames 10 ") + bad).exitCode, 2)
+        << bad;
+    EXPECT_NE(Stderr().find("--seed needs a number"), std::string::npos) << Stderr();
+  }
+  EXPECT_EQ(RunGameHeadless(dir_.Path(), "--new-game easy,hard --frames 10 --seed 4294967295").state["seed"],
+            4294967295u);
 }
 
 TEST_F(ComputerGames, RoundsAndSummaryNeedANewGame) {
