@@ -13,6 +13,7 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "game/turns.h"
+#include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"

@@ -19,6 +19,7 @@
 #include "view/battlefield_view.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "platform/headless/headless.h"

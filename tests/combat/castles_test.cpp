@@ -8,6 +8,7 @@
 
 #include "combat/explosions.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "support/battle_fixture.h"
 
 namespace torvane {

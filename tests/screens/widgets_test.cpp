@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "audio/effects.h"
+#include "gfx/frames.h"
 #include "screens/screen_harness.h"
 #include "screens/sparks.h"
 #include "screens/widgets.h"

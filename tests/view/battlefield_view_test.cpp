@@ -12,6 +12,7 @@
 #include "combat/castles.h"
 #include "combat/weapons.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "view/view_fixture.h"
 
 namespace viewtest {

@@ -21,6 +21,7 @@
 #include "state/random.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprites.h"
 #include "platform/display.h"
 
