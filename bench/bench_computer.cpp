@@ -38,7 +38,7 @@ bool LoadData() {
     LoadSpriteSets();
     LoadLandscapeCatalogue();
     std::filesystem::current_path(previous);
-    return MainSprites[kCastleFrame].width != 0 && MainSprites[1].width == kWorldWidth;
+    return MainSprites[kCastleFrame].width != 0 && MainSprites[kBattlefieldFrame].width == kWorldWidth;
   }();
   return loaded;
 }

@@ -17,6 +17,7 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "game/round_loop.h"
+#include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
@@ -64,7 +65,7 @@ class RoundView : public ::testing::Test {
     DetectPixelFormat();
     LoadSpriteSets();
     LoadLandscapeCatalogue();
-    ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
+    ASSERT_EQ(MainSprites[kCastleFrame].width, 80) << "the castle picture of the generated sprites";
     if (const char* dir = std::getenv("TORVANE_VIEW_SHOTS")) {
       shots_ = dir;
       std::filesystem::create_directories(shots_);

@@ -16,6 +16,7 @@
 #include "combat/weather.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
@@ -97,7 +98,7 @@ class ViewTest : public ::testing::Test {
   void SetUp() override {
     for (auto& f : MainSprites) f = SpriteFrame{};
     for (auto& f : torvane::TileSprites) f = SpriteFrame{};
-    Tag(2, 80, 50);
+    Tag(torvane::kCastleFrame, 80, 50);
     UseScreen(1);
     game.PlainSky = 0;
     game.SkyColour = {};
