@@ -2,7 +2,6 @@
 // projectiles in flight over a battlefield with ground to roll and bounce on.
 #include <benchmark/benchmark.h>
 
-#include "../tests/support/battle_sprites.h"
 #include "combat/castles.h"
 #include "combat/explosions.h"
 #include "combat/projectiles.h"
@@ -10,6 +9,7 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "game/round_loop.h"
+#include "support/battle_sprites.h"
 
 namespace {
 

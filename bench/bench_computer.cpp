@@ -3,9 +3,6 @@
 // landscapes built from the generated data, three castles standing, the
 // search running through all its fans and speeds with arrows, as in a turn.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 #include "combat/castles.h"
 #include "combat/computer.h"
@@ -13,33 +10,21 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "game/turns.h"
-#include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
-#include "platform/display.h"
+#include "support/headless_game.h"
 
 namespace {
 
 using namespace torvane;
 
+// A headless game at 640 x 480 with the generated sprites and landscapes,
+// started once.
 bool LoadData() {
-  static const bool loaded = [] {
-    const auto previous = std::filesystem::current_path();
-    if (::chdir(TORVANE_DATA_DIR) != 0) return false;
-    plat::Display& d = plat::TheDisplay();
-    d.SetPixelLayout(plat::Layout::RGB565);
-    game.W = 640;
-    game.H = 480;
-    d.SetMode(640, 480);
-    d.CreateChain();
-    d.SetGameThread();
-    DetectPixelFormat();
-    LoadSpriteSets();
-    LoadLandscapeCatalogue();
-    std::filesystem::current_path(previous);
-    return MainSprites[kCastleFrame].width != 0 && MainSprites[kBattlefieldFrame].width == kWorldWidth;
-  }();
+  static testsupport::HeadlessGame headless(
+      testsupport::HeadlessGameOptions().WithGeneratedSprites().WithLandscapes());
+  static const bool loaded = headless.Start();
   return loaded;
 }
 
@@ -47,20 +32,20 @@ bool LoadData() {
 // first on its turn.
 bool SetUpRound(int landscape) {
   if (!LoadData()) return false;
-  const auto previous = std::filesystem::current_path();
-  if (::chdir(TORVANE_DATA_DIR) != 0) return false;
-  game.PlayerCount = 3;
-  ResetPlayersForNewGame();
-  for (int i = 0; i < 3; ++i) {
-    game.players[i].isComputer = 1;
-    game.players[i].difficulty = 2;
-  }
-  SetRandomState(static_cast<uint32_t>(landscape) * 7919u + 1u);
-  game.TextureIndex = static_cast<uint16_t>(landscape % 5);
-  SelectLandscape(landscape);
-  PlaceCastleRecords();
-  RestoreCastlePictures();
-  std::filesystem::current_path(previous);
+  const bool placed = testsupport::RunInFolder(testsupport::DataFolder(), [landscape] {
+    game.PlayerCount = 3;
+    ResetPlayersForNewGame();
+    for (int i = 0; i < 3; ++i) {
+      game.players[i].isComputer = 1;
+      game.players[i].difficulty = 2;
+    }
+    SetRandomState(static_cast<uint32_t>(landscape) * 7919u + 1u);
+    game.TextureIndex = static_cast<uint16_t>(landscape % 5);
+    SelectLandscape(landscape);
+    PlaceCastleRecords();
+    RestoreCastlePictures();
+  });
+  if (!placed) return false;
   game.CurrentPlayer = 0;
   game.Wind = 3;
   game.SelectedWeapon = kArrow;

@@ -3,7 +3,6 @@
 // largest step count a landscape may ask for, and terrain damage during play
 // (a crater with its tile refresh, which runs inside a frame).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -14,16 +13,18 @@
 #include "landscape/battlefield.h"
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
+#include "support/headless_game.h"
 
 namespace torvane {
 namespace {
 
-// Loads the sprite sets and the catalogue from the data folder once.
+// A headless game in the data folder (the battlefield reads its item files
+// there) with the generated sprites and the catalogue, started once.
 bool DataLoaded() {
+  static testsupport::HeadlessGame headless(
+      testsupport::HeadlessGameOptions().In(testsupport::WorkFolder::Data).WithoutDisplay().WithGeneratedSprites());
   static const bool loaded = [] {
-    if (::chdir(TORVANE_DATA_DIR) != 0) return false;
-    game.PixelLayout = 2;
-    LoadSpriteSets();
+    if (!headless.Start()) return false;
     const CatalogueReadResult r = ReadLandscapeCatalogue("level.frc", &LandscapeCatalogue);
     return r.opened && MainSprites[kBattlefieldFrame].surface && MainSprites[kTerrainLayerFrame].surface;
   }();
@@ -52,15 +53,15 @@ void BM_GenerateTerrainMask(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateTerrainMask)->Arg(0)->Arg(7)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// Ground everywhere at the largest step count a catalogue record may hold:
-// the most a single build's cut can cost.
+// Ground everywhere at the largest step count a build follows: the most a
+// single build's cut can cost.
 void BM_TerrainMaskLargestStepCount(benchmark::State& state) {
   LandscapeParams p;
   p.xMin = -0.1f;
   p.xMax = 0.1f;
   p.yMin = -0.05f;
   p.yMax = 0.05f;
-  p.iterations = kMaxLandscapeIterations;
+  p.iterations = kLandscapeStepCap;
   for (auto _ : state) benchmark::DoNotOptimize(GroundMask(p));
 }
 BENCHMARK(BM_TerrainMaskLargestStepCount)->Unit(benchmark::kMillisecond);

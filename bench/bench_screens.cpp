@@ -6,9 +6,7 @@
 // mode's height, the mouse pictures) from a "game.ini" that names the mode,
 // then the sprite sets from the generated data folder.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -21,52 +19,20 @@
 #include "gfx/draw.h"
 #include "gfx/frames.h"
 #include "gfx/sprite_set.h"
-#include "platform/clock.h"
-#include "platform/headless/headless.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "screens/sparks.h"
 #include "screens/store.h"
 #include "screens/widgets.h"
+#include "support/headless_game.h"
 
 namespace {
 
 using namespace torvane;
 
-namespace fs = std::filesystem;
-
-// A folder of its own for the run, as a player's game folder: every data file
-// linked in, "game.ini" copied so each mode can write its own. The game's log
-// is written here, never into the data folder. It goes when the program ends.
-struct GameFolder {
-  fs::path path;
-  ~GameFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
-
-bool EnterGameFolder() {
-  static GameFolder owned;
-  static const bool entered = [] {
-    std::error_code ec;
-    const fs::path folder = fs::temp_directory_path() / ("torvane_bench_" + std::to_string(::getpid()));
-    fs::create_directories(folder, ec);
-    if (ec) return false;
-    owned.path = folder;
-    for (const auto& entry : fs::directory_iterator(TORVANE_DATA_DIR, ec)) {
-      const fs::path target = folder / entry.path().filename();
-      if (entry.path().filename() == "game.ini") continue;
-      fs::create_symlink(entry.path(), target, ec);
-    }
-    return ::chdir(folder.c_str()) == 0;
-  }();
-  return entered;
-}
-
 // "game.ini" from the data folder with its first byte, the screen mode, set.
 bool WriteSettingsForMode(uint8_t mode) {
-  std::ifstream in(fs::path(TORVANE_DATA_DIR) / "game.ini", std::ios::binary);
+  std::ifstream in(testsupport::DataFolder() / "game.ini", std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.empty()) return false;
   bytes[0] = static_cast<char>(mode);
@@ -75,12 +41,19 @@ bool WriteSettingsForMode(uint8_t mode) {
   return static_cast<bool>(out);
 }
 
-// Brings the game up at a screen mode, as its start-up does: resources first,
-// then the sprite sets. Other benchmarks of this program change the display
-// and the sprites, so it starts again whenever the mode or the back buffer
-// differ from the last one set here.
+// Brings the game up at a screen mode, as its start-up does: a headless game
+// with the headless backend in a folder of its own, as a player's game folder
+// (every data file linked in, "game.ini" written for the mode; the game's log
+// goes there, never into the data folder), then the game's own resources
+// (display chain, the two fonts at the mode's height, the mouse pictures)
+// from that "game.ini", then the sprite sets. Other benchmarks of this
+// program change the display and the sprites, so it starts again whenever
+// the mode or the back buffer differ from the last one set here.
 bool UseMode(uint8_t mode) {
-  static plat::HeadlessBackend backend{plat::HeadlessOptions{}};
+  static testsupport::HeadlessGame headless(testsupport::HeadlessGameOptions()
+                                                .In(testsupport::WorkFolder::DataLinks, {"game.ini"})
+                                                .WithoutDisplay()
+                                                .WithBackend());
   static int current = -1;
   uint16_t w = 0, h = 0;
   ScreenSizeForMode(mode, &w, &h);
@@ -90,14 +63,9 @@ bool UseMode(uint8_t mode) {
     return true;
   }
   current = -1;
-  if (!EnterGameFolder() || !WriteSettingsForMode(mode)) return false;
-  plat::UseClock(plat::ClockKind::Virtual);
-  plat::Display& d = plat::TheDisplay();
-  d.SetBackend(&backend);
-  d.SetPixelLayout(plat::Layout::RGB565);
-  d.ReleaseChain();
+  headless.Stop();
+  if (!headless.Start() || !WriteSettingsForMode(mode)) return false;
   if (!InitResources()) return false;
-  d.SetGameThread();
   LoadSpriteSets();
   LoadItemSprites("it1.spr");
   BuildPanelFill();

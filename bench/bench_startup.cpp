@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <filesystem>
 
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
@@ -14,11 +13,10 @@
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
-#include "platform/audio_device.h"
-#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/text.h"
 #include "screens/widgets.h"
+#include "support/headless_game.h"
 
 namespace {
 
@@ -28,13 +26,7 @@ using namespace torvane;
 // its files from its own folder.
 template <typename F>
 bool InDataFolder(F&& load) {
-  std::error_code ec;
-  const auto previous = std::filesystem::current_path(ec);
-  std::filesystem::current_path(TORVANE_DATA_DIR, ec);
-  if (ec) return false;
-  load();
-  std::filesystem::current_path(previous, ec);
-  return true;
+  return testsupport::RunInFolder(testsupport::DataFolder(), std::forward<F>(load));
 }
 
 // The big font at the mode's cell height and the small one at 1/1.4 of it.
@@ -61,8 +53,8 @@ void BM_LoadSpriteSets(benchmark::State& state) {
 BENCHMARK(BM_LoadSpriteSets)->Unit(benchmark::kMillisecond);
 
 void BM_LoadSoundBank(benchmark::State& state) {
-  plat::UseClock(plat::ClockKind::Virtual);
-  if (!plat::OpenVirtualAudioOutput()) return state.SkipWithError("no virtual sound output");
+  testsupport::HeadlessGame headless(testsupport::SoundOnly(testsupport::Audio::Output));
+  if (!headless.Start()) return state.SkipWithError(headless.Error().c_str());
   mixer.CreateDevice();
   // Without a device the mixer skips the bank at once: that would time nothing.
   if (mixer.SoundAvailable() != 1) return state.SkipWithError("no sound device");
@@ -77,7 +69,6 @@ void BM_LoadSoundBank(benchmark::State& state) {
   state.counters["samples"] = loaded;
   if (result != 1 || loaded == 0) state.SkipWithError("sound.sdf did not load");
   mixer.Shutdown();
-  plat::CloseAudioOutput();
 }
 BENCHMARK(BM_LoadSoundBank)->Unit(benchmark::kMillisecond);
 

@@ -5,16 +5,18 @@
 
 #include "rainy_battle.h"
 #include "gfx/frames.h"
+#include "support/headless_game.h"
 #include "view/battlefield_view.h"
 
 namespace {
 
 using namespace torvane;
 
+// The scenes' headless game, started once; each benchmark sets its screen.
 bool SetUpRainyRound() {
-  static const bool loaded = viewscene::LoadArt(TORVANE_DATA_DIR);
-  if (!loaded) return false;
-  viewscene::UseScreen(3);
+  static testsupport::HeadlessGame headless(viewscene::SceneGame());
+  static const bool loaded = headless.Start();
+  if (!loaded || !viewscene::UseScreen(3)) return false;
   benchscene::SetUpRainyBattle();
   game.CameraX = 0;
   game.CameraY = 0;

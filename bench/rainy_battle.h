@@ -3,7 +3,7 @@
 // projectiles of every kind in the air.
 #pragma once
 
-#include "../tests/view/view_scenes.h"
+#include "support/view_scenes.h"
 
 namespace benchscene {
 

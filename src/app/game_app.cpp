@@ -101,6 +101,8 @@ void MainWindow::OnInput(const plat::InputEvent& e) {
     case plat::InputKind::RButtonDown: OnRButtonDown(); break;
     case plat::InputKind::RButtonUp: OnRButtonUp(); break;
     case plat::InputKind::MouseMove: break;  // the game reads the cursor itself
+    case plat::InputKind::DisplayLost:
+    case plat::InputKind::DisplayBack: break;  // the game finds out at its next frame
   }
 }
 

@@ -40,7 +40,7 @@ void LandscapeTables::SetEntry(int n, const LandscapeParams& p) {
 bool IsUsableLandscape(const LandscapeParams& p) {
   for (float v : {p.xMin, p.yMin, p.xMax, p.yMax, p.cRe, p.cIm})
     if (!std::isfinite(v)) return false;
-  return p.iterations <= kMaxLandscapeIterations;
+  return true;
 }
 
 namespace {

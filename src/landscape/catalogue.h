@@ -24,13 +24,14 @@ constexpr int kLandscapeCount = 1000;
 constexpr size_t kLandscapeRecordSize = 26;
 constexpr size_t kLandscapeFileSize = kLandscapeRecordSize * kLandscapeCount;  // 26,000 bytes
 
-// The largest step count a landscape may ask for. A pixel inside the set costs
-// iterations + 2 orbit steps, so at 1000 the worst landscape (ground everywhere)
-// costs about 1.2 billion steps: well under a second of the loading picture.
-// Beyond a few hundred steps the ground no longer changes visibly, and near 65535
-// the 16-bit step counter could never pass the limit, so the build would never end.
-// A record asking for more is damaged and is left empty.
-constexpr uint16_t kMaxLandscapeIterations = 1000;
+// Every step count 0..65535 is a landscape, and a record keeps the count it
+// holds. Building the ground follows at most kLandscapeStepCap steps, though:
+// a pixel inside the set costs steps + 2 orbit steps, so at 65535 a landscape
+// with ground everywhere would hold the loading picture for most of a minute,
+// while at 4096 it costs a few seconds. The generated landscapes ask for 6 to
+// 40 steps and beyond a few hundred the ground no longer changes visibly, so
+// the cap is far above anything that plays differently.
+constexpr uint16_t kLandscapeStepCap = 4096;
 
 // The catalogue: seven parallel tables, one per field, all zero until loaded.
 struct LandscapeTables {
@@ -54,8 +55,8 @@ struct CatalogueReadResult {
   int firstDamaged = -1;    // number of the first of them
 };
 
-// A record is usable when its six numbers are finite and its step count is at
-// most kMaxLandscapeIterations.
+// A record is usable when its six numbers are finite (a NaN or infinite corner
+// or constant is damage).
 bool IsUsableLandscape(const LandscapeParams& p);
 
 // Decodes one 26-byte little-endian record.

@@ -13,9 +13,12 @@ float StepX(const LandscapeParams& p) { return (p.xMax - p.xMin) / 1535.0f; }
 float StepY(const LandscapeParams& p) { return (p.yMax - p.yMin) / 767.0f; }
 
 // The number of the last orbit value tested: the orbit is tested while the step
-// counter n (starting at 1) has not passed iterations + 1. The counter is wider
-// than 16 bits, so even a step count of 65535 ends.
-uint32_t LastStep(const LandscapeParams& p) { return static_cast<uint32_t>(p.iterations) + 1u; }
+// counter n (starting at 1) has not passed iterations + 1, with the step count
+// capped at kLandscapeStepCap. The counter is wider than 16 bits, so even a
+// step count of 65535 would end.
+uint32_t LastStep(const LandscapeParams& p) {
+  return static_cast<uint32_t>(std::min(p.iterations, kLandscapeStepCap)) + 1u;
+}
 
 // Eight pixels side by side, as two groups of four. Every lane does exactly
 // the single-precision operations of the one-pixel loop, so the verdicts are

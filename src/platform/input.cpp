@@ -8,6 +8,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "platform/display.h"
+
 namespace plat {
 namespace {
 
@@ -40,6 +42,8 @@ void Apply(InputState& s, InputEvent e) {
     s.cursorY = e.y;
     ClampCursor(s);
   }
+  if (e.kind == InputKind::DisplayLost || e.kind == InputKind::DisplayBack)
+    TheDisplay().SetLost(e.kind == InputKind::DisplayLost);
   if (s.record.is_open()) s.record << FormatInputEvent(e) << '\n' << std::flush;
   if (s.handler) s.handler(e);
 }
@@ -112,6 +116,9 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
         const bool down = a == "down";
         e.kind = what == "lbutton" ? (down ? InputKind::LButtonDown : InputKind::LButtonUp)
                                    : (down ? InputKind::RButtonDown : InputKind::RButtonUp);
+      } else if (what == "display") {
+        ok = (words >> a) && (a == "lost" || a == "back");
+        e.kind = a == "lost" ? InputKind::DisplayLost : InputKind::DisplayBack;
       } else {
         ok = false;
       }
@@ -145,6 +152,8 @@ std::string FormatInputEvent(const InputEvent& e) {
     case InputKind::LButtonUp: std::snprintf(buf, sizeof buf, "%s lbutton up", stamp.c_str()); break;
     case InputKind::RButtonDown: std::snprintf(buf, sizeof buf, "%s rbutton down", stamp.c_str()); break;
     case InputKind::RButtonUp: std::snprintf(buf, sizeof buf, "%s rbutton up", stamp.c_str()); break;
+    case InputKind::DisplayLost: std::snprintf(buf, sizeof buf, "%s display lost", stamp.c_str()); break;
+    case InputKind::DisplayBack: std::snprintf(buf, sizeof buf, "%s display back", stamp.c_str()); break;
   }
   return buf;
 }

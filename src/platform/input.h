@@ -13,7 +13,10 @@
 
 namespace plat {
 
-enum class InputKind { KeyDown, KeyUp, MouseMove, LButtonDown, LButtonUp, RButtonDown, RButtonUp };
+// DisplayLost and DisplayBack lose the display and give it back, as switching
+// away from a full-screen game and back does; the input layer applies them
+// itself (the handler sees them too), so a script can replay a lost display.
+enum class InputKind { KeyDown, KeyUp, MouseMove, LButtonDown, LButtonUp, RButtonDown, RButtonUp, DisplayLost, DisplayBack };
 
 // Where in the game thread's life an event is applied: after `frame` presented
 // frames and `sleeps` Sleeps taken since the last of them.
@@ -33,6 +36,7 @@ struct InputEvent {
 // Parses the script format, one event per line:
 //   FRAME key VK down|up      FRAME mouse X Y
 //   FRAME lbutton down|up     FRAME rbutton down|up
+//   FRAME display lost|back
 // FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.
 // Returns nullopt and fills `error` on a malformed line.
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);

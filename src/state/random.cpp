@@ -16,7 +16,8 @@ void SetRandomState(uint32_t state) { t_state = state; }
 uint32_t RandomState() { return t_state; }
 
 int32_t RandomInt(int32_t n) {
-  // 32-bit arithmetic as the original machine did it: the product wraps.
+  // The product is taken in 32 bits and wraps: for a large n the draw can come
+  // out negative, and the game's draws depend on exactly these values.
   const auto product = static_cast<int32_t>(static_cast<uint32_t>(Rand()) * static_cast<uint32_t>(n));
   return product / 32767;
 }

@@ -25,6 +25,11 @@ std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
 
 // Reads little-endian fields one by one; a field the data ends inside of is
 // not read, and every later read fails too.
+// The game speed byte gives FrameScale = speed / 100 - 0.5: 150 is normal
+// speed; at 50 nothing would move any more.
+constexpr uint8_t kNormalSpeed = 150;
+constexpr uint8_t kStillSpeed = 50;
+
 class FieldReader {
  public:
   explicit FieldReader(const std::vector<uint8_t>& data) : data_(data) {}
@@ -77,7 +82,7 @@ void SetPlayableGameDefaults() {
   ScreenSizeForMode(1, &game.W, &game.H);
   game.WeatherEnabled = 1;
   game.WindEnabled = 1;
-  game.GameSpeed = 150;
+  game.GameSpeed = kNormalSpeed;
   game.FrameScale = 1.0f;
 }
 
@@ -182,14 +187,23 @@ void ReadGameSettings() {
   r.U8(&game.WindEnabled);
   r.U8(&game.DoubleDraw);
   r.U8(&game.PlainSky);
-  if (r.U8(&game.GameSpeed)) {
+  char text[96];
+  const bool speedRead = r.U8(&game.GameSpeed);
+  if (speedRead && game.GameSpeed > kStillSpeed) {
     game.FrameScale = static_cast<float>(game.GameSpeed) / 100.0f - 0.5f;
+  } else if (speedRead) {
+    // Speed 50 would stop every movement and below it things would move
+    // backwards: play at normal speed, as without the file.
+    std::snprintf(text, sizeof text, "game.ini: game speed %u cannot be played, normal speed instead",
+                  static_cast<unsigned>(game.GameSpeed));
+    WriteLogUtf8(text);
+    game.GameSpeed = kNormalSpeed;
+    game.FrameScale = 1.0f;
   } else {
     // A file cut short before the game speed: play at normal speed rather
     // than with everything standing still.
     game.FrameScale = 1.0f;
   }
-  char text[64];
   std::snprintf(text, sizeof text, "скорость игры: %f", static_cast<double>(game.FrameScale));
   WriteLogUtf8(text);
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/data_folder.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -162,8 +163,8 @@ class InstalledGame : public ::testing::Test {
     fs::create_directories(prefix_ / "bin");
     fs::create_directories(share_);
     fs::copy_file(TORVANE_BINARY, prefix_ / "bin" / "torvane");
-    for (const auto& e : fs::directory_iterator(TORVANE_DATA_DIR))
-      if (e.path().filename().string()[0] != '.') fs::copy(e.path(), share_ / e.path().filename());
+    std::string error;
+    ASSERT_TRUE(testsupport::AddDataFiles(share_, testsupport::DataFiles::Copies, {}, &error)) << error;
     fs::create_directories(home_);
     fs::create_directories(work_);
   }

@@ -21,7 +21,7 @@ using battletest::BattleTest;
 class Watcher : public BattleTest {
  protected:
   void SetUp() override {
-    BattleTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
     game.PlayerCount = 3;
     for (int i = 0; i < 3; ++i) {
       game.players[i].isComputer = 1;
@@ -36,6 +36,7 @@ class Watcher : public BattleTest {
   void TearDown() override {
     RoundNumber = 0;
     roundHistory.clear();
+    BattleTest::TearDown();
   }
 
   // The set-up of round n is done: its first frame is presented.

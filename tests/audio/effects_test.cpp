@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "audio/bank_samples.h"
 #include "audio/sound_bank.h"
 #include "audio/sound_mixer.h"
 #include "state/game_state.h"
@@ -16,43 +17,31 @@
 #include "platform/display.h"
 #include "platform/audio/test_media.h"
 #include "platform/headless/testing.h"
+#include "support/game_test.h"
 
 namespace torvane {
 namespace {
 
 using audiotest::Advance;
+using audiotest::Constant;
 
-BankSample Constant(int number, uint32_t frames, int value, uint8_t loop = 0) {
-  BankSample s{number, 1, 44100, 16, loop, {}};
-  for (uint32_t i = 0; i < frames; ++i) {
-    s.data.push_back(static_cast<uint8_t>(value & 0xFF));
-    s.data.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-  }
-  return s;
-}
-
-class EffectsTest : public ::testing::Test {
+// The game's mixer on the captured virtual output, in a fresh folder where
+// the test writes the bank.
+class EffectsTest : public testsupport::HeadlessGameTest {
  protected:
+  EffectsTest()
+      : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured).In(testsupport::WorkFolder::Empty)) {}
   void SetUp() override {
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
-    plat::SetAudioCapture(true);
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     mixer.Shutdown();
     mixer.CreateDevice();
     ASSERT_EQ(mixer.SoundAvailable(), 1);
-    previous_ = std::filesystem::current_path();
-    dir_ = std::filesystem::path(testsupport::UniqueTestDir()) / "torvane_effects";
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
-    std::filesystem::remove(kSoundBankFile);
     plat::ClearMessagesShown();
     saved_ = {game.EffectsVolume, game.AmbientVolume, game.WeatherKind};
   }
   void TearDown() override {
-    std::filesystem::current_path(previous_);
     mixer.Shutdown();
-    plat::SetAudioCapture(false);
-    plat::CloseAudioOutput();
+    HeadlessGameTest::TearDown();
     game.EffectsVolume = saved_[0];
     game.AmbientVolume = saved_[1];
     game.WeatherKind = static_cast<int16_t>(saved_[2]);
@@ -66,7 +55,6 @@ class EffectsTest : public ::testing::Test {
     ASSERT_TRUE(plat::MessagesShown().empty());
   }
 
-  std::filesystem::path previous_, dir_;
   std::array<int32_t, 3> saved_{};
 };
 

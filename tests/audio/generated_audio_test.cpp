@@ -20,6 +20,7 @@
 #include "platform/headless/testing.h"
 #include "platform/music_library.h"
 #include "platform/audio/test_media.h"
+#include "support/game_test.h"
 
 namespace torvane {
 namespace {
@@ -95,19 +96,18 @@ TEST(GeneratedSounds, TheWeatherLoopsHaveNoSeam) {
   }
 }
 
-class GeneratedMusic : public ::testing::Test {
+// The music library at full volume on the captured virtual output.
+class GeneratedMusic : public testsupport::HeadlessGameTest {
  protected:
+  GeneratedMusic() : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured)) {}
   void SetUp() override {
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
-    plat::SetAudioCapture(true);
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_NE(plat::BASS_Init(-1, 44100, 0x10, nullptr), 0);
     ASSERT_NE(plat::BASS_SetGlobalVolumes(99, 63, 63), 0);
   }
   void TearDown() override {
     plat::BASS_Free();
-    plat::SetAudioCapture(false);
-    plat::CloseAudioOutput();
+    HeadlessGameTest::TearDown();
   }
   plat::MusicHandle Load(const std::string& name) {
     const std::string path = kData + "/" + name;

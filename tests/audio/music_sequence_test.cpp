@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/audio/test_media.h"
 #include "platform/headless/testing.h"
+#include "support/game_test.h"
 
 namespace torvane {
 namespace {
@@ -28,15 +29,14 @@ std::vector<Call> Calls(const std::vector<plat::MusicCall>& trace) {
 
 Call Volumes(int64_t level) { return {"SetGlobalVolumes", {level, 63, 63}}; }
 
-class MusicSequenceTest : public ::testing::Test {
+// The music library on the virtual output, in a fresh folder holding a tiny
+// module under each of the game's music names and a short WAV stream.
+class MusicSequenceTest : public testsupport::HeadlessGameTest {
  protected:
+  MusicSequenceTest()
+      : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Output).In(testsupport::WorkFolder::Empty)) {}
   void SetUp() override {
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
-    previous_ = std::filesystem::current_path();
-    const auto dir = std::filesystem::path(testsupport::UniqueTestDir()) / "torvane_music_sequence";
-    std::filesystem::create_directories(dir);
-    std::filesystem::current_path(dir);
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     for (const char* name : {kMenuMusic, kIntroMusic, kBattleMusic, kStoreMusic})
       ASSERT_TRUE(audiotest::WriteFile(name, audiotest::TinyModule(20)));
     ASSERT_TRUE(audiotest::WriteFile("stream.ddm", audiotest::SineWav(22050, 1, 22050, 441, 0.5)));
@@ -48,12 +48,10 @@ class MusicSequenceTest : public ::testing::Test {
   void TearDown() override {
     plat::TraceMusicCalls(false);
     plat::BASS_Free();
-    plat::CloseAudioOutput();
-    std::filesystem::current_path(previous_);
+    HeadlessGameTest::TearDown();
     game.MusicVolume = savedVolume_;
   }
 
-  std::filesystem::path previous_;
   int32_t savedVolume_ = 0;
 };
 

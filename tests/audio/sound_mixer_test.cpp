@@ -10,16 +10,19 @@
 #include <functional>
 #include <memory>
 
+#include "audio/bank_samples.h"
 #include "audio/sound_bank.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/audio/test_media.h"
 #include "platform/headless/testing.h"
+#include "support/game_test.h"
 
 namespace torvane {
 namespace {
 
 using audiotest::Advance;
+using audiotest::Constant;
 
 std::vector<uint8_t> Pcm16(std::initializer_list<int> values) {
   std::vector<uint8_t> out;
@@ -30,15 +33,6 @@ std::vector<uint8_t> Pcm16(std::initializer_list<int> values) {
   return out;
 }
 
-// A 16-bit mono sample of `frames` frames of `value`.
-BankSample Constant(int number, uint32_t frames, int value, uint8_t loop = 0) {
-  BankSample s{number, 1, 44100, 16, loop, {}};
-  for (uint32_t i = 0; i < frames; ++i) {
-    s.data.push_back(static_cast<uint8_t>(value & 0xFF));
-    s.data.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
-  }
-  return s;
-}
 
 std::vector<uint8_t> BufferBytes(const SampleSlot& slot) {
   std::vector<uint8_t> out(slot.buffer ? slot.buffer->Size() : 0);
@@ -48,20 +42,19 @@ std::vector<uint8_t> BufferBytes(const SampleSlot& slot) {
   return out;
 }
 
-class MixerTest : public ::testing::Test {
+// A mixer of its own on the captured virtual output.
+class MixerTest : public testsupport::HeadlessGameTest {
  protected:
+  MixerTest() : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured)) {}
   void SetUp() override {
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
-    plat::SetAudioCapture(true);
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     mixer_ = std::make_unique<SoundMixer>();
     ASSERT_EQ(mixer_->SoundAvailable(), 1);
     ASSERT_EQ(mixer_->SetPrimaryFormat(44100, 16, 2), 1);
   }
   void TearDown() override {
     mixer_.reset();
-    plat::SetAudioCapture(false);
-    plat::CloseAudioOutput();
+    HeadlessGameTest::TearDown();
   }
 
   std::string WriteBank(const std::vector<uint8_t>& bytes, const std::string& name = "bank.sdf") {

@@ -43,7 +43,7 @@ std::array<int, 3> PeekDraws() {
 class Computer : public BattleTest {
  protected:
   void SetUp() override {
-    BattleTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
     game.players[0].isComputer = 1;
     game.players[0].difficulty = 2;
     game.players[1].isComputer = 1;

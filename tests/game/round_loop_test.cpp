@@ -7,7 +7,6 @@
 #include "combat/projectiles.h"
 #include "state/counters.h"
 #include "gfx/screen.h"
-#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
@@ -230,20 +229,15 @@ TEST_F(Round, SkyColoursAreDrawnRedBlueGreenAndMoveAwayFromTheirEnds) {
   }
 }
 
-// Round frames need the display: a small headless chain on a virtual clock.
+// Round frames need the display: the battle's headless game with a display
+// chain of its screen.
 class RoundFrames : public BattleTest {
  protected:
+  RoundFrames() : BattleTest(battletest::BattleGame().WithDisplay()) {}
   void SetUp() override {
-    BattleTest::SetUp();
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::TheDisplay().SetMode(640, 480));
-    ASSERT_TRUE(plat::TheDisplay().CreateChain());
+    ASSERT_NO_FATAL_FAILURE(BattleTest::SetUp());
     game.RoundTime = 8000;
     game.TurnTime = 500;
-  }
-  void TearDown() override {
-    plat::TheDisplay().ReleaseChain();
-    plat::UseClock(plat::ClockKind::Steady);
   }
 };
 

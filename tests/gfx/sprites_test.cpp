@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "sprite_fixtures.h"
+#include "support/data_folder.h"
 
 namespace torvane {
 namespace {
@@ -290,16 +292,15 @@ TEST_F(SpriteSetTest, CopyOfAFrameOutsideTheScratchIsRefused) {
 
 // The game's own files, as the data generator writes them, load whole.
 TEST(GeneratedSpriteFilesTest, LoadIntoTheSetsWithoutAMessage) {
-  const std::filesystem::path data = TORVANE_DATA_DIR;
+  const std::filesystem::path data = testsupport::DataFolder();
   if (!std::filesystem::exists(data / "small.spr")) GTEST_SKIP() << "no generated data in " << data;
-  const std::filesystem::path previous = std::filesystem::current_path();
-  std::filesystem::current_path(data);
   plat::ClearMessagesShown();
   game.PixelLayout = 2;
-  LoadMouseSprites();
-  LoadSpriteSets();
-  LoadItemSprites("it1.spr");
-  std::filesystem::current_path(previous);
+  ASSERT_TRUE(testsupport::RunInFolder(data, [] {
+    LoadMouseSprites();
+    LoadSpriteSets();
+    LoadItemSprites("it1.spr");
+  }));
 
   EXPECT_TRUE(plat::MessagesShown().empty());
   EXPECT_EQ(MainSprites[kBattlefieldFrame].width, 1536);

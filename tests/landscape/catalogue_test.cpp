@@ -156,42 +156,28 @@ TEST_F(CatalogueTest, ARecordWithAValueThatIsNotAFiniteNumberIsLeftEmpty) {
   EXPECT_EQ(plat::MessagesShown()[0], "level.frc: 6 damaged landscapes left empty (first: 2)");
 }
 
-TEST_F(CatalogueTest, AnAbsurdStepCountEmptiesTheRecordButTheLargestSoundOneLoads) {
-  struct Case {
-    int record;
-    uint16_t iterations;
-    bool kept;
-  };
-  const Case cases[] = {{10, 0, true},
-                        {11, kMaxLandscapeIterations, true},
-                        {12, kMaxLandscapeIterations + 1, false},
-                        {13, 65534, false},
-                        {14, 65535, false}};
+TEST_F(CatalogueTest, EveryStepCountIsALandscapeAndKeepsItsValue) {
+  const uint16_t counts[] = {0, 1000, 1001, kLandscapeStepCap + 1, 65534, 65535};
   std::vector<uint8_t> bytes = CatalogueBytes(kLandscapeCount);
-  for (const Case& c : cases) {
-    LandscapeParams p = Sample(c.record);
-    p.iterations = c.iterations;
-    EncodeLandscapeRecord(p, bytes.data() + kLandscapeRecordSize * c.record);
+  for (size_t i = 0; i < std::size(counts); ++i) {
+    LandscapeParams p = Sample(10 + static_cast<int>(i));
+    p.iterations = counts[i];
+    EncodeLandscapeRecord(p, bytes.data() + kLandscapeRecordSize * (10 + i));
   }
   WriteBytes("level.frc", bytes);
   LoadLandscapeCatalogue();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.iterations);
-    if (c.kept) {
-      EXPECT_EQ(LandscapeCatalogue.Entry(c.record).iterations, c.iterations);
-      EXPECT_EQ(LandscapeCatalogue.Entry(c.record).xMin, Sample(c.record).xMin);
-    } else {
-      ExpectEmpty(c.record);
-    }
+  for (size_t i = 0; i < std::size(counts); ++i) {
+    SCOPED_TRACE(counts[i]);
+    EXPECT_EQ(LandscapeCatalogue.Entry(10 + static_cast<int>(i)).iterations, counts[i]);
+    EXPECT_EQ(LandscapeCatalogue.Entry(10 + static_cast<int>(i)).xMin, Sample(10 + static_cast<int>(i)).xMin);
   }
-  ASSERT_EQ(plat::MessagesShown().size(), 1u);
-  EXPECT_EQ(plat::MessagesShown()[0], "level.frc: 3 damaged landscapes left empty (first: 12)");
+  EXPECT_TRUE(plat::MessagesShown().empty());
 }
 
 TEST_F(CatalogueTest, AShortFileWithADamagedRecordSaysBothInOneMessage) {
   std::vector<uint8_t> bytes = CatalogueBytes(10);
   LandscapeParams p = Sample(4);
-  p.iterations = 40000;
+  p.cRe = std::numeric_limits<float>::quiet_NaN();
   EncodeLandscapeRecord(p, bytes.data() + kLandscapeRecordSize * 4);
   WriteBytes("level.frc", bytes);
   LoadLandscapeCatalogue();

@@ -109,6 +109,21 @@ TEST(TerrainMask, TheLargestStepCountsStillEnd) {
   for (uint16_t v : pixels) EXPECT_EQ(v, 7);
 }
 
+TEST(TerrainMask, TheGroundFollowsAtMostTheStepCap) {
+  // With c just above 1/4 the orbit of 0 creeps past the parabolic point and
+  // escapes at step 6830: within a record's 65535 steps, beyond the cap.
+  LandscapeParams p;
+  p.cRe = 0.2500002f;
+  p.iterations = 65535;
+  ASSERT_FALSE(PlainVerdict<float>(p, 0, 0)) << "the orbit escapes within 65535 steps";
+  EXPECT_TRUE(IsGroundPixel(p, 0, 0));
+  uint8_t verdict = 0;
+  GroundVerdicts(p, 0, 0, 1, 1, &verdict);
+  EXPECT_EQ(verdict, 1);
+  p.iterations = kLandscapeStepCap;
+  EXPECT_TRUE(PlainVerdict<float>(p, 0, 0));
+}
+
 TEST(TerrainMask, TheAllZeroLandscapeIsGroundEverywhere) {
   const std::vector<uint8_t> mask = GroundMask(LandscapeParams{});
   for (uint8_t v : mask) ASSERT_EQ(v, 255);

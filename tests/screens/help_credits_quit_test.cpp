@@ -19,7 +19,7 @@ using screentest::KeyDown;
 using screentest::Press;
 using screentest::ScreenTest;
 
-TEST(HelpText, TwentyFourLinesWithTheHeadingsInYellow) {
+TEST(HelpText, TwentyFourLinesWithTheHeadingsInCyan) {
   const auto lines = HelpLines();
   ASSERT_EQ(lines.size(), 24u);
   EXPECT_STREQ(lines[1].text, "HELP");

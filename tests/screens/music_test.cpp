@@ -29,7 +29,7 @@ using Call = std::pair<std::string, std::vector<int64_t>>;
 class ScreenMusic : public ScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
     plat::TraceMusicCalls(true);
   }
   void TearDown() override {

@@ -27,7 +27,7 @@ constexpr int kNextX = 480, kNextY = 406;
 class Setup : public ScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
     ResetPlayersAtStartup();
     ResetPlayersForNewGame();
   }

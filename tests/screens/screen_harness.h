@@ -1,7 +1,8 @@
-// Runs the screens in the test process as the game thread runs them: a
-// display of the screen's size on the virtual clock, the test pictures in
-// MainSprites, input from a script applied at the frames it names, and the
-// effects that were played read back from the event log.
+// Runs the screens in the test process as the game thread runs them: the
+// headless game in a fresh folder, a display of the screen's size in the
+// 5-5-5 layout, the test pictures in MainSprites, input from a script applied
+// at the frames it names, and the effects that were played read back from
+// the event log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "platform/input.h"
 #include "screens/test_art.h"
 #include "screens/widgets.h"
+#include "support/game_test.h"
 #include "support/temp_dir.h"
 
 namespace screentest {
@@ -65,36 +67,31 @@ inline void InstallTestArt() {
   }
 }
 
-class ScreenTest : public ::testing::Test {
+class ScreenTest : public testsupport::HeadlessGameTest {
  protected:
-  void SetUp() override { StartScreen(640, 480, 19); }
+  ScreenTest()
+      : HeadlessGameTest(testsupport::HeadlessGameOptions()
+                             .In(testsupport::WorkFolder::Empty)
+                             .WithoutDisplay()
+                             .Pixels(plat::Layout::RGB555)) {}
+
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
+    StartScreen(640, 480, 19);
+  }
 
   void TearDown() override {
-    plat::TheDisplay().ReleaseChain();
-    plat::ResetInput();
-    plat::SetInputHandler(nullptr);
-    plat::SetRunTimeLimitNs(0);
-    plat::ClearEndRequest();
-    plat::UseClock(plat::ClockKind::Steady);
+    HeadlessGameTest::TearDown();
     game.DebugLog = 0;
   }
 
   // A display of w x h, with the game state the screens start from.
   void StartScreen(uint16_t w, uint16_t h, int32_t fontHeight) {
-    plat::UseClock(plat::ClockKind::Virtual);
     plat::ResetInput();
     plat::ClearEndRequest();
-    plat::Display& d = plat::TheDisplay();
-    d.ReleaseChain();
-    game.W = w;
-    game.H = h;
+    ASSERT_TRUE(testsupport::OpenScreen(w, h, plat::Layout::RGB555));
     game.FontHeight = fontHeight;
     game.FrameScale = 1.0f;
-    game.PixelLayout = 1;
-    d.SetPixelLayout(plat::Layout::RGB555);
-    ASSERT_TRUE(d.SetMode(w, h));
-    ASSERT_TRUE(d.CreateChain());
-    d.SetGameThread();
     plat::SetCursorClip(5, 5, w - 5, h - 5);
     plat::SetInputHandler(&torvane::MainWindow::OnInput);
     game.LastKey = 0;
@@ -137,7 +134,7 @@ class ScreenTest : public ::testing::Test {
 
   // The effects played so far, in order (from the event log's entries).
   std::vector<int> Effects() const {
-    const std::vector<uint8_t> log = testsupport::ReadBytes(dir_.Path() / "log.txt");
+    const std::vector<uint8_t> log = testsupport::ReadBytes(headless_.Folder() / "log.txt");
     const std::string text(log.begin(), log.end());
     const std::string marker = plat::Utf8ToCp1251("Звук : ");
     std::vector<int> ids;
@@ -150,15 +147,13 @@ class ScreenTest : public ::testing::Test {
     for (int e : Effects()) n += e == id;
     return n;
   }
-  void ForgetEffects() { std::filesystem::remove(dir_.Path() / "log.txt"); }
+  void ForgetEffects() { std::filesystem::remove(headless_.Folder() / "log.txt"); }
 
   // A pixel of the back buffer.
   uint16_t BackPixel(int x, int y) const {
     const plat::SurfacePtr back = plat::TheDisplay().BackBuffer();
     return back->Pixels()[y * back->Pitch() + x];
   }
-
-  testsupport::InTempDir dir_;
 };
 
 }  // namespace screentest

@@ -31,7 +31,7 @@ constexpr int kNextX = 589, kNextY = 454;
 class Store : public ScreenTest {
  protected:
   void SetUp() override {
-    ScreenTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
     ResetPlayersAtStartup();
     ResetPlayersForNewGame();
   }

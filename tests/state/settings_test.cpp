@@ -51,11 +51,29 @@ TEST_F(SettingsTest, GameIniSetsEveryFieldAndTheScreenAndSpeed) {
 
 TEST_F(SettingsTest, GameSpeedGivesFrameScale) {
   struct Case { uint8_t speed; float scale; };
-  for (const Case c : {Case{150, 1.0f}, Case{200, 1.5f}, Case{50, 0.0f}, Case{0, -0.5f}, Case{49, -0.01f}}) {
+  for (const Case c : {Case{150, 1.0f}, Case{200, 1.5f}, Case{51, 0.01f}, Case{255, 2.05f}}) {
     WriteBytes("game.ini", {1, 0, 0, 0, 0, 0, 0, c.speed});
     ReadGameSettings();
+    EXPECT_EQ(game.GameSpeed, c.speed);
     EXPECT_EQ(game.FrameScale, static_cast<float>(c.speed) / 100.0f - 0.5f) << int(c.speed);
     EXPECT_NEAR(game.FrameScale, c.scale, 1e-6) << int(c.speed);
+  }
+}
+
+// At speed 50 everything would stand still after the first shot, and below it
+// charges would run backwards: such a file plays at normal speed, as a missing
+// one does, and the log says why.
+TEST_F(SettingsTest, UnplayableGameSpeedPlaysAtNormalSpeedAndIsLogged) {
+  game.DebugLog = 1;
+  for (const uint8_t speed : {50, 49, 0}) {
+    std::remove("log.txt");
+    WriteBytes("game.ini", {1, 0, 0, 0, 0, 0, 0, speed});
+    ReadGameSettings();
+    EXPECT_EQ(game.FrameScale, 1.0f) << int(speed);
+    EXPECT_EQ(game.GameSpeed, 150) << int(speed);
+    const std::vector<uint8_t> log = ReadBytes("log.txt");
+    const std::string text(log.begin(), log.end());
+    EXPECT_NE(text.find("game speed " + std::to_string(speed) + " cannot be played"), std::string::npos) << text;
   }
 }
 

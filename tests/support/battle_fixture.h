@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "combat/castles.h"
@@ -20,6 +21,7 @@
 #include "platform/surface.h"
 #include "screens/sparks.h"
 #include "support/battle_sprites.h"
+#include "support/game_test.h"
 
 namespace battletest {
 
@@ -49,16 +51,25 @@ inline bool NextDrawsAre(int r1, int r2) {
   return false;
 }
 
+// The headless game of a battle: a 640 x 480 screen without a display chain
+// (the pixel layouts as they are), the sprites built by the test.
+inline testsupport::HeadlessGameOptions BattleGame() {
+  return testsupport::HeadlessGameOptions().WithoutDisplay().KeepPixelLayouts();
+}
+
 // Two human players with castles standing apart, a 640 x 480 screen, normal
-// speed, no wind, every pool empty, the scripts built.
-class BattleTest : public ::testing::Test {
+// speed, no wind, every pool empty, the scripts built. A derived fixture may
+// ask for more of the headless game (a display chain).
+class BattleTest : public testsupport::HeadlessGameTest {
  protected:
+  explicit BattleTest(testsupport::HeadlessGameOptions options = BattleGame())
+      : HeadlessGameTest(std::move(options)) {}
+
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     BuildSprites();
     using torvane::game;
     game.PlayerCount = 2;
-    game.W = 640;
-    game.H = 480;
     game.FrameScale = 1.0f;
     game.Wind = 0;
     game.WindEnabled = 1;

@@ -525,7 +525,7 @@ TEST_F(ViewTest, ProjectilesShowThePictureOfTheirStateAndNoneInOthers) {
   for (uint16_t state = 0; state <= 6; ++state) {
     p.state = state;
     const int frame = torvane::ProjectileFrame(p);
-    MainSprites[frame] = Solid(5, 5, static_cast<uint16_t>(900 + state));
+    MainSprites[frame] = Filled(5, 5, static_cast<uint16_t>(900 + state));
     torvane::ClearProjectiles();
     torvane::projectiles[17] = p;
     DrawBattlefield();
@@ -622,7 +622,7 @@ TEST_F(ViewTest, StepsAreDrawnBackToFront) {
          Tag(kMoneyCrateFirst, 20, 20);
          torvane::bonusCrates[0] = {px - 3.0f, py - 3.0f, 0.0f, 1};
        }, kMoneyCrateFirst},
-      {"landscape", [&] { torvane::TileSprites[7] = Solid(256, 192, 700); }, 700},
+      {"landscape", [&] { torvane::TileSprites[7] = Filled(256, 192, 700); }, 700},
       {"wind", [&] {
          // The wind stands at the top right: it must not cover the point.
          Tag(kWindFlagCalm, 20, 20);
@@ -639,7 +639,7 @@ TEST_F(ViewTest, StepsAreDrawnBackToFront) {
          game.MissileTarget = {px, py};
        }, kTargetMarkerFirst},
       {"projectile", [&] {
-         MainSprites[torvane::ProjectileFrame(shot)] = Solid(7, 7, 800);
+         MainSprites[torvane::ProjectileFrame(shot)] = Filled(7, 7, 800);
          torvane::projectiles[0] = shot;
        }, 800},
       {"debris", [&] {

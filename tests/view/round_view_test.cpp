@@ -3,15 +3,12 @@
 // frame by frame, a human charging and firing. With TORVANE_VIEW_SHOTS=DIR set the pictures are
 // written there as PNG.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/game_app.h"
-#include "audio/sound_mixer.h"
 #include "combat/projectiles.h"
 #include "combat/weather.h"
 #include "state/game_state.h"
@@ -26,20 +23,15 @@
 #include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "platform/png.h"
+#include "support/game_test.h"
+#include "support/human_game.h"
 
 namespace torvane {
 namespace {
 
 constexpr int kKeySpace = 0x20;
 
-void Queue(plat::InputKind kind, int key = 0, int x = 0, int y = 0) {
-  plat::InputEvent e;
-  e.kind = kind;
-  e.key = key;
-  e.x = x;
-  e.y = y;
-  plat::QueueLiveEvent(e);
-}
+using testsupport::QueueInput;
 
 int ActiveDrops() {
   int n = 0;
@@ -48,53 +40,27 @@ int ActiveDrops() {
   return n;
 }
 
-class RoundView : public ::testing::Test {
+// In the generated data folder at 640 x 480 (screen mode 1) with the
+// generated sprites and landscapes.
+class RoundView : public testsupport::HeadlessGameTest {
  protected:
+  RoundView() : HeadlessGameTest(testsupport::GeneratedRound().Mode(1)) {}
   void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    ASSERT_EQ(::chdir(TORVANE_DATA_DIR), 0);
-    plat::UseClock(plat::ClockKind::Virtual);
-    plat::Display& d = plat::TheDisplay();
-    d.SetPixelLayout(plat::Layout::RGB565);
-    game.ScreenMode = 1;
-    game.W = 640;
-    game.H = 480;
-    ASSERT_TRUE(d.SetMode(640, 480));
-    ASSERT_TRUE(d.CreateChain());
-    d.SetGameThread();
-    DetectPixelFormat();
-    LoadSpriteSets();
-    LoadLandscapeCatalogue();
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_EQ(MainSprites[kCastleFrame].width, 80) << "the castle picture of the generated sprites";
     if (const char* dir = std::getenv("TORVANE_VIEW_SHOTS")) {
       shots_ = dir;
       std::filesystem::create_directories(shots_);
     }
   }
-  void TearDown() override {
-    plat::ResetInput();
-    plat::TheDisplay().ReleaseChain();
-    plat::UseClock(plat::ClockKind::Steady);
-    std::filesystem::current_path(previous_);
-  }
 
   // A new game of two humans and its first round from a seed.
   void StartRound(uint32_t seed) {
-    plat::ResetInput();
-    plat::SetInputHandler(&MainWindow::OnInput);
-    plat::SetCursorClip(5, 5, game.W - 5, game.H - 5);
-    mixer.ReleaseAll();
-    game.FrameScale = 1.0f;
-    game.WindEnabled = 1;
-    game.WeatherEnabled = 1;
-    game.DoubleDraw = 0;
+    testsupport::NewHumanGame(2);
     game.PlainSky = 0;
-    game.PlayerCount = 2;
-    ResetPlayersAtStartup();
-    ResetPlayersForNewGame();
     SetRandomState(seed);
     SetUpRound();
-    Queue(plat::InputKind::MouseMove, 0, 400, 200);
+    QueueInput(plat::InputKind::MouseMove, 0, 400, 200);
   }
 
   // The first seed from `from` whose round has this weather.
@@ -117,7 +83,6 @@ class RoundView : public ::testing::Test {
     EXPECT_TRUE(plat::WritePng(shots_ + "/round_" + name + ".png", *BackBuffer(), plat::Layout::RGB565));
   }
 
-  std::filesystem::path previous_;
   std::string shots_;
 };
 
@@ -139,12 +104,12 @@ TEST_F(RoundView, AHumanChargesAndFires) {
   StartRound(4242);
   Frames(5);
   // Space held: the power climbs one a frame, the dots and the bar follow.
-  Queue(plat::InputKind::KeyDown, kKeySpace);
+  QueueInput(plat::InputKind::KeyDown, kKeySpace);
   Frames(45);
   EXPECT_GT(game.Power, 40.0f);
   Frames(1);
   Shot("charging");
-  Queue(plat::InputKind::KeyUp, kKeySpace);
+  QueueInput(plat::InputKind::KeyUp, kKeySpace);
   Frames(1);
   EXPECT_EQ(game.Power, 0.0f);
   EXPECT_EQ(CountProjectilesInUse(), 1);

@@ -12,7 +12,8 @@
 
 #include "view/battlefield_view.h"
 #include "platform/png.h"
-#include "view/view_scenes.h"
+#include "support/game_test.h"
+#include "support/view_scenes.h"
 
 namespace viewscene {
 namespace {
@@ -58,11 +59,11 @@ std::vector<SceneCase> Cases() {
   };
 }
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public testsupport::HeadlessGameTest {
  protected:
-  static void SetUpTestSuite() { loaded_ = LoadArt(TORVANE_DATA_DIR); }
+  SceneTest() : HeadlessGameTest(SceneGame()) {}
   void SetUp() override {
-    if (!loaded_) GTEST_SKIP() << "no generated artwork in " << TORVANE_DATA_DIR;
+    if (!headless_.Start()) GTEST_SKIP() << "no generated artwork: " << headless_.Error();
     const char* dir = std::getenv("TORVANE_VIEW_SHOTS");
     if (dir != nullptr) {
       shots_ = dir;
@@ -76,14 +77,12 @@ class SceneTest : public ::testing::Test {
     EXPECT_TRUE(plat::WritePng(path, *BackBuffer(), plat::Layout::RGB565)) << path;
   }
 
-  static bool loaded_;
   std::string shots_;
 };
-bool SceneTest::loaded_ = false;
 
 TEST_F(SceneTest, EverySceneShowsWhatItIsAboutInEveryMode) {
   for (uint8_t mode : {0, 1, 3}) {
-    UseScreen(mode);
+    ASSERT_TRUE(UseScreen(mode));
     for (const SceneCase& c : Cases()) {
       SetUpScene(c.scene);
       DrawBattlefield();
@@ -102,7 +101,7 @@ TEST_F(SceneTest, EverySceneShowsWhatItIsAboutInEveryMode) {
 
 TEST_F(SceneTest, LightningWhitensTheBattleButLeavesTheHud) {
   for (uint8_t mode : {0, 1, 3}) {
-    UseScreen(mode);
+    ASSERT_TRUE(UseScreen(mode));
     SetUpScene(Scene::RainFlash);
     DrawBattlefield();
     Shot(Scene::RainFlash);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 #include "combat/explosions.h"
 #include "combat/projectiles.h"
@@ -21,6 +20,8 @@
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
 #include "platform/surface.h"
+#include "support/battle_sprites.h"
+#include "support/game_test.h"
 
 namespace viewtest {
 
@@ -28,32 +29,17 @@ using torvane::game;
 using torvane::MainSprites;
 using torvane::SpriteFrame;
 
-inline SpriteFrame Solid(uint16_t w, uint16_t h, uint16_t value) {
-  SpriteFrame f;
-  f.surface = std::make_shared<plat::Surface>(w, h, plat::MemoryClass::System);
-  f.width = w;
-  f.height = h;
-  std::fill_n(f.surface->Pixels(), w * h, value);
-  return f;
-}
+// A frame of w x h whose every pixel holds `value`.
+using battletest::Filled;
 
 // Frame n as a w x h rectangle of the value n.
-inline void Tag(int n, uint16_t w, uint16_t h) { MainSprites[n] = Solid(w, h, static_cast<uint16_t>(n)); }
+inline void Tag(int n, uint16_t w, uint16_t h) { MainSprites[n] = Filled(w, h, static_cast<uint16_t>(n)); }
 inline void TagRange(int first, int last, uint16_t w, uint16_t h) {
   for (int n = first; n <= last; ++n) Tag(n, w, h);
 }
 
 // Sets the screen mode with a fresh display chain, in the 5-5-5 layout.
-inline void UseScreen(uint8_t mode) {
-  game.ScreenMode = mode;
-  torvane::ScreenSizeForMode(mode, &game.W, &game.H);
-  game.PixelLayout = 1;
-  plat::Display& d = plat::TheDisplay();
-  d.SetPixelLayout(plat::Layout::RGB555);
-  d.ReleaseChain();
-  d.SetMode(game.W, game.H);
-  d.CreateChain();
-}
+inline void UseScreen(uint8_t mode) { EXPECT_TRUE(testsupport::OpenScreenMode(mode, plat::Layout::RGB555)); }
 
 inline plat::Surface& Back() { return *torvane::BackBuffer(); }
 inline uint16_t At(int x, int y) { return Back().Pixels()[y * Back().Pitch() + x]; }
@@ -89,17 +75,18 @@ inline int CountRange(uint16_t first, uint16_t last) {
   return n;
 }
 
-// A quiet battle at 640 x 480: two human players, a black sky (every sky
-// component 0 and still, so each picture starts from pixels of value 0), no
-// weather, no wind, every pool empty and every frame empty but the castle
-// frame (80 x 50, for its width).
-class ViewTest : public ::testing::Test {
+// A quiet battle at 640 x 480 (screen mode 1, the 5-5-5 layout): two human
+// players, a black sky (every sky component 0 and still, so each picture
+// starts from pixels of value 0), no weather, no wind, every pool empty and
+// every frame empty but the castle frame (80 x 50, for its width).
+class ViewTest : public testsupport::HeadlessGameTest {
  protected:
+  ViewTest() : HeadlessGameTest(testsupport::HeadlessGameOptions().Mode(1).Pixels(plat::Layout::RGB555)) {}
   void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     for (auto& f : MainSprites) f = SpriteFrame{};
     for (auto& f : torvane::TileSprites) f = SpriteFrame{};
     Tag(torvane::kCastleFrame, 80, 50);
-    UseScreen(1);
     game.PlainSky = 0;
     game.SkyColour = {};
     game.PlayerCount = 2;

@@ -2,19 +2,16 @@
 // snow motion, thunder, clouds, and the order of the random draws.
 #include "combat/weather.h"
 
-#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "state/game_state.h"
 #include "state/random.h"
 #include "support/battle_fixture.h"
+#include "support/temp_dir.h"
 
 namespace torvane {
 namespace {
@@ -238,19 +235,14 @@ TEST_F(WeatherTest, ThunderStrikesOnlyInTheRainAndRestartsTheFlash) {
 }
 
 TEST_F(WeatherTest, ThunderSoundsEffect25) {
-  const auto previous = std::filesystem::current_path();
-  const auto dir = std::filesystem::path(testsupport::UniqueTestDir()) / "torvane_thunder";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  std::filesystem::remove("log.txt");
+  const testsupport::InTempDir dir;
   game.DebugLog = 1;
   game.WeatherKind = 1;
   NextDrawIs(0);
   UpdateWeather();
   game.DebugLog = 0;
-  std::ifstream log("log.txt", std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-  std::filesystem::current_path(previous);
+  const std::vector<uint8_t> log = testsupport::ReadBytes("log.txt");
+  const std::string text(log.begin(), log.end());
   // "Звук : 25" in the Windows-1251 code page.
   EXPECT_NE(text.find("\xC7\xE2\xF3\xEA : 25"), std::string::npos);
 }

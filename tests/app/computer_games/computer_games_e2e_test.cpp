@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "support/data_folder.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -24,11 +25,10 @@ using testsupport::WriteBytes;
 class ComputerGames : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const auto& entry : std::filesystem::directory_iterator(TORVANE_DATA_DIR)) {
-      const auto name = entry.path().filename();
-      if (name == "game.ini" || name == "name.ini" || name == "music.ini") continue;
-      std::filesystem::create_symlink(entry.path(), dir_.Path() / name);
-    }
+    std::string error;
+    ASSERT_TRUE(testsupport::AddDataFiles(dir_.Path(), testsupport::DataFiles::Links,
+                                          {"game.ini", "name.ini", "music.ini"}, &error))
+        << error;
     WriteBytes(dir_.Path() / "game.ini", {0, 0, 1, 1, 1, 0, 0, 150});
     WriteBytes(dir_.Path() / "music.ini", {60, 60, 60});
   }

@@ -3,7 +3,6 @@
 // no setup screen), driven by keyboard and mouse events through the main
 // window's handlers, as a player would at the keyboard.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -12,9 +11,7 @@
 #include <limits>
 #include <string>
 
-#include "app/game_app.h"
 #include "app/state_dump.h"
-#include "audio/sound_mixer.h"
 #include "combat/castles.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
@@ -29,6 +26,8 @@
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
+#include "support/game_test.h"
+#include "support/human_game.h"
 
 namespace torvane {
 namespace {
@@ -37,14 +36,7 @@ constexpr int kKeySpace = 0x20;
 constexpr int kKeyLeft = 0x25;
 constexpr int kKeyRight = 0x27;
 
-void Queue(plat::InputKind kind, int key = 0, int x = 0, int y = 0) {
-  plat::InputEvent e;
-  e.kind = kind;
-  e.key = key;
-  e.x = x;
-  e.y = y;
-  plat::QueueLiveEvent(e);
-}
+using testsupport::QueueInput;
 
 int WeaponKey(int weapon) { return weapon == 9 ? 0x30 : 0x31 + weapon; }
 
@@ -149,53 +141,34 @@ float SurfaceAt(int x) {
   return 767;
 }
 
-class E2ERound : public ::testing::Test {
+// In the generated data folder at 640 x 480 with the generated sprites and
+// landscapes.
+class E2ERound : public testsupport::HeadlessGameTest {
  protected:
+  E2ERound() : HeadlessGameTest(testsupport::GeneratedRound()) {}
+
   void SetUp() override {
-    ASSERT_EQ(::chdir(TORVANE_DATA_DIR), 0);
-    plat::UseClock(plat::ClockKind::Virtual);
-    plat::Display& d = plat::TheDisplay();
-    d.SetPixelLayout(plat::Layout::RGB565);
-    game.W = 640;
-    game.H = 480;
-    ASSERT_TRUE(d.SetMode(640, 480));
-    ASSERT_TRUE(d.CreateChain());
-    d.SetGameThread();
-    DetectPixelFormat();
-    LoadSpriteSets();
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_EQ(MainSprites[kCastleFrame].width, 80) << "the castle picture of the generated sprites";
-    LoadLandscapeCatalogue();
     plat::ClearMessagesShown();
   }
 
   void TearDown() override {
     plat::StopRecording();
-    plat::ResetInput();
-    plat::TheDisplay().ReleaseChain();
-    plat::UseClock(plat::ClockKind::Steady);
+    HeadlessGameTest::TearDown();
   }
 
   // A new game of two humans and its first round, set up from a fixed seed.
   void StartRound(uint32_t seed) {
-    plat::ResetInput();
-    plat::SetInputHandler(&MainWindow::OnInput);
-    plat::SetCursorClip(5, 5, game.W - 5, game.H - 5);
     plat::ClearMessagesShown();
-    mixer.ReleaseAll();
-    game.FrameScale = 1.0f;
-    game.WindEnabled = 1;
-    game.WeatherEnabled = 1;
-    game.DoubleDraw = 0;
-    game.PlayerCount = 2;
-    ResetPlayersAtStartup();
-    ResetPlayersForNewGame();
+    testsupport::NewHumanGame(2);
     game.players[0].name = "RED";
     game.players[1].name = "BLUE";
     SetRandomState(seed);
     SetUpRound();
     frames_ = 0;
     result_ = FrameResult::Playing;
-    Queue(plat::InputKind::MouseMove, 0, 320, 240);
+    QueueInput(plat::InputKind::MouseMove, 0, 320, 240);
   }
 
   // Plays frames until `done` holds or the round ends; false on the limit.
@@ -219,24 +192,24 @@ class E2ERound : public ::testing::Test {
   // Player 0 selects the weapon, turns the sight, charges and fires.
   void Fire(int weapon, const Plan& plan, float targetX, float targetY) {
     if (weapon != 0) {
-      Queue(plat::InputKind::KeyDown, WeaponKey(weapon));
-      Queue(plat::InputKind::KeyUp, WeaponKey(weapon));
+      QueueInput(plat::InputKind::KeyDown, WeaponKey(weapon));
+      QueueInput(plat::InputKind::KeyUp, WeaponKey(weapon));
       Frames(1);
     }
     if (plan.steps != 0) {
       const int key = plan.steps > 0 ? kKeyRight : kKeyLeft;
-      Queue(plat::InputKind::KeyDown, key);
+      QueueInput(plat::InputKind::KeyDown, key);
       Frames(std::abs(plan.steps));
-      Queue(plat::InputKind::KeyUp, key);
+      QueueInput(plat::InputKind::KeyUp, key);
     }
     if (weapon == kDirectMissile) {
       const int sx = std::clamp(static_cast<int>(targetX) - game.CameraX, 5, game.W - 6);
       const int sy = std::clamp(static_cast<int>(targetY) - game.CameraY, 5, game.H - 6);
-      Queue(plat::InputKind::MouseMove, 0, sx, sy);
+      QueueInput(plat::InputKind::MouseMove, 0, sx, sy);
     }
-    Queue(plat::InputKind::KeyDown, kKeySpace);
+    QueueInput(plat::InputKind::KeyDown, kKeySpace);
     Frames(plan.power);
-    Queue(plat::InputKind::KeyUp, kKeySpace);
+    QueueInput(plat::InputKind::KeyUp, kKeySpace);
     Frames(1);
   }
 

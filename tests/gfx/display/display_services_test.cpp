@@ -28,6 +28,18 @@ TEST(PackColour, BothLayoutsWithTheirSpillOver) {
   game.PixelLayout = 1;
 }
 
+TEST(Fonts, TheFontHeightFollowsTheScreenSize) {
+  // Modes 0..3 are 320 x 240 to 1024 x 768; any other mode plays at 640 x 480.
+  struct Case { uint8_t mode; int32_t height; };
+  for (const Case c : {Case{0, 12}, Case{1, 19}, Case{2, 23}, Case{3, 30}, Case{4, 19}, Case{255, 19}}) {
+    game.ScreenMode = c.mode;
+    OpenFonts();
+    EXPECT_EQ(game.FontHeight, c.height) << int(c.mode);
+  }
+  game.ScreenMode = 1;
+  OpenFonts();
+}
+
 TEST(Fills, NullSurfaceDoesNothingAndAFillUsesTheLow16Bits) {
   EXPECT_EQ(FillSurface(nullptr, 5), 0);
   EXPECT_EQ(FillSurfaceRect(nullptr, 5, plat::Rect{0, 0, 1, 1}), 0);

@@ -9,17 +9,21 @@
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
+#include "support/headless_game.h"
 
 namespace torvane {
 namespace {
 
+// A headless game with a small display chain whose pixel layouts are left
+// as they are.
+testsupport::HeadlessGameOptions SmallScreen(uint16_t w, uint16_t h) {
+  return testsupport::HeadlessGameOptions().Size(w, h).KeepPixelLayouts();
+}
+
 TEST(LostDisplay, PresentFrameWaitsForTheDisplayAndRebuildsTheChain) {
-  plat::UseClock(plat::ClockKind::Virtual);
+  testsupport::HeadlessGame headless(SmallScreen(64, 48));
+  ASSERT_TRUE(headless.Start()) << headless.Error();
   plat::Display& d = plat::TheDisplay();
-  game.W = 64;
-  game.H = 48;
-  ASSERT_TRUE(d.SetMode(64, 48));
-  ASSERT_TRUE(d.CreateChain());
   plat::SurfacePtr oldBack = d.BackBuffer();
 
   d.SetLost(true);
@@ -41,23 +45,17 @@ TEST(LostDisplay, PresentFrameWaitsForTheDisplayAndRebuildsTheChain) {
   plat::GetCursorPos(&x, &y);
   EXPECT_EQ(x, 64 - 5 - 1);
   EXPECT_EQ(y, 48 - 5 - 1);
-  d.ReleaseChain();
-  plat::ResetInput();
-  plat::UseClock(plat::ClockKind::Steady);
 }
 
 TEST(LostDisplay, NothingHappensWhileTheBackBufferLocks) {
-  plat::UseClock(plat::ClockKind::Virtual);
+  testsupport::HeadlessGame headless(SmallScreen(32, 32));
+  ASSERT_TRUE(headless.Start()) << headless.Error();
   plat::Display& d = plat::TheDisplay();
-  ASSERT_TRUE(d.SetMode(32, 32));
-  ASSERT_TRUE(d.CreateChain());
   plat::SurfacePtr back = d.BackBuffer();
   const int64_t before = plat::NowNs();
   CheckLostSurfaces();
   EXPECT_EQ(d.BackBuffer(), back);
   EXPECT_EQ(plat::NowNs(), before);
-  d.ReleaseChain();
-  plat::UseClock(plat::ClockKind::Steady);
 }
 
 }  // namespace

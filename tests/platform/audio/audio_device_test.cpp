@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/audio/test_media.h"
 #include "platform/headless/testing.h"
+#include "support/game_test.h"
 
 namespace {
 
@@ -23,18 +24,14 @@ using audiotest::Advance;
 using plat::PcmFormat;
 using plat::SoundBufferPtr;
 
-class SoundDeviceTest : public ::testing::Test {
+// A sound device on the captured virtual output.
+class SoundDeviceTest : public testsupport::HeadlessGameTest {
  protected:
+  SoundDeviceTest() : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured)) {}
   void SetUp() override {
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
-    plat::SetAudioCapture(true);
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     device_ = plat::SoundDevice::Create();
     ASSERT_NE(device_, nullptr);
-  }
-  void TearDown() override {
-    plat::SetAudioCapture(false);
-    plat::CloseAudioOutput();
   }
 
   // A buffer whose every sample is `value` (16-bit) or `value8` (8-bit).

@@ -9,6 +9,7 @@
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/audio/test_media.h"
+#include "support/game_test.h"
 
 namespace {
 
@@ -19,8 +20,10 @@ constexpr int kRate = plat::kOutputRate;
 // A pattern of the tiny module lasts 16 rows of 6 ticks of 20 ms.
 constexpr int kPatternFrames = kRate * 192 / 100;
 
-class MusicTest : public ::testing::Test {
+// The music library on the captured virtual output; the files are made once.
+class MusicTest : public testsupport::HeadlessGameTest {
  protected:
+  MusicTest() : HeadlessGameTest(testsupport::SoundOnly(testsupport::Audio::Captured)) {}
   static void SetUpTestSuite() {
     dir_ = testsupport::UniqueTestDir();
     ASSERT_TRUE(audiotest::WriteFile(Path("tiny20.xm"), audiotest::TinyModule(20)));
@@ -32,15 +35,12 @@ class MusicTest : public ::testing::Test {
   static std::string Path(const std::string& name) { return dir_ + "torvane_music_" + name; }
 
   void SetUp() override {
-    plat::UseClock(plat::ClockKind::Virtual);
-    ASSERT_TRUE(plat::OpenVirtualAudioOutput());
-    plat::SetAudioCapture(true);
+    ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     ASSERT_NE(plat::BASS_Init(-1, 44100, 0x10, nullptr), 0);
   }
   void TearDown() override {
     plat::BASS_Free();
-    plat::SetAudioCapture(false);
-    plat::CloseAudioOutput();
+    HeadlessGameTest::TearDown();
   }
 
   // The game's way of starting a file (PlayMusicAt).

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screens/test_art.h"
+#include "support/data_folder.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -167,8 +168,8 @@ TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
 class RoundE2E : public ScreensE2E {
  protected:
   void SetUp() override {
-    for (const auto& f : std::filesystem::directory_iterator(TORVANE_DATA_DIR))
-      if (f.is_regular_file()) std::filesystem::copy_file(f.path(), dir_.Path() / f.path().filename());
+    std::string error;
+    ASSERT_TRUE(testsupport::AddDataFiles(dir_.Path(), testsupport::DataFiles::Copies, {}, &error)) << error;
     // 640 x 480, no weather or wind, speed 250: a round runs out of time
     // after 16000 frames.
     WriteBytes(dir_.Path() / "game.ini", {1, 0, 1, 0, 0, 0, 0, 250});

@@ -1,15 +1,14 @@
-// Battle scenes with the game's own artwork, for the view's pictures and its
-// benchmark: the sprite sets loaded from the generated data folder, a rolling
-// landscape textured with the round's ground texture, castles standing on it,
-// and the state of six moments of a round set by hand.
+// Battle scenes with the game's own artwork, for the view's pictures and the
+// benchmarks: on the generated sprite sets (a HeadlessGame with
+// Sprites::Generated and the items), a rolling landscape textured with the
+// round's ground texture, castles standing on it, and the state of six
+// moments of a round set by hand.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <string>
 
 #include "combat/castles.h"
 #include "combat/explosions.h"
@@ -24,37 +23,21 @@
 #include "gfx/frames.h"
 #include "gfx/sprites.h"
 #include "platform/display.h"
+#include "support/headless_game.h"
 
 namespace viewscene {
 
 using namespace torvane;
 
-// Sets the screen mode with a fresh display chain, in the 5-6-5 layout.
-inline void UseScreen(uint8_t mode) {
-  game.ScreenMode = mode;
-  ScreenSizeForMode(mode, &game.W, &game.H);
-  game.PixelLayout = 2;
-  plat::Display& d = plat::TheDisplay();
-  d.SetPixelLayout(plat::Layout::RGB565);
-  d.ReleaseChain();
-  d.SetMode(game.W, game.H);
-  d.CreateChain();
+// The options of a headless game for the scenes: the generated sprites with
+// the items of "it1.spr" in the 5-6-5 layout; the screen is set by UseScreen.
+inline testsupport::HeadlessGameOptions SceneGame() {
+  return testsupport::HeadlessGameOptions().WithoutDisplay().WithGeneratedSprites(true);
 }
 
-// Loads "small.spr", "smallf.spr" and "it1.spr" from the data folder, in the
-// 5-6-5 layout; false when the castle picture did not load.
-inline bool LoadArt(const std::string& dataDir) {
-  game.PixelLayout = 2;
-  plat::TheDisplay().SetPixelLayout(plat::Layout::RGB565);
-  const auto previous = std::filesystem::current_path();
-  std::error_code ec;
-  std::filesystem::current_path(dataDir, ec);
-  if (ec) return false;
-  LoadSpriteSets();
-  LoadItemSprites("it1.spr");
-  std::filesystem::current_path(previous);
-  return MainSprites[kCastleFrame].width != 0 && MainSprites[kBattlefieldFrame].width == kWorldWidth;
-}
+// Sets the screen mode with a fresh display chain, in the 5-6-5 layout;
+// false when the display refuses it.
+inline bool UseScreen(uint8_t mode) { return testsupport::OpenScreenMode(mode, plat::Layout::RGB565); }
 
 // The ground's surface: rolling hills with a valley in the middle.
 inline int GroundY(int x) {
