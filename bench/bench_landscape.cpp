@@ -8,6 +8,7 @@
 
 #include "state/game_state.h"
 #include "state/random.h"
+#include "gfx/frames.h"
 #include "gfx/sprites.h"
 #include "landscape/battlefield.h"
 #include "landscape/catalogue.h"

@@ -17,6 +17,7 @@
 #include "view/battlefield_view.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"

@@ -9,6 +9,7 @@
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
 #include "state/game_state.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "rainy_battle.h"
+#include "gfx/frames.h"
 #include "support/headless_game.h"
 #include "view/battlefield_view.h"
 
@@ -59,11 +60,14 @@ void BM_WeatherAndClouds1024(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto* pool : {&weather.first, &weather.second}) {
       for (const WeatherDrop& d : *pool) {
-        if (d.active) DrawFrameClipped(back, MainSprites[468], static_cast<int16_t>(d.x), static_cast<int16_t>(d.y));
+        if (d.active)
+          DrawFrameClipped(back, MainSprites[kRainLeftFrame], static_cast<int16_t>(d.x), static_cast<int16_t>(d.y));
       }
     }
     for (const Cloud& c : weather.clouds) {
-      if (c.active) DrawFrameClipped(back, MainSprites[473 + c.shape], static_cast<int16_t>(c.x), static_cast<int16_t>(c.y));
+      if (c.active)
+        DrawFrameClipped(back, MainSprites[kFairCloudFirst + c.shape], static_cast<int16_t>(c.x),
+                         static_cast<int16_t>(c.y));
     }
   }
 }

@@ -8,6 +8,7 @@
 #include "combat/weapons.h"
 #include "state/game_state.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 
 namespace torvane {
 namespace {
@@ -20,7 +21,7 @@ void WeaponBarClick() {
   if (game.LeftButton.load() != 1 || game.Power != 0.0f) return;
   const PlayerSlot& p = game.players[game.CurrentPlayer];
   for (int i = 0; i < kFiredWeapons; ++i) {
-    if (!FramesOverlap(MainFrame(kPointerProbeFrame), game.MousePos[0] - 4, game.MousePos[1] - 4,
+    if (!FramesOverlap(MainFrame(kMouseProbeFrame), game.MousePos[0] - 4, game.MousePos[1] - 4,
                        MainFrame(kWeaponSlotFrame), i * 24 + 10, game.H - 30)) {
       continue;
     }

@@ -8,8 +8,6 @@
 
 namespace torvane {
 
-constexpr int kPointerProbeFrame = 15;
-constexpr int kWeaponSlotFrame = 104;
 constexpr int32_t kArrowLeft = 0x25;
 constexpr int32_t kArrowRight = 0x27;
 

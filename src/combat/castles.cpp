@@ -10,13 +10,14 @@
 #include "state/random.h"
 #include "state/settings.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 
 namespace torvane {
 namespace {
 
 constexpr float kAddOnRadius[kAddOns] = {60.0f, 80.0f, 70.0f, 70.0f, 60.0f};
 
-const SpriteFrame& Battlefield() { return MainSprites[1]; }
+const SpriteFrame& Battlefield() { return MainSprites[kBattlefieldFrame]; }
 
 void ClearCastleRecords() {
   for (int i = 0; i < game.PlayerCount; ++i) {
@@ -88,7 +89,7 @@ void StandCastlesInARow() {
 
 int FootProbesTouching(int32_t x, int32_t y) {
   int touching = 0;
-  for (int f = kFirstFootProbe; f < kFirstFootProbe + 4; ++f) {
+  for (int f = kFootProbeFirst; f <= kFootProbeLast; ++f) {
     if (FramesOverlap(MainFrame(f), x, y + kFootProbeDrop, Battlefield(), 0, 0)) touching += 1;
   }
   return touching;
@@ -160,11 +161,11 @@ float LaunchPointX(const PlayerSlot& p) {
 
 float LaunchPointY(const PlayerSlot& p) { return static_cast<float>(p.y + 10.0); }
 
-SpriteFrame& CastlePicture(int player) { return MainSprites[kFirstCastlePicture + player]; }
+SpriteFrame& CastlePicture(int player) { return MainSprites[kCastlePictureFirst + player]; }
 
 FramePlacement CastlePlacement(int player) {
   const PlayerSlot& p = game.players[player];
-  return {kFirstCastlePicture + player, static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
+  return {kCastlePictureFirst + player, static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
 }
 
 FramePlacement ShieldPlacement(const PlayerSlot& p) {

@@ -11,14 +11,8 @@
 
 namespace torvane {
 
-// MainSprites frames of the castles.
-constexpr int kCastleFrame = 2;           // plain castle; its width is the castle width
-constexpr int kUpgradedCastleFrame = 94;
-constexpr int kCastleBodyMask = 4;
-constexpr int kFirstFootProbe = 5;        // 5..8, tested 50 pixels below the castle's y
+// The foot probes (gfx/frames.h) are tested this far below the castle's y.
 constexpr int kFootProbeDrop = 50;
-constexpr int kFirstCastlePicture = 9;    // 9 + player: drawn, hit and eroded
-constexpr int kAddOnFrame4 = 516;
 constexpr int kAddOns = 5;
 
 // Placement gives up on a landscape after this many positions drawn for one
@@ -53,7 +47,7 @@ int32_t CastleDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 // battlefield picture.
 int FootProbesTouching(int32_t x, int32_t y);
 
-// The width of the castle picture (frame 2).
+// The width of the castle picture (kCastleFrame).
 int CastleWidth();
 // Where a castle's shots start: (x + w / 2 - 5, y + 10).
 float LaunchPointX(const PlayerSlot& p);

@@ -13,6 +13,7 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "state/settings.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 
 namespace torvane {
@@ -226,7 +227,7 @@ void ComputerTurnStep() {
   for (;;) {
     if (game.AiDecided == 0) {
       const WeaponDef& def = WeaponDefOfWeapon(game.SelectedWeapon);
-      SimulateAiShots(MainSprites[1].surface.get(), game.AiSearchSpeed, def.gravity, def.maxSpeed,
+      SimulateAiShots(MainSprites[kBattlefieldFrame].surface.get(), game.AiSearchSpeed, def.gravity, def.maxSpeed,
                       game.AiSectorStart);
       AdvanceSector();
     }

@@ -12,6 +12,7 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 
 namespace torvane {
 
@@ -20,7 +21,7 @@ std::array<BonusCrate, kBonusCrateSlots> bonusCrates;
 
 namespace {
 
-constexpr int kCrateFirstFrame[4] = {0, 385, 405, 549};
+constexpr int kCrateFirstFrame[4] = {0, kMoneyCrateFirst, kWeaponCrateFirst, kTwoWeaponCrateFirst};
 
 bool DoesNoDamage(uint16_t kind) {
   return kind == kKindGroundDefense || kind == kKindGimlet || kind == kKindFallingDrill;
@@ -28,7 +29,8 @@ bool DoesNoDamage(uint16_t kind) {
 
 }  // namespace
 
-int32_t CraterRadius(int frame) { return static_cast<int32_t>((frame - 17) * 4.5 / 2.0) + 10; }
+// The crater of frame n is as large as the fireball of frame n - 1.
+int32_t CraterRadius(int frame) { return static_cast<int32_t>((frame - 1 - kExplosionFirst) * 4.5 / 2.0) + 10; }
 
 uint8_t CrateTypeForDraw(int32_t draw) {
   switch (draw) {
@@ -70,7 +72,8 @@ void SpawnDebris(float x, float y, float vx, float vy, int16_t look) {
 void StartExplosion(int slot) {
   Projectile& p = projectiles[slot];
   const WeaponDef& def = WeaponDefOfKind(p.kind);
-  const auto look = static_cast<int16_t>(def.explosionFrame - 15 + def.debrisExtra);
+  // The debris shows the explosion's picture one frame on.
+  const auto look = static_cast<int16_t>(def.explosionFrame + 1 - kExplosionFirst + def.debrisExtra);
   for (int vx = -2; vx <= 2; ++vx) SpawnDebris(p.x, p.y, static_cast<float>(vx), -4.0f, look);
   if (def.explosionSound != 0) {
     mixer.StopChannel(p.channel);
@@ -101,7 +104,8 @@ void FinishExplosion(int slot) {
     // The craters step along the flight, each smaller than the last: a
     // GIMLET bores a tunnel.
     for (int c = 0; c < def.craterCount; ++c) {
-      if (p.kind != kKindGroundDefense) CutCrater(MainSprites[1].surface.get(), px, py, CraterRadius(e + a));
+      if (p.kind != kKindGroundDefense)
+        CutCrater(MainSprites[kBattlefieldFrame].surface.get(), px, py, CraterRadius(e + a));
       p.x += 2.0f * p.vx;
       p.y += 2.0f * p.vy;
       px = static_cast<int32_t>(p.x);
@@ -156,7 +160,7 @@ void UpdateBonusCrates() {
     if (c.crateType == 0) continue;
     c.vy += game.FrameScale * 0.1f;
     if (FramesOverlap(MainFrame(kCrateProbeFrame), static_cast<int32_t>(c.x), static_cast<int32_t>(c.y) + 21,
-                      MainSprites[1], 0, 0)) {
+                      MainSprites[kBattlefieldFrame], 0, 0)) {
       c.vy = 0;
     }
     c.y += c.vy;

@@ -16,7 +16,7 @@ namespace torvane {
 struct Debris {
   float x = 0, y = 0;
   float vx = 0, vy = 0;  // per frame before FrameScale
-  int16_t look = 0;      // 0 = free; drawn as MainSprites frame look + 16
+  int16_t look = 0;      // 0 = free; drawn as MainSprites frame kExplosionFirst + look
 };
 
 struct BonusCrate {
@@ -27,7 +27,6 @@ struct BonusCrate {
 
 constexpr int kDebrisSlots = 100;
 constexpr int kBonusCrateSlots = 20;
-constexpr int kCrateProbeFrame = 425;
 
 extern std::array<Debris, kDebrisSlots> debris;
 extern std::array<BonusCrate, kBonusCrateSlots> bonusCrates;

@@ -10,6 +10,7 @@
 #include "combat/weapons.h"
 #include "state/counters.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "platform/display.h"
 
 namespace torvane {
@@ -113,7 +114,7 @@ bool Touches(const Picture& pic, int frame, int32_t x, int32_t y) {
   return FramesOverlap(*pic.frame, pic.x, pic.y, MainFrame(frame), x, y) != 0;
 }
 
-bool TouchesGround(const Picture& pic) { return Touches(pic, 1, 0, 0); }
+bool TouchesGround(const Picture& pic) { return Touches(pic, kBattlefieldFrame, 0, 0); }
 
 bool PassesThroughCastles(uint16_t kind) { return kind == kKindGroundDefense || kind == kKindGimlet; }
 
@@ -392,7 +393,7 @@ int BounceOnTerrain(int slot) {
   const float r = static_cast<float>(def.bounceRadius) + speed;
   if (p.y < 2.0f * r || p.y > static_cast<float>(kWorldHeight) - 2.0f * r) return 0;
 
-  const SpriteFrame& field = MainSprites[1];
+  const SpriteFrame& field = MainSprites[kBattlefieldFrame];
   if (!field.surface || field.width == 0) return 0;
   const uint16_t* pixels = field.surface->Lock();
   if (!pixels) {

@@ -1,5 +1,7 @@
 #include "combat/weapons.h"
 
+#include "gfx/frames.h"
+
 namespace torvane {
 namespace {
 
@@ -36,21 +38,21 @@ constexpr float kGravityBall = 11.0f / 150.0f;         // 1.1 / 15
 
 // clang-format off
 const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
-  // frames            spin launch ticks expl ticks bounce maxSpeed   gravity               craters child wall offX offY fly end expl bnc debris cam pay
-  {Headings(106),      0,   106,   0,    19,  6,    0,     kTen,      kGravityLight,        1,      0,    0,   0,   0,   8,  0,  21,  0,  2,     1,  1},  // 1 ARROW
-  {Headings(147),      0,   380,   3,    25,  9,    0,     k26Thirds, kGravityBigArrow,     1,      0,    0,   0,   0,   8,  0,  13,  0,  0,     1,  1},  // 2 BIG ARROW
-  {Still(183),         19,  183,   0,    22,  5,    7,     k28Thirds, kGravityGrenade,      1,      0,    0,   0,   0,   9,  0,  15,  4,  0,     1,  1},  // 3 GRENADE
-  {Still(327),         19,  327,   1,    30,  5,    11,    k28Thirds, kGravitySuperGrenade, 1,      3,    0,   0,   0,   10, 3,  13,  4,  0,     1,  1},  // 4 SUPER GRENADE
-  {Headings(203),      0,   357,   3,    18,  9,    0,     kTen,      kGravityFloat,        1,      0,    0,   0,   0,   8,  0,  21,  0,  0,     1,  1},  // 5 DIRECT MISSILE
-  {Still(365),         9,   375,   3,    25,  5,    0,     k26Thirds, kGravityGrenade,      1,      11,   0,   0,   0,   10, 0,  13,  0,  0,     1,  1},  // 6 BALLOON
-  {Still(183),         19,  183,   0,    28,  5,    0,     kTen,      kGravityHeavy,        1,      0,    0,   0,   0,   0,  0,  13,  0,  0,     1,  1},  // 7 DEFENSE (never made)
-  {Still(259),         0,   249,   10,   260, 9,    0,     k26Thirds, kGravityGrenade,      1,      0,    1,   0,   0,   9,  0,  19,  0,  0,     1,  1},  // 8 GROUND DEFENSE
-  {Still(271),         19,  361,   3,    28,  5,    13,    kEight,    kGravityBall,         1,      0,    0,   0,   0,   12, 0,  20,  5,  0,     1,  1},  // 9 BALL GRENADE
-  {Headings(291),      0,   291,   0,    30,  5,    0,     kTen,      kGravityLight,        5,      0,    0,   0,   0,   9,  16, 13,  0,  0,     1,  1},  // 10 GIMLET
-  {Still(379),         0,   379,   0,    18,  3,    0,     kEight,    kGravityFloat,        1,      0,    0,   0,   0,   7,  0,  14,  0,  0,     1,  1},  // 11 balloon bomb
-  {Still(259),         0,   249,   10,   260, 3,    0,     k26Thirds, kGravityGrenade,      1,      0,    1,   0,   0,   0,  0,  19,  0,  0,     0,  0},  // 12 falling wall
-  {Headings(291),      0,   291,   0,    30,  3,    0,     kTen,      kGravityLight,        5,      0,    0,   0,   0,   0,  0,  13,  0,  0,     0,  0},  // 13 falling drill
-  {Still(379),         0,   379,   0,    18,  3,    0,     kEight,    kGravityFloat,        1,      0,    0,   0,   0,   0,  0,  14,  0,  0,     0,  0},  // 14 falling bomb
+  // frames                    spin launch                     ticks expl                  ticks bounce maxSpeed   gravity               craters child wall offX offY fly end expl bnc debris cam pay
+  {Headings(kArrowFirst),      0,   kArrowFirst,               0,    kExplosionFirst + 3,  6,    0,     kTen,      kGravityLight,        1,      0,    0,   0,   0,   8,  0,  21,  0,  2,     1,  1},  // 1 ARROW
+  {Headings(kBigArrowFirst),   0,   kBigArrowLaunchFirst,      3,    kExplosionFirst + 9,  9,    0,     k26Thirds, kGravityBigArrow,     1,      0,    0,   0,   0,   8,  0,  13,  0,  0,     1,  1},  // 2 BIG ARROW
+  {Still(kGrenadeFirst),       19,  kGrenadeFirst,             0,    kExplosionFirst + 6,  5,    7,     k28Thirds, kGravityGrenade,      1,      0,    0,   0,   0,   9,  0,  15,  4,  0,     1,  1},  // 3 GRENADE
+  {Still(kSuperGrenadeFirst),  19,  kSuperGrenadeFirst,        1,    kExplosionFirst + 14, 5,    11,    k28Thirds, kGravitySuperGrenade, 1,      3,    0,   0,   0,   10, 3,  13,  4,  0,     1,  1},  // 4 SUPER GRENADE
+  {Headings(kMissileFirst),    0,   kMissileLaunchFirst,       3,    kExplosionFirst + 2,  9,    0,     kTen,      kGravityFloat,        1,      0,    0,   0,   0,   8,  0,  21,  0,  0,     1,  1},  // 5 DIRECT MISSILE
+  {Still(kBalloonFirst),       9,   kBalloonLaunchFirst,       3,    kExplosionFirst + 9,  5,    0,     k26Thirds, kGravityGrenade,      1,      11,   0,   0,   0,   10, 0,  13,  0,  0,     1,  1},  // 6 BALLOON
+  {Still(kGrenadeFirst),       19,  kGrenadeFirst,             0,    kExplosionFirst + 12, 5,    0,     kTen,      kGravityHeavy,        1,      0,    0,   0,   0,   0,  0,  13,  0,  0,     1,  1},  // 7 DEFENSE (never made)
+  {Still(kGroundDefenseFrame), 0,   kGroundDefenseLaunchFirst, 10,   kWallFirst,           9,    0,     k26Thirds, kGravityGrenade,      1,      0,    1,   0,   0,   9,  0,  19,  0,  0,     1,  1},  // 8 GROUND DEFENSE
+  {Still(kBallGrenadeFirst),   19,  kBallGrenadeLaunchFirst,   3,    kExplosionFirst + 12, 5,    13,    kEight,    kGravityBall,         1,      0,    0,   0,   0,   12, 0,  20,  5,  0,     1,  1},  // 9 BALL GRENADE
+  {Headings(kGimletFirst),     0,   kGimletFirst,              0,    kExplosionFirst + 14, 5,    0,     kTen,      kGravityLight,        5,      0,    0,   0,   0,   9,  16, 13,  0,  0,     1,  1},  // 10 GIMLET
+  {Still(kBalloonBombFrame),   0,   kBalloonBombFrame,         0,    kExplosionFirst + 2,  3,    0,     kEight,    kGravityFloat,        1,      0,    0,   0,   0,   7,  0,  14,  0,  0,     1,  1},  // 11 balloon bomb
+  {Still(kGroundDefenseFrame), 0,   kGroundDefenseLaunchFirst, 10,   kWallFirst,           3,    0,     k26Thirds, kGravityGrenade,      1,      0,    1,   0,   0,   0,  0,  19,  0,  0,     0,  0},  // 12 falling wall
+  {Headings(kGimletFirst),     0,   kGimletFirst,              0,    kExplosionFirst + 14, 3,    0,     kTen,      kGravityLight,        5,      0,    0,   0,   0,   0,  0,  13,  0,  0,     0,  0},  // 13 falling drill
+  {Still(kBalloonBombFrame),   0,   kBalloonBombFrame,         0,    kExplosionFirst + 2,  3,    0,     kEight,    kGravityFloat,        1,      0,    0,   0,   0,   0,  0,  14,  0,  0,     0,  0},  // 14 falling bomb
 }};
 // clang-format on
 
@@ -62,8 +64,11 @@ const std::array<const char*, kWeaponCount> WeaponNames = {
 const std::array<int32_t, kWeaponCount> WeaponPrices = {0,    1400, 450, 1900, 1000, 2300,
                                                         1200, 900,  1500, 250, 12000};
 
-const std::array<uint16_t, kWeaponCount> WeaponStoreIcons = {106, 382, 183, 327, 234, 376,
-                                                             445, 254, 362, 291, 519};
+const std::array<uint16_t, kWeaponCount> WeaponStoreIcons = {
+    kArrowIconFrame,   kBigArrowIconFrame, kGrenadeIconFrame,       kSuperGrenadeIconFrame,
+    kMissileIconFrame, kBalloonIconFrame,  kDefenseIconFrame,       kGroundDefenseIconFrame,
+    kBallGrenadeIconFrame, kGimletIconFrame, kUpgradeIconFrame,
+};
 
 const std::array<int16_t, kFiredWeapons> NewGameInventory = {kUnlimitedStock, 1, 1, 1, 0, 1, 1, 1, 1, 10};
 

@@ -11,6 +11,7 @@
 #include "state/settings.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
@@ -25,7 +26,6 @@
 namespace torvane {
 namespace {
 
-constexpr int kPressAnyKeyFrame = 466;
 // The blanking under the start-up picture ends on this row at every screen
 // size.
 constexpr int kBlankBottom = 479;
@@ -37,8 +37,8 @@ enum class MenuChoice { Stay, NewGame, Leave };
 void DrawStartupPicture() {
   plat::Surface* back = BackBuffer();
   FillSurfaceRect(back, PackColour(31, 31, 31), plat::Rect{0, 0, game.W, game.H});
-  const SpriteFrame& title = MainSprites[0];
-  const SpriteFrame& caption = MainSprites[1];
+  const SpriteFrame& title = MainSprites[kTitlePictureFrame];
+  const SpriteFrame& caption = MainSprites[kLoadingCaptionFrame];
   if (back && title.surface) {
     plat::CopyRect(*back, game.W / 2 - title.width / 2, game.H / 2 - title.height / 2 - 10, *title.surface,
                    plat::Rect{0, 0, title.width, title.height}, false);

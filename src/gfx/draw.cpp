@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "gfx/frames.h"
 #include "platform/display.h"
 
 namespace torvane {

@@ -36,13 +36,13 @@ void DrawFrameOnPanel(plat::Surface* target, const SpriteFrame& frame, int16_t x
 // The whole source scaled over the whole target (nearest pixel), without key.
 void StretchFrame(plat::Surface* target, plat::Surface* source);
 
-// The sprite font: glyphs of MainSprites frame 595, a strip 20 pixels high.
+// The sprite font: glyphs of the MainSprites frame kFontFrame (gfx/frames.h),
+// a strip 20 pixels high.
 struct Glyph {
   uint8_t code;  // Windows-1251
   uint16_t x;
   uint16_t width;
 };
-constexpr int kFontFrame = 595;
 constexpr int kFontHeight = 20;
 
 // The glyph of a character: the table is searched in its order, and a

@@ -8,6 +8,7 @@
 #include "state/game_state.h"
 #include "state/settings.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
 #include "platform/clock.h"
@@ -22,7 +23,7 @@ plat::FontPtr g_bigFont;
 plat::FontPtr g_smallFont;
 
 // The loading picture's own state: the figure's frame and its step.
-int16_t g_loadingFrame = 426;
+int16_t g_loadingFrame = kLoadingFigureFirst;
 int16_t g_loadingStep = 1;
 int g_loadingTicks = 0;
 // The loading picture draws and flips from the window's timer while the game
@@ -151,7 +152,7 @@ void CheckLostSurfaces() {
 
 void StartLoadingAnimation() {
   std::lock_guard<std::mutex> hold(g_loadingLock);
-  g_loadingFrame = 426;
+  g_loadingFrame = kLoadingFigureFirst;
   g_loadingStep = 1;
   game.LoadingActive.store(1);
 }
@@ -171,12 +172,12 @@ void LoadingAnimation() {
   if (!back) return;
   FillSurfaceRect(back, 0, plat::Rect{0, 0, game.W, game.H});
   DrawFrameOpaque(back, MainSprites[g_loadingFrame], game.W / 2 - 50, game.H / 2 + 10);
-  DrawFrameOpaque(back, MainSprites[437], game.W / 2 - 100, game.H / 2 - 100);
+  DrawFrameOpaque(back, MainSprites[kLoadingPictureFrame], game.W / 2 - 100, game.H / 2 - 100);
   g_loadingFrame = static_cast<int16_t>(g_loadingFrame + g_loadingStep);
-  if (g_loadingFrame > 436) {
+  if (g_loadingFrame > kLoadingFigureLast) {
     g_loadingFrame -= 1;
     g_loadingStep = -1;
-  } else if (g_loadingFrame < 426) {
+  } else if (g_loadingFrame < kLoadingFigureFirst) {
     g_loadingFrame += 1;
     g_loadingStep = 1;
   }

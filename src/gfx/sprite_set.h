@@ -1,5 +1,5 @@
 // The three sprite sets: every picture the game draws is a frame of one of
-// them, named by its frame number.
+// them, named by its frame number (gfx/frames.h names the numbers).
 #pragma once
 
 #include <array>

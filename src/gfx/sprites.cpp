@@ -8,6 +8,7 @@
 
 #include "state/game_state.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "platform/display.h"
 
 namespace torvane {
@@ -176,7 +177,8 @@ bool CopyFramePixels(plat::Surface& surface, uint16_t width, uint16_t height, ui
 }
 
 bool IsVideoMemoryFrame(int frame) {
-  return frame == 0 || frame == 441 || (frame >= 468 && frame <= 494) || frame == 606;
+  return frame == kPanelFrame || frame == kStoreBackgroundFrame ||
+         (frame >= kRainLeftFrame && frame <= kStormCloudLast) || frame == kBackdropFrame;
 }
 
 void LoadMouseSprites() { FillSet(MainSprites, "mouse.spr", Placement::System); }
@@ -204,7 +206,7 @@ void ReloadVideoSprites() {
 }
 
 void CutLandscapeTiles() {
-  const SpriteFrame& battlefield = MainSprites[1];
+  const SpriteFrame& battlefield = MainSprites[kBattlefieldFrame];
   for (int r = 0; r < kTileRows; ++r) {
     for (int c = 0; c < kTileColumns; ++c) {
       const plat::SurfacePtr& tile = TileSprites[kTileColumns * r + c].surface;

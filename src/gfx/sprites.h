@@ -3,8 +3,9 @@
 // colour.
 //
 //   MainSprites   "mouse.spr" at start-up, then "small.spr" at the main menu;
-//                 frames 0, 441, 468-494 and 606 in video memory, the rest in
-//                 system memory (what the game reads or changes pixel by pixel)
+//                 the panel, the store background, the weather's frames and
+//                 the backdrop (0, 441, 468-494, 606) in video memory, the rest
+//                 in system memory (what the game reads or changes pixel by pixel)
 //   TileSprites   "smallf.spr" at the main menu, video memory
 //   ItemSprites   "it1.spr", "it2.spr" or "it3.spr" for each battlefield, system memory
 //

@@ -8,6 +8,7 @@
 #include "state/random.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
@@ -53,7 +54,7 @@ void TileTexture(plat::Surface* layer, const SpriteFrame& tile) {
 bool AnyItemGroup() {
   // g runs 0..10 (10 only when rand() returns 32767).
   for (int g = 0; g <= kItemGroups; ++g)
-    if (ItemSprites[3 * g].width != 0) return true;
+    if (ItemSprites[ItemPictureFrame(g)].width != 0) return true;
   return false;
 }
 
@@ -73,9 +74,8 @@ void PlaceItems(int set, plat::Surface* battlefield, const SpriteFrame& layer) {
     int g;
     do {
       g = RandomInt(kItemGroups);
-    } while (ItemSprites[3 * g].width == 0);
-    const int f = 3 * g;
-    const SpriteFrame& item = ItemSprites[f];
+    } while (ItemSprites[ItemPictureFrame(g)].width == 0);
+    const SpriteFrame& item = ItemSprites[ItemPictureFrame(g)];
     const FootOffsets feet = ItemFootOffsets(set, g);
     bool placed = false;
     for (int attempts = 1; !placed; ++attempts) {
@@ -87,8 +87,8 @@ void PlaceItems(int set, plat::Surface* battlefield, const SpriteFrame& layer) {
       for (;;) {
         y = static_cast<int16_t>(y + 10);
         if (y > kTerrainHeight - item.height) break;
-        if (FramesOverlap(ItemSprites[f + 1], x, y + feet.first, layer, 0, 0) &&
-            FramesOverlap(ItemSprites[f + 2], x, y + feet.second, layer, 0, 0)) {
+        if (FramesOverlap(ItemSprites[ItemFootProbeFrame(g, 0)], x, y + feet.first, layer, 0, 0) &&
+            FramesOverlap(ItemSprites[ItemFootProbeFrame(g, 1)], x, y + feet.second, layer, 0, 0)) {
           DrawFrame(battlefield, item, static_cast<uint16_t>(x), static_cast<uint16_t>(y));
           PlacedItemX[PlacedItemCount++] = x;
           placed = true;

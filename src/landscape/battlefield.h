@@ -13,12 +13,6 @@
 
 namespace torvane {
 
-// MainSprites frames of the battlefield.
-constexpr int kBattlefieldFrame = 1;     // the battlefield picture, 1536 x 768
-constexpr int kTerrainLayerFrame = 495;  // the layer in which the ground is made
-constexpr int kTextureFrame = 142;       // + t: ground texture of texture number t
-constexpr int kBorderFrame = 87;         // + t: one piece of the strip along the bottom
-
 constexpr int kTextureCount = 6;  // texture numbers 0..5
 constexpr int kBorderPieces = 36;
 constexpr int kBorderLeft = 50, kBorderStep = 40, kBorderTop = 730;

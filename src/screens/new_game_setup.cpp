@@ -5,6 +5,7 @@
 #include "state/settings.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "screens/widgets.h"
 
@@ -15,12 +16,6 @@ SetupState setup;
 namespace {
 
 constexpr int kDesigns = 5;
-constexpr int kCastleFrame = 2;
-constexpr int kComputerButton = 438;
-constexpr int kHumanButton = 439;
-constexpr int kDifficultyButton = 92;
-constexpr int kStartButton = 440;
-constexpr int kNextButtonAtRest = 455;
 // The panel picture is filled at this size whatever the screen's.
 constexpr int kPanelWidth = 640;
 constexpr int kPanelHeight = 480;
@@ -93,7 +88,7 @@ void DrawSetupScreen() {
 
   StretchFrame(Back(), MainSprites[kPanelFrame].surface.get());
 
-  DrawFrameAt(animation.castleFlag + 10 * p.castleDesign, castleX + 67, 2 * tenth - 60);
+  DrawFrameAt(animation.castleFlag + kCastleFlagDesignStep * p.castleDesign, castleX + 67, 2 * tenth - 60);
   DrawFrameAt(kCastleFrame, castleX, 2 * tenth - 20);
   if (Clicked(kCastleFrame, castleX, 2 * tenth - 20)) {
     PlayClickSound();
@@ -110,8 +105,8 @@ void DrawSetupScreen() {
 
   // Both pictures of the human/computer button are placed with the width of
   // the computer picture.
-  const int32_t kindX = W / 2 - Width(kComputerButton) / 2;
-  const int kindFrame = p.isComputer ? kComputerButton : kHumanButton;
+  const int32_t kindX = W / 2 - Width(kComputerButtonFrame) / 2;
+  const int kindFrame = p.isComputer ? kComputerButtonFrame : kHumanButtonFrame;
   DrawFrameAt(kindFrame, kindX, 5 * tenth);
   if (Clicked(kindFrame, kindX, 5 * tenth)) {
     PlayClickSound();
@@ -120,9 +115,9 @@ void DrawSetupScreen() {
   }
 
   if (p.isComputer) {
-    const int32_t x = W / 2 - Width(kDifficultyButton) / 2;
-    DrawFrameAt(kDifficultyButton, x, 7 * tenth);
-    if (Clicked(kDifficultyButton, x, 7 * tenth)) {
+    const int32_t x = W / 2 - Width(kDifficultyButtonFrame) / 2;
+    DrawFrameAt(kDifficultyButtonFrame, x, 7 * tenth);
+    if (Clicked(kDifficultyButtonFrame, x, 7 * tenth)) {
       PlayClickSound();
       p.difficulty = static_cast<int16_t>(p.difficulty + 1);
       if (p.difficulty > 2) p.difficulty = 0;
@@ -134,9 +129,9 @@ void DrawSetupScreen() {
   }
 
   if (game.PlayerCount > 1) {
-    const int32_t x = W / 4 - Width(kStartButton) / 2;
-    DrawFrameAt(kStartButton, x, 8 * tenth);
-    if (Clicked(kStartButton, x, 8 * tenth)) {
+    const int32_t x = W / 4 - Width(kStartButtonFrame) / 2;
+    DrawFrameAt(kStartButtonFrame, x, 8 * tenth);
+    if (Clicked(kStartButtonFrame, x, 8 * tenth)) {
       PlayClickSound();
       game.LeftButton.store(0);
       setup.startRequest = 1;
@@ -162,7 +157,7 @@ void DrawSetupScreen() {
 int RunNewGameSetup() {
   game.PlayerCount = 1;
   ResetAnimationCounters();
-  animation.castleFlag = 37;
+  animation.castleFlag = kCastleFlagFirst;
   setup.startRequest = 0;
   BuildPanelFill();
   DrawPanelFill(MainSprites[kPanelFrame].surface.get(), 0, 0, kPanelWidth, kPanelHeight);

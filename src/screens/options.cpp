@@ -8,6 +8,7 @@
 #include "state/settings.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "platform/music_library.h"
 #include "screens/sparks.h"
@@ -19,12 +20,6 @@ OptionsState options;
 
 namespace {
 
-constexpr int kTitleFrame = 531;
-constexpr int kExitFrame = 610;
-constexpr int kExitLitFrame = 611;
-constexpr int kTrackFrame = 569;
-constexpr int kKnobFrame = 570;
-constexpr int kLabelFrame = 571;
 constexpr int kTrackPieces = 6;
 constexpr int32_t kKnobTravel = 240;
 constexpr int32_t kVolumeSteps = 39;  // effects and ambient, in hundreds
@@ -41,22 +36,22 @@ int32_t Centred(int frame) { return SliderColumn() - MainSprites[frame].width / 
 // held.
 bool Slider(int k, int32_t offset, SliderDrag which) {
   const int32_t C = SliderColumn();
-  for (int j = 0; j < kTrackPieces; ++j) DrawFrameAt(kTrackFrame, C - 120 + 40 * j, SliderTop(k));
+  for (int j = 0; j < kTrackPieces; ++j) DrawFrameAt(kSliderTrackFrame, C - 120 + 40 * j, SliderTop(k));
   const int32_t knobX = KnobBase() + offset, knobY = game.H / 2 - 42 + 60 * k;
-  DrawFrameAt(kKnobFrame, knobX, knobY);
-  if (PointerOver(kKnobFrame, knobX, knobY) && options.drag == SliderDrag::None && game.LeftButton.load() == 1)
+  DrawFrameAt(kSliderKnobFrame, knobX, knobY);
+  if (PointerOver(kSliderKnobFrame, knobX, knobY) && options.drag == SliderDrag::None && game.LeftButton.load() == 1)
     options.drag = which;
   return options.drag == which;
 }
 
 void ExitButton() {
-  if (PointerOver(kExitFrame, Centred(kExitFrame), game.H / 2 + 120)) {
+  if (PointerOver(kOptionsExitFrame, Centred(kOptionsExitFrame), game.H / 2 + 120)) {
     if (options.exitHover == 0) PlayOneShot(kSoundHover, ScreenEffectVolume(game.EffectsVolume));
     options.exitHover = 1;
   } else {
     options.exitHover = 0;
   }
-  const int frame = options.exitHover ? kExitLitFrame : kExitFrame;
+  const int frame = options.exitHover ? kOptionsExitLitFrame : kOptionsExitFrame;
   DrawFrameAt(frame, Centred(frame), game.H / 2 + 120);
 }
 
@@ -65,7 +60,8 @@ void OneFrame() {
   UpdateSparks();
   StepScreenCounter(6);
   StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
-  DrawFrameAt(kTitleFrame, Centred(kTitleFrame), game.H / 2 - 70 - MainSprites[kTitleFrame].height);
+  DrawFrameAt(kOptionsTitleFrame, Centred(kOptionsTitleFrame),
+              game.H / 2 - 70 - MainSprites[kOptionsTitleFrame].height);
   ReadMousePos();
   ExitButton();
   DrawSparks(Back());
@@ -87,7 +83,8 @@ void OneFrame() {
     options.ambientMoved = true;
     mixer.SetChannelVolume(options.testChannel, ScreenEffectVolume(game.AmbientVolume));
   }
-  for (int k = 0; k < 3; ++k) DrawFrameAt(kLabelFrame + k, Centred(kLabelFrame + k), game.H / 2 - 60 + 60 * k);
+  for (int k = 0; k < 3; ++k)
+    DrawFrameAt(kSliderLabelFirst + k, Centred(kSliderLabelFirst + k), game.H / 2 - 60 + 60 * k);
   DrawPointer();
 }
 

@@ -1,6 +1,7 @@
 #include "screens/sparks.h"
 
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "state/game_state.h"
 #include "state/random.h"

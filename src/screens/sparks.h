@@ -17,7 +17,6 @@ struct Spark {
 };
 
 constexpr int kSparkSlots = 100;
-constexpr int kSparkFrame = 540;
 
 extern std::array<Spark, kSparkSlots> sparks;
 

@@ -10,6 +10,7 @@
 #include "state/random.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "screens/quit_confirmation.h"
 #include "screens/widgets.h"
@@ -20,12 +21,6 @@ StoreState store;
 
 namespace {
 
-constexpr int kBackgroundFrame = 441;
-constexpr int kSlotFrame = 442;
-constexpr int kSelectedSlotFrame = 443;
-constexpr int kCastleFrame = 2;
-constexpr int kUpgradedCastleFrame = 94;
-constexpr int kNextButtonAtRest = 455;
 constexpr uint16_t kFirstSlotWeapon = 1;
 constexpr uint16_t kLastSlotWeapon = 9;
 constexpr int32_t kComputerStopsBelow = 400;
@@ -56,8 +51,8 @@ StoreLayout Layout() {
   l.slotStep = W / 10;
   l.x0 = W / 2 - static_cast<int32_t>(4.5 * (W / 10));
   l.y = 6 * (H / 10);
-  l.upgradeX = W / 2 - MainSprites[kSlotFrame].width / 2;
-  l.upgradeY = l.y - MainSprites[kSlotFrame].height - 10;
+  l.upgradeX = W / 2 - MainSprites[kStoreSlotFrame].width / 2;
+  l.upgradeY = l.y - MainSprites[kStoreSlotFrame].height - 10;
   l.buttonY = 9 * (H / 10);
   l.dollarX = W / 2 - MainSprites[animation.dollarButton].width / 2;
   l.nextX = 17 * (W / 20) - 5;
@@ -67,7 +62,7 @@ StoreLayout Layout() {
 
 int32_t SlotX(const StoreLayout& l, uint16_t weapon) { return l.x0 + (weapon - 1) * l.slotStep; }
 
-int SlotFrame(uint16_t weapon) { return store.selection == weapon ? kSelectedSlotFrame : kSlotFrame; }
+int SlotFrame(uint16_t weapon) { return store.selection == weapon ? kSelectedStoreSlotFrame : kStoreSlotFrame; }
 
 void DrawCentred(int frame, int32_t cx, int32_t cy) {
   const SpriteFrame& f = MainSprites[frame];
@@ -135,7 +130,7 @@ void DrawStore() {
   const StoreLayout l = Layout();
   plat::Surface* back = Back();
 
-  StretchFrame(back, MainSprites[kBackgroundFrame].surface.get());
+  StretchFrame(back, MainSprites[kStoreBackgroundFrame].surface.get());
   char text[64];
   for (uint16_t i = kFirstSlotWeapon; i <= kLastSlotWeapon; ++i) {
     const int32_t x = SlotX(l, i);
@@ -146,12 +141,12 @@ void DrawStore() {
   }
   DrawFrameAt(SlotFrame(kUpgradeCastle), l.upgradeX, l.upgradeY);
   DrawCentred(WeaponStoreIcons[kUpgradeCastle], game.W / 2,
-              l.y - MainSprites[kSlotFrame].height / 2 - 10);
+              l.y - MainSprites[kStoreSlotFrame].height / 2 - 10);
   if (CanBuy(p, store.selection)) DrawFrameAt(animation.dollarButton, l.dollarX, l.buttonY);
   DrawFontTextCentred(game.W / 2, l.buttonY - static_cast<int32_t>(1.5 * game.FontHeight),
                       StoreItemText(p, store.selection));
 
-  DrawFrameAt(animation.castleFlag + 10 * p.castleDesign, l.column + 67, game.H / 10 - 20);
+  DrawFrameAt(animation.castleFlag + kCastleFlagDesignStep * p.castleDesign, l.column + 67, game.H / 10 - 20);
   DrawFrameAt(p.upgradeLevel == 0 ? kCastleFrame : kUpgradedCastleFrame, l.column, game.H / 10 + 20);
   if (p.isComputer) DrawFrameAt(animation.computerMarker, l.column + 35, game.H / 10 + 5);
   DrawFrameAt(animation.nextButton, l.nextX, l.buttonY);

@@ -4,6 +4,7 @@
 #include "state/game_state.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
 #include "platform/input.h"

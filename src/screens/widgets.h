@@ -30,17 +30,6 @@ constexpr uint32_t kBodyColour = 0x0FFF0F;
 // `MenuHighlight` when the pointer is over no main menu item.
 constexpr uint16_t kNoMenuItem = 10;
 
-// MainSprites frames of the widgets.
-constexpr int kPanelFrame = 0;
-constexpr int kPointerFrame = 14;
-constexpr int kMouseProbeFrame = 15;
-constexpr int kPanelBorderFrame = 444;
-constexpr int kPanelTileFrame = 449;
-constexpr int kPanelFillFrame = 465;
-constexpr int kMenuItemFrame = 530;
-constexpr int kMenuItemLitFrame = 535;
-constexpr int kMenuBackgroundFrame = 384;
-
 // The back buffer, for the drawing operations that take a surface handle.
 plat::Surface* Back();
 

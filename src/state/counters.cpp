@@ -26,6 +26,8 @@ void Cycle(uint16_t& counter, uint16_t first, uint16_t last) {
 }  // namespace
 
 void SlowTick() {
+  // The ranges are the frames of the counters' names in gfx/frames.h (see
+  // AnimationCounters).
   AnimationCounters& a = animation;
   if (a.nextButton > 455) Cycle(a.nextButton, 455, 464);
   Cycle(a.computerMarker, 450, 454);

@@ -15,19 +15,22 @@ struct FrameCounters {
   int16_t swingDirection = 1;
 };
 
-// Frame numbers of MainSprites (the crate step is a step number 0..19).
+// Frame numbers of MainSprites (the crate step is a step number 0..19). Their
+// names are in gfx/frames.h, a layer above this one: the numbers stand here
+// with the names beside them, and the battlefield view checks the start
+// values against the names.
 struct AnimationCounters {
-  uint16_t nextButton = 455;  // rests at 455 until a screen sets 456, then plays 456..464 once
-  uint16_t computerMarker = 450;
-  uint16_t castleFlag = 37;   // + 10 * castleDesign for a player's flag
-  uint16_t dollarButton = 575;
-  uint16_t powerBar = 93;     // stays 93
-  uint16_t addOnA = 506;      // add-ons 0 and 1
-  uint16_t addOnB = 496;      // add-ons 2 and 3
-  uint16_t shield = 239;
-  uint16_t targetMarker = 347;
+  uint16_t nextButton = 455;      // kNextButtonAtRest until a screen sets 456, then up to kNextButtonLast once
+  uint16_t computerMarker = 450;  // kComputerMarkerFirst .. kComputerMarkerLast
+  uint16_t castleFlag = 37;       // kCastleFlagFirst .. kCastleFlagLast, + kCastleFlagDesignStep * castleDesign
+  uint16_t dollarButton = 575;    // kDollarButtonFirst .. kDollarButtonLast
+  uint16_t powerBar = 93;         // stays kFullPowerBarFrame
+  uint16_t addOnA = 506;          // kAddOnAFirst .. kAddOnALast: add-ons 0 and 1
+  uint16_t addOnB = 496;          // kAddOnBFirst .. kAddOnBLast: add-ons 2 and 3
+  uint16_t shield = 239;          // kShieldFirst .. kShieldLast
+  uint16_t targetMarker = 347;    // kTargetMarkerFirst .. kTargetMarkerLast
   uint16_t crateStep = 0;
-  uint16_t crateIcon = 385;
+  uint16_t crateIcon = 385;       // kMoneyCrateFirst .. kMoneyCrateLast
 };
 
 extern FrameCounters frameCounters;

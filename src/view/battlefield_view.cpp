@@ -14,28 +14,26 @@
 #include "state/game_state.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 
 namespace torvane {
 namespace {
 
-// MainSprites frames of the view.
-constexpr int kFoundationFrame = 3;
-constexpr int kUpgradedFoundationFrame = 95;
-constexpr int kPointerFrame = 14;
-constexpr int kDebrisFirstFrame = 16;
-constexpr int kWeaponSlotFrame = 104;
-constexpr int kEmptyPowerBarFrame = 103;
-constexpr int kComputerMarkerFrame = 450;
-constexpr int kRainLeftFrame = 468;
-constexpr int kRainRightFrame = 470;
-constexpr int kSnowFrame = 472;
-constexpr int kCloudFrames[3] = {0, 473, 484};  // by CloudKind 1, 2
-constexpr int kSightFrame = 517;
-constexpr int kSightRunnerFrame = 518;
-constexpr int kWindLeftSegment = 596;
-constexpr int kWindRightSegment = 601;
-constexpr int kBackdropFrame = 606;
+// The animation counters live in state/, below the frames' names: they start
+// on the frames named here.
+static_assert(AnimationCounters{}.nextButton == kNextButtonAtRest);
+static_assert(AnimationCounters{}.computerMarker == kComputerMarkerFirst);
+static_assert(AnimationCounters{}.castleFlag == kCastleFlagFirst);
+static_assert(AnimationCounters{}.dollarButton == kDollarButtonFirst);
+static_assert(AnimationCounters{}.powerBar == kFullPowerBarFrame);
+static_assert(AnimationCounters{}.addOnA == kAddOnAFirst);
+static_assert(AnimationCounters{}.addOnB == kAddOnBFirst);
+static_assert(AnimationCounters{}.shield == kShieldFirst);
+static_assert(AnimationCounters{}.targetMarker == kTargetMarkerFirst);
+static_assert(AnimationCounters{}.crateIcon == kMoneyCrateFirst);
+
+constexpr int kCloudFrames[3] = {0, kFairCloudFirst, kStormCloudFirst};  // by CloudKind 1, 2
 constexpr int kLandscapeTileWidth = 256;
 constexpr int kLandscapeTileHeight = 192;
 constexpr int kLandscapeTileColumns = 6;
@@ -47,8 +45,9 @@ constexpr int kMaxWindShown = 5;
 constexpr int kPowerBarLength = 100;
 constexpr int kPowerBarHeight = 10;
 
-constexpr std::array<uint16_t, kFiredWeapons> kWeaponBarIcons = {106, 382, 183, 327, 234,
-                                                                 376, 445, 254, 362, 291};
+constexpr std::array<uint16_t, kFiredWeapons> kWeaponBarIcons = {
+    kArrowIconFrame,   kBigArrowIconFrame, kGrenadeIconFrame,       kSuperGrenadeIconFrame, kMissileIconFrame,
+    kBalloonIconFrame, kDefenseIconFrame,  kGroundDefenseIconFrame, kBallGrenadeIconFrame,  kGimletIconFrame};
 constexpr std::array<PlayerColour, 5> kPlayerColours = {
     {{31, 31, 0}, {30, 30, 30}, {0, 0, 30}, {28, 14, 7}, {1, 31, 31}}};
 
@@ -117,14 +116,14 @@ void DrawCastle(plat::Surface* back, int i) {
 
   if (p.shieldCharges > 0) DrawFrameClipped(back, MainFrame(animation.shield), Pos(X - 10), Pos(Y - 30));
   if (p.destroyed == 0) {
-    const int flag = animation.castleFlag + 10 * p.castleDesign;
+    const int flag = animation.castleFlag + kCastleFlagDesignStep * p.castleDesign;
     DrawFrameClipped(back, MainFrame(flag), Pos(X + 67), Pos(current ? Y - 72 : Y - 40));
   }
   const int foundation = p.upgradeLevel == 0 ? kFoundationFrame : kUpgradedFoundationFrame;
   DrawFrameClipped(back, MainFrame(foundation), Pos(X), Pos(Y));
-  DrawFrameClipped(back, MainFrame(kFirstCastlePicture + i), Pos(X), Pos(Y));
+  DrawFrameClipped(back, MainFrame(kCastlePictureFirst + i), Pos(X), Pos(Y));
   if (current && p.isComputer != 0) {
-    const int markerWidth = MainFrame(kComputerMarkerFrame).width;
+    const int markerWidth = MainFrame(kComputerMarkerFirst).width;
     DrawFrameClipped(back, MainFrame(animation.computerMarker), Pos(X + w2 / 2 - markerWidth / 2 - 5),
                      Pos(Y - 15));
   }
@@ -162,10 +161,10 @@ void DrawWind(plat::Surface* back) {
   const int s = frameCounters.swing;
   if (wind < 0) {
     int x = x0 - (s / 2 + 25);
-    for (int k = 0; k < -wind; ++k, x -= s) DrawCentred(back, kWindLeftSegment + k, x, yc);
+    for (int k = 0; k < -wind; ++k, x -= s) DrawCentred(back, kWindLeftSegmentFirst + k, x, yc);
   } else if (wind > 0) {
     int x = x0 + s / 2 + 25;
-    for (int k = 0; k < wind; ++k, x += s) DrawCentred(back, kWindRightSegment + k, x, yc);
+    for (int k = 0; k < wind; ++k, x += s) DrawCentred(back, kWindRightSegmentFirst + k, x, yc);
   }
   DrawCentred(back, flag, x0, yc);
 }
@@ -190,7 +189,7 @@ void DrawSight(plat::Surface* back) {
 
 void DrawPowerDots(plat::Surface* back, const PlayerSlot& p, float a) {
   const int dots = PowerDotCount(game.Power);
-  for (int i = 0; i < dots; ++i) DrawOnSight(back, p, kFirstSightDot + i / 3, a, kDotSpacing * i);
+  for (int i = 0; i < dots; ++i) DrawOnSight(back, p, kSightDotFirst + i / 3, a, kDotSpacing * i);
 }
 
 // The angle of the shot a computer player is about to fire, from its two
@@ -285,7 +284,7 @@ std::string WeaponStockText() {
 
 int WindFlagFrame(int16_t wind) {
   const int w = ShownWind(wind);
-  return w < 0 ? 525 + w : 524 + w;
+  return w < 0 ? kWindFlagCalm + 1 + w : kWindFlagCalm + w;
 }
 
 int WindSegmentCount(int16_t wind) { return std::abs(ShownWind(wind)); }
@@ -349,7 +348,7 @@ void DrawDebris() {
   if (!back) return;
   for (const Debris& d : debris) {
     if (d.look == 0) continue;
-    DrawCentred(back, d.look + kDebrisFirstFrame, Pos(d.x - game.CameraX), Pos(d.y - game.CameraY));
+    DrawCentred(back, kExplosionFirst + d.look, Pos(d.x - game.CameraX), Pos(d.y - game.CameraY));
   }
 }
 

@@ -37,9 +37,8 @@ struct PlayerColour {
 PlayerColour PlayerColourOfDesign(int16_t castleDesign);
 
 // Where the sight's dot i (0..20) and its frame: 21 dots at full power, four
-// pixels apart, growing every third dot.
+// pixels apart, growing every third dot (kSightDotFirst + i / 3).
 constexpr int kPowerDots = 21;
-constexpr int kFirstSightDot = 96;
 // How many power dots a power shows: every i with i < 21 x Power / MaxPower.
 int PowerDotCount(float power);
 

@@ -8,6 +8,7 @@
 
 #include "combat/explosions.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "support/battle_fixture.h"
 
 namespace torvane {
@@ -43,7 +44,7 @@ TEST_P(Placement, CastlesStandOnGroundApartAndNearTheirPredecessors) {
       const PlayerSlot& p = game.players[i];
       const int32_t x = static_cast<int32_t>(p.x), y = static_cast<int32_t>(p.y);
       EXPECT_GE(FootProbesTouching(x, y), 2) << "castle " << i;
-      EXPECT_FALSE(FramesOverlap(MainSprites[kCastleBodyMask], x, y, MainSprites[1], 0, 0));
+      EXPECT_FALSE(FramesOverlap(MainSprites[kCastleBodyMask], x, y, MainSprites[kBattlefieldFrame], 0, 0));
       int32_t nearest = 1 << 30;
       for (int j = 0; j < i; ++j) {
         const PlayerSlot& q = game.players[j];
@@ -116,7 +117,7 @@ TEST_F(Castles, ShieldAndAddOnGeometry) {
   p.x = 200.7f;
   p.y = 300.2f;
   const FramePlacement s = ShieldPlacement(p);
-  EXPECT_EQ(s.frame, 239);
+  EXPECT_EQ(s.frame, kShieldFirst);
   EXPECT_EQ(s.x, 190);
   EXPECT_EQ(s.y, 270);
   struct Case {
@@ -134,9 +135,9 @@ TEST_F(Castles, ShieldAndAddOnGeometry) {
     EXPECT_EQ(cx, c.cx) << "add-on " << c.k;
     EXPECT_EQ(cy, c.cy) << "add-on " << c.k;
   }
-  EXPECT_EQ(AddOnPlacement(p, 0).frame, 506);
-  EXPECT_EQ(AddOnPlacement(p, 2).frame, 496);
-  EXPECT_EQ(AddOnPlacement(p, 4).frame, 516);
+  EXPECT_EQ(AddOnPlacement(p, 0).frame, kAddOnAFirst);
+  EXPECT_EQ(AddOnPlacement(p, 2).frame, kAddOnBFirst);
+  EXPECT_EQ(AddOnPlacement(p, 4).frame, kAddOnFrame4);
   EXPECT_EQ(AddOnPlacement(p, 4).x, 235 - 5);
 }
 

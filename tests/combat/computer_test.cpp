@@ -16,6 +16,7 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "state/settings.h"
+#include "gfx/frames.h"
 #include "game/turns.h"
 #include "platform/codepage.h"
 #include "support/battle_fixture.h"
@@ -272,7 +273,7 @@ TEST_F(Computer, WhenNoShotEndsItFiresWithVelocityZeroPlusTheError) {
   // No ground, and an enemy whose picture has no pixel: every simulated shot
   // leaves the battlefield.
   FillField(0, 0, 1536, 768, 0);
-  for (int i = 0; i < 50 * 80; ++i) MainSprites[10].surface->Pixels()[i] = 0;
+  for (int i = 0; i < 50 * 80; ++i) MainSprites[kCastlePictureFirst + 1].surface->Pixels()[i] = 0;
   for (int16_t difficulty : {0, 1, 2}) {
     ClearProjectiles();
     ResetComputerTurnState();
@@ -475,7 +476,7 @@ TEST_F(Computer, TheSearchDrawsNoRandomNumbers) {
 class Simulation : public Computer {
  protected:
   void Fan(float firstAngle = 0.0f, int16_t speed = 10, float gravity = 0.0f) {
-    SimulateAiShots(MainSprites[1].surface.get(), speed, gravity, 10.0f, firstAngle);
+    SimulateAiShots(MainSprites[kBattlefieldFrame].surface.get(), speed, gravity, 10.0f, firstAngle);
   }
 };
 
@@ -495,7 +496,7 @@ TEST_F(Simulation, AShotEndsOnAnEnemyCastleWhereItsPictureHasAPixel) {
 TEST_F(Simulation, TheCastlePictureDecidesNotItsBox) {
   // The left half of the castle picture is empty: the shot flies through it
   // and ends on the right half, at (1045, 310).
-  uint16_t* pixels = MainSprites[10].surface->Pixels();
+  uint16_t* pixels = MainSprites[kCastlePictureFirst + 1].surface->Pixels();
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 40; ++x) pixels[y * 80 + x] = 0;
   Fan();
@@ -504,7 +505,7 @@ TEST_F(Simulation, TheCastlePictureDecidesNotItsBox) {
 }
 
 TEST_F(Simulation, AShotThroughAnEmptyCastleEndsInTheGroundBehindIt) {
-  for (int i = 0; i < 80 * 50; ++i) MainSprites[10].surface->Pixels()[i] = 0;
+  for (int i = 0; i < 80 * 50; ++i) MainSprites[kCastlePictureFirst + 1].surface->Pixels()[i] = 0;
   FillField(1200, 0, 1536, 350, kGround);
   Fan();
   EXPECT_EQ(game.AiShotResult, kAiOnGround);
@@ -540,7 +541,7 @@ TEST_F(Simulation, ShotsLeavingTheBattlefieldAreNotMeasured) {
   // Up and to the left with gravity and no ground: every shot of the fan that
   // starts at -pi/2 comes down out of the bottom or leaves by the left edge.
   FillField(0, 0, 1536, 768, 0);
-  SimulateAiShots(MainSprites[1].surface.get(), 10, 0.1f, 10.0f, -kPi / 2);
+  SimulateAiShots(MainSprites[kBattlefieldFrame].surface.get(), 10, 0.1f, 10.0f, -kPi / 2);
   EXPECT_EQ(game.AiShotResult, kAiNoShot);
   EXPECT_EQ(game.AiBestMiss, 1000000.0f);
 }
@@ -548,7 +549,7 @@ TEST_F(Simulation, ShotsLeavingTheBattlefieldAreNotMeasured) {
 TEST_F(Simulation, AShotAboveTheBattlefieldFliesOnAndComesDown) {
   // Steep shots at speed 10 climb 375 pixels and more, far above the top
   // row; they are followed back down and measured where they land.
-  SimulateAiShots(MainSprites[1].surface.get(), 10, 1.0f / 15.0f, 10.0f, -kPi / 4);
+  SimulateAiShots(MainSprites[kBattlefieldFrame].surface.get(), 10, 1.0f / 15.0f, 10.0f, -kPi / 4);
   ASSERT_NE(game.AiShotResult, kAiNoShot);
   const float top = LaunchPointY(game.players[0]) - game.AiShotVy * game.AiShotVy / (2.0f / 15.0f);
   EXPECT_LT(top, 0.0f);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "gfx/frames.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "sprite_fixtures.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "gfx/frames.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "sprite_fixtures.h"
@@ -111,11 +112,21 @@ TEST_F(SpriteSetTest, MainFramesLiveInTheirMemoryClasses) {
   WriteFile("small.spr", EncodeFrames(UniformFrames(620, 1, 1, ColourOf)));
   LoadSpriteSets();
   const std::vector<std::pair<int, plat::MemoryClass>> cases{
-      {0, plat::MemoryClass::Video},    {1, plat::MemoryClass::System},   {2, plat::MemoryClass::System},
-      {440, plat::MemoryClass::System}, {441, plat::MemoryClass::Video},  {442, plat::MemoryClass::System},
-      {467, plat::MemoryClass::System}, {468, plat::MemoryClass::Video},  {481, plat::MemoryClass::Video},
-      {494, plat::MemoryClass::Video},  {495, plat::MemoryClass::System}, {605, plat::MemoryClass::System},
-      {606, plat::MemoryClass::Video},  {607, plat::MemoryClass::System}, {619, plat::MemoryClass::System}};
+      {kPanelFrame, plat::MemoryClass::Video},
+      {kBattlefieldFrame, plat::MemoryClass::System},
+      {kCastleFrame, plat::MemoryClass::System},
+      {kStoreBackgroundFrame - 1, plat::MemoryClass::System},
+      {kStoreBackgroundFrame, plat::MemoryClass::Video},
+      {kStoreBackgroundFrame + 1, plat::MemoryClass::System},
+      {kRainLeftFrame - 1, plat::MemoryClass::System},
+      {kRainLeftFrame, plat::MemoryClass::Video},
+      {kFairCloudFirst + 8, plat::MemoryClass::Video},
+      {kStormCloudLast, plat::MemoryClass::Video},
+      {kStormCloudLast + 1, plat::MemoryClass::System},
+      {kBackdropFrame - 1, plat::MemoryClass::System},
+      {kBackdropFrame, plat::MemoryClass::Video},
+      {kBackdropFrame + 1, plat::MemoryClass::System},
+      {619, plat::MemoryClass::System}};
   for (const auto& [frame, memoryClass] : cases) {
     ASSERT_TRUE(MainSprites[frame].surface) << frame;
     EXPECT_EQ(MainSprites[frame].surface->Class(), memoryClass) << frame;
@@ -150,7 +161,7 @@ TEST_F(SpriteSetTest, VideoFramesFallBackToSystemMemoryWhileTheDisplayIsLost) {
   ASSERT_TRUE(TileSprites[1].surface);
   EXPECT_EQ(TileSprites[1].surface->Class(), plat::MemoryClass::System);
   EXPECT_EQ(FirstPixel(TileSprites[1]), ColourOf(1));
-  EXPECT_EQ(MainSprites[0].surface->Class(), plat::MemoryClass::System);
+  EXPECT_EQ(MainSprites[kPanelFrame].surface->Class(), plat::MemoryClass::System);
   EXPECT_TRUE(plat::MessagesShown().empty());
 }
 
@@ -223,28 +234,28 @@ INSTANTIATE_TEST_SUITE_P(Files, BadSpriteFileTest, ::testing::ValuesIn(BadFiles(
 
 TEST_F(SpriteSetTest, ReloadAfterDisplayLossRebuildsVideoFramesAndRecutsTheTiles) {
   std::vector<FramePixels> small = UniformFrames(608, 1, 1, ColourOf);
-  small[1] = FramePixels{1536, 768, std::vector<uint16_t>(1536 * 768, 0)};
+  small[kBattlefieldFrame] = FramePixels{1536, 768, std::vector<uint16_t>(1536 * 768, 0)};
   WriteFile("small.spr", EncodeFrames(small));
   WriteFile("smallf.spr", EncodeFrames(UniformFrames(24, 256, 192, [](int) -> uint16_t { return 0x1111; })));
   LoadSpriteSets();
   ASSERT_TRUE(plat::MessagesShown().empty());
 
   // The game draws into system-memory frames; those drawings must survive.
-  const plat::SurfacePtr castle = MainSprites[2].surface;
+  const plat::SurfacePtr castle = MainSprites[kCastleFrame].surface;
   castle->Pixels()[0] = 0x2222;
-  uint16_t* battlefield = MainSprites[1].surface->Pixels();
+  uint16_t* battlefield = MainSprites[kBattlefieldFrame].surface->Pixels();
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 6; ++c) battlefield[(192 * r + 7) * 1536 + 256 * c + 5] = ColourOf(6 * r + c);
-  const plat::SurfacePtr panel = MainSprites[0].surface;
+  const plat::SurfacePtr panel = MainSprites[kPanelFrame].surface;
 
   plat::TheDisplay().SetLost(true);
   ASSERT_TRUE(panel->IsLost());
   plat::TheDisplay().SetLost(false);
   ReloadVideoSprites();
 
-  EXPECT_EQ(MainSprites[2].surface, castle);
+  EXPECT_EQ(MainSprites[kCastleFrame].surface, castle);
   EXPECT_EQ(castle->Pixels()[0], 0x2222);
-  for (const int frame : {0, 441, 468, 494, 606}) {
+  for (const int frame : {kPanelFrame, kStoreBackgroundFrame, kRainLeftFrame, kStormCloudLast, kBackdropFrame}) {
     ASSERT_TRUE(MainSprites[frame].surface) << frame;
     EXPECT_FALSE(MainSprites[frame].surface->IsLost()) << frame;
     EXPECT_EQ(FirstPixel(MainSprites[frame]), ColourOf(frame)) << frame;
@@ -292,15 +303,15 @@ TEST(GeneratedSpriteFilesTest, LoadIntoTheSetsWithoutAMessage) {
   }));
 
   EXPECT_TRUE(plat::MessagesShown().empty());
-  EXPECT_EQ(MainSprites[1].width, 1536);
-  EXPECT_EQ(MainSprites[1].height, 768);
-  EXPECT_EQ(MainSprites[595].height, 20) << "the sprite-font strip";
-  EXPECT_GE(MainSprites[595].width, 957) << "wide enough for the glyph of Б at 929";
+  EXPECT_EQ(MainSprites[kBattlefieldFrame].width, 1536);
+  EXPECT_EQ(MainSprites[kBattlefieldFrame].height, 768);
+  EXPECT_EQ(MainSprites[kFontFrame].height, 20) << "the sprite-font strip";
+  EXPECT_GE(MainSprites[kFontFrame].width, 957) << "wide enough for the glyph of Б at 929";
   for (int k = 0; k < 24; ++k) {
     EXPECT_EQ(TileSprites[k].width, 256) << k;
     EXPECT_EQ(TileSprites[k].height, 192) << k;
   }
-  for (int frame = 0; frame <= 606; ++frame) EXPECT_NE(MainSprites[frame].width, 0) << frame;
+  for (int frame = 0; frame <= kBackdropFrame; ++frame) EXPECT_NE(MainSprites[frame].width, 0) << frame;
   EXPECT_NE(ItemSprites[0].width, 0);
   ClearSet(MainSprites);
   ClearSet(TileSprites);

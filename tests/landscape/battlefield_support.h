@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_encoder.h"
 #include "gfx/sprite_set.h"
 #include "landscape/battlefield.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "state/random.h"
+#include "gfx/frames.h"
 #include "landscape/battlefield.h"
 #include "landscape/battlefield_support.h"
 

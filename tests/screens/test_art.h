@@ -10,43 +10,47 @@
 #include <fstream>
 #include <vector>
 
+#include "gfx/frames.h"
+
 namespace screentest {
 
 struct ArtSize {
   uint16_t w, h;
 };
 
-constexpr int kArtFrames = 612;
+constexpr int kArtFrames = torvane::kOptionsExitLitFrame + 1;
 
 // The size of frame n; 1 x 1 for the frames the screens do not use, so that
 // the sprite file has no empty frame that would end the set early.
 inline ArtSize ArtFrameSize(int n) {
-  if (n == 0 || n == 384 || n == 441) return {640, 480};
-  if (n == 2 || n == 94) return {80, 50};
-  if (n == 14) return {11, 11};
-  if (n == 15) return {9, 9};
-  if (n >= 37 && n <= 86) return {18, 40};
-  if (n == 92 || n == 438 || n == 439) return {200, 44};
-  if (n == 106 || n == 183 || n == 234 || n == 254 || n == 291 || n == 327 || n == 362 || n == 376 ||
-      n == 382 || n == 445 || n == 519)
+  using namespace torvane::frames;
+  if (n == kPanelFrame || n == kMenuBackgroundFrame || n == kStoreBackgroundFrame) return {640, 480};
+  if (n == kCastleFrame || n == kUpgradedCastleFrame) return {80, 50};
+  if (n == kPointerFrame) return {11, 11};
+  if (n == kMouseProbeFrame) return {9, 9};
+  if (n >= kCastleFlagFirst && n <= kAllCastleFlagsLast) return {18, 40};
+  if (n == kDifficultyButtonFrame || n == kComputerButtonFrame || n == kHumanButtonFrame) return {200, 44};
+  if (n == kArrowIconFrame || n == kGrenadeIconFrame || n == kMissileIconFrame || n == kGroundDefenseIconFrame ||
+      n == kGimletIconFrame || n == kSuperGrenadeIconFrame || n == kBallGrenadeIconFrame ||
+      n == kBalloonIconFrame || n == kBigArrowIconFrame || n == kDefenseIconFrame || n == kUpgradeIconFrame)
     return {20, 20};
-  if (n == 440) return {140, 44};
-  if (n == 442 || n == 443) return {36, 36};
-  if (n == 444) return {30, 30};
-  if (n == 449) return {256, 256};
-  if (n >= 450 && n <= 454) return {12, 12};
-  if (n >= 455 && n <= 464) return {100, 44};
-  if (n == 465) return {1024, 768};
-  if (n == 466) return {300, 90};
+  if (n == kStartButtonFrame) return {140, 44};
+  if (n == kStoreSlotFrame || n == kSelectedStoreSlotFrame) return {36, 36};
+  if (n == kPanelBorderFrame) return {30, 30};
+  if (n == kPanelTileFrame) return {256, 256};
+  if (n >= kComputerMarkerFirst && n <= kComputerMarkerLast) return {12, 12};
+  if (n >= kNextButtonAtRest && n <= kNextButtonLast) return {100, 44};
+  if (n == kPanelFillFrame) return {1024, 768};
+  if (n == kPressAnyKeyFrame) return {300, 90};
   // The menu items are 40 high, 54 apart: a pointer can rest between them.
-  if (n >= 530 && n <= 539) return {320, 40};
-  if (n >= 540 && n <= 548) return {6, 6};
-  if (n == 569) return {40, 16};
-  if (n == 570) return {16, 40};
-  if (n >= 571 && n <= 573) return {120, 18};
-  if (n >= 575 && n <= 594) return {60, 40};
-  if (n == 595) return {1000, 20};
-  if (n == 610 || n == 611) return {160, 44};
+  if (n >= kMenuItemFrame && n <= kMenuItemLitLast) return {320, 40};
+  if (n >= kSparkFrame && n <= kSparkLast) return {6, 6};
+  if (n == kSliderTrackFrame) return {40, 16};
+  if (n == kSliderKnobFrame) return {16, 40};
+  if (n >= kSliderLabelFirst && n <= kSliderLabelLast) return {120, 18};
+  if (n >= kDollarButtonFirst && n <= kDollarButtonLast) return {60, 40};
+  if (n == kFontFrame) return {1000, 20};
+  if (n == kOptionsExitFrame || n == kOptionsExitLitFrame) return {160, 44};
   return {1, 1};
 }
 
@@ -55,9 +59,9 @@ inline ArtSize ArtFrameSize(int n) {
 // colour (a 5-5-5 value, never 0). The panel fill is blank, as in the game's
 // file: the game builds it.
 inline uint16_t ArtPixel(int n, int x, int y) {
-  if (n == 444) return static_cast<uint16_t>(1 + x + 30 * y);
-  if (n == 449) return static_cast<uint16_t>(0x4000 | ((x & 0x7F) << 7) | (y & 0x7F));
-  if (n == 465) return 0;
+  if (n == torvane::kPanelBorderFrame) return static_cast<uint16_t>(1 + x + 30 * y);
+  if (n == torvane::kPanelTileFrame) return static_cast<uint16_t>(0x4000 | ((x & 0x7F) << 7) | (y & 0x7F));
+  if (n == torvane::kPanelFillFrame) return 0;
   return static_cast<uint16_t>(n + 1);
 }
 
@@ -84,7 +88,7 @@ inline std::vector<uint8_t> EncodeTestArt() {
   }
   for (int n = 0; n < kArtFrames; ++n) {
     const ArtSize s = ArtFrameSize(n);
-    const bool patterned = n == 444 || n == 449;
+    const bool patterned = n == torvane::kPanelBorderFrame || n == torvane::kPanelTileFrame;
     for (int y = 0; y < s.h; ++y) {
       if (patterned) {
         for (int x = 0; x < s.w; ++x) u16(ArtPixel(n, x, y));

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "audio/effects.h"
+#include "gfx/frames.h"
 #include "screens/screen_harness.h"
 #include "screens/sparks.h"
 #include "screens/widgets.h"
@@ -51,10 +52,10 @@ TEST_F(Widgets, FramedPanelPutsEachBorderPieceInItsPlaceAndTheFillInside) {
         }
         const auto [bx, by] = ExpectedBorderSource(px - x, py - y, w, h);
         if (bx >= 0) {
-          ASSERT_EQ(v, ArtPixel(444, bx, by)) << px << "," << py;
+          ASSERT_EQ(v, ArtPixel(kPanelBorderFrame, bx, by)) << px << "," << py;
         } else {
           // The fill, from its own (0, 0) at (x + 10, y + 10).
-          ASSERT_EQ(v, ArtPixel(449, px - x - 10, py - y - 10)) << px << "," << py;
+          ASSERT_EQ(v, ArtPixel(kPanelTileFrame, px - x - 10, py - y - 10)) << px << "," << py;
         }
       }
     }
@@ -67,9 +68,9 @@ TEST_F(Widgets, AFullScreenPanelFitsTheScreenAtEveryMode) {
     StartScreen(static_cast<uint16_t>(w), static_cast<uint16_t>(h), fh);
     BuildPanelFill();
     DrawFramedPanel(Back(), 0, 0, w - 30, h - 30);
-    EXPECT_EQ(BackPixel(0, 0), ArtPixel(444, 0, 0)) << w;
-    EXPECT_EQ(BackPixel(w - 1, h - 1), ArtPixel(444, 29, 29)) << w;
-    EXPECT_EQ(BackPixel(w / 2, h / 2), ArtPixel(449, (w / 2 - 10) % 256, (h / 2 - 10) % 256)) << w;
+    EXPECT_EQ(BackPixel(0, 0), ArtPixel(kPanelBorderFrame, 0, 0)) << w;
+    EXPECT_EQ(BackPixel(w - 1, h - 1), ArtPixel(kPanelBorderFrame, 29, 29)) << w;
+    EXPECT_EQ(BackPixel(w / 2, h / 2), ArtPixel(kPanelTileFrame, (w / 2 - 10) % 256, (h / 2 - 10) % 256)) << w;
   }
 }
 
@@ -78,14 +79,14 @@ TEST_F(Widgets, PanelFillIsTheTileFourAcrossAndThreeDown) {
   const plat::Surface& fill = *MainSprites[kPanelFillFrame].surface;
   for (auto [x, y] : {std::pair{0, 0}, std::pair{255, 255}, std::pair{256, 0}, std::pair{1023, 767},
                       std::pair{600, 300}}) {
-    EXPECT_EQ(fill.Pixels()[y * fill.Width() + x], ArtPixel(449, x % 256, y % 256)) << x << "," << y;
+    EXPECT_EQ(fill.Pixels()[y * fill.Width() + x], ArtPixel(kPanelTileFrame, x % 256, y % 256)) << x << "," << y;
   }
   // DrawPanelFill copies its top-left w x h.
   plat::Surface* back = Back();
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
   DrawPanelFill(back, 5, 7, 20, 10);
-  EXPECT_EQ(BackPixel(5, 7), ArtPixel(449, 0, 0));
-  EXPECT_EQ(BackPixel(24, 16), ArtPixel(449, 19, 9));
+  EXPECT_EQ(BackPixel(5, 7), ArtPixel(kPanelTileFrame, 0, 0));
+  EXPECT_EQ(BackPixel(24, 16), ArtPixel(kPanelTileFrame, 19, 9));
   EXPECT_EQ(BackPixel(25, 16), 0);
   EXPECT_EQ(BackPixel(24, 17), 0);
 }
@@ -170,8 +171,8 @@ TEST_F(Widgets, PointerIsDrawnCentredAndClippedAtTheEdge) {
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
   game.MousePos = {2, 100};  // the 11 x 11 picture starts at x -3
   DrawPointer();
-  EXPECT_EQ(BackPixel(0, 95), ArtPixel(14, 0, 0));
-  EXPECT_EQ(BackPixel(7, 105), ArtPixel(14, 0, 0));
+  EXPECT_EQ(BackPixel(0, 95), ArtPixel(kPointerFrame, 0, 0));
+  EXPECT_EQ(BackPixel(7, 105), ArtPixel(kPointerFrame, 0, 0));
   EXPECT_EQ(BackPixel(8, 105), 0);
   EXPECT_EQ(BackPixel(0, 94), 0);
 }
@@ -184,7 +185,7 @@ TEST_F(Widgets, MenuOverlayDrawsTheLiveSparksOverTheItems) {
   plat::Surface* back = Back();
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
   DrawMenuOverlay();
-  EXPECT_EQ(BackPixel(200, 150), ArtPixel(542, 0, 0));
+  EXPECT_EQ(BackPixel(200, 150), ArtPixel(kSparkFrame + 2, 0, 0));
   EXPECT_EQ(BackPixel(2, 172), 0);
   ClearSparks();
 }

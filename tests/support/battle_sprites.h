@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "platform/surface.h"
 
@@ -35,36 +36,37 @@ inline void FillRange(int first, int last, uint16_t w, uint16_t h) {
 // shield 100 x 80 around the castle; add-ons 10 x 10; crates 20 x 20 with a
 // 20 x 4 foot probe.
 inline void BuildSprites() {
+  using namespace torvane::frames;
   for (auto& f : MainSprites) f = SpriteFrame{};
-  MainSprites[1] = Filled(1536, 768, 0);
-  MainSprites[2] = Filled(80, 50, kSolid);
-  MainSprites[94] = Filled(80, 50, 0x03E0);
-  MainSprites[4] = Filled(80, 45, kSolid);
+  MainSprites[kBattlefieldFrame] = Filled(1536, 768, 0);
+  MainSprites[kCastleFrame] = Filled(80, 50, kSolid);
+  MainSprites[kUpgradedCastleFrame] = Filled(80, 50, 0x03E0);
+  MainSprites[kCastleBodyMask] = Filled(80, 45, kSolid);
   for (int i = 0; i < 4; ++i) {
     SpriteFrame probe = Filled(80, 4, 0);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 4; ++x) probe.surface->Pixels()[y * 80 + 8 + 20 * i + x] = kSolid;
-    MainSprites[5 + i] = probe;
+    MainSprites[kFootProbeFirst + i] = probe;
   }
-  for (int i = 0; i < 5; ++i) MainSprites[9 + i] = Filled(80, 50, kSolid);
-  FillRange(15, 15, 3, 3);
-  FillRange(104, 104, 20, 20);
-  FillRange(18, 36, 11, 11);       // explosions
-  FillRange(106, 141, 5, 5);       // arrow headings
-  FillRange(147, 238, 5, 5);       // big arrow, grenade, missile
-  FillRange(239, 248, 100, 80);    // shield
-  FillRange(249, 259, 5, 5);       // ground defense launch and flight
-  FillRange(260, 270, 20, 10);     // walls
-  FillRange(271, 346, 5, 5);       // ball grenade, gimlet, super grenade
-  FillRange(357, 383, 5, 5);       // launches, balloon, bomb
-  FillRange(385, 424, 20, 20);     // crates
-  MainSprites[425] = Filled(20, 4, kSolid);
-  FillRange(496, 516, 10, 10);     // add-ons
-  FillRange(540, 548, 6, 6);       // sparks
-  FillRange(549, 568, 20, 20);     // crates
+  for (int i = 0; i < 5; ++i) MainSprites[kCastlePictureFirst + i] = Filled(80, 50, kSolid);
+  FillRange(kMouseProbeFrame, kMouseProbeFrame, 3, 3);
+  FillRange(kWeaponSlotFrame, kWeaponSlotFrame, 20, 20);
+  FillRange(kExplosionFirst + 2, kExplosionLast, 11, 11);  // explosions
+  FillRange(kArrowFirst, kArrowLast, 5, 5);                // arrow headings
+  FillRange(kBigArrowFirst, kMissileLast, 5, 5);           // big arrow, grenade, missile
+  FillRange(kShieldFirst, kShieldLast, 100, 80);           // shield
+  FillRange(kGroundDefenseLaunchFirst, kGroundDefenseFrame, 5, 5);  // ground defense launch and flight
+  FillRange(kWallFirst, kWallLast, 20, 10);                // walls
+  FillRange(kBallGrenadeFirst, kSuperGrenadeLast, 5, 5);   // ball grenade, gimlet, super grenade
+  FillRange(kMissileLaunchFirst, kBigArrowLaunchLast, 5, 5);  // launches, balloon, bomb
+  FillRange(kMoneyCrateFirst, kWeaponCrateLast, 20, 20);   // crates
+  MainSprites[kCrateProbeFrame] = Filled(20, 4, kSolid);
+  FillRange(kAddOnBFirst, kAddOnFrame4, 10, 10);           // add-ons
+  FillRange(kSparkFrame, kSparkLast, 6, 6);                // sparks
+  FillRange(kTwoWeaponCrateFirst, kTwoWeaponCrateLast, 20, 20);  // crates
 }
 
-inline uint16_t* Field() { return MainSprites[1].surface->Pixels(); }
+inline uint16_t* Field() { return MainSprites[torvane::kBattlefieldFrame].surface->Pixels(); }
 
 inline void FillField(int x0, int y0, int x1, int y1, uint16_t value) {
   for (int y = y0; y < y1; ++y)

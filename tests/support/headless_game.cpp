@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "combat/castles.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
 #include "landscape/battlefield.h"

@@ -20,6 +20,7 @@
 #include "state/random.h"
 #include "gfx/screen.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprites.h"
 #include "platform/display.h"
 #include "support/headless_game.h"
@@ -50,11 +51,11 @@ inline int GroundY(int x) {
 // grass edge and a dark outline, the border strip along the bottom, a few
 // decoration items; then cuts the 24 landscape tiles.
 inline void BuildLandscape(int texture) {
-  SpriteFrame& field = MainSprites[1];
+  SpriteFrame& field = MainSprites[kBattlefieldFrame];
   plat::Surface& s = *field.surface;
   uint16_t* px = s.Pixels();
   std::fill_n(px, s.Width() * s.Height(), uint16_t{0});
-  const SpriteFrame& tex = MainSprites[142 + texture];
+  const SpriteFrame& tex = MainSprites[kTextureFrame + texture];
   const uint16_t* tp = tex.surface->Pixels();
   // The edge: grass, or frost on snow, or pale sand.
   struct Edge {
@@ -80,9 +81,10 @@ inline void BuildLandscape(int texture) {
       px[y * s.Pitch() + x] = v != 0 ? v : 1;
     }
   }
-  for (int x = 50; x < kWorldWidth - 50; x += 40) DrawFrameOnBattlefield(&s, MainSprites[87 + texture], x, 730);
+  for (int x = 50; x < kWorldWidth - 50; x += 40)
+    DrawFrameOnBattlefield(&s, MainSprites[kBorderFrame + texture], x, 730);
   for (const auto& [group, x] : std::array<std::pair<int, int>, 4>{{{0, 330}, {1, 690}, {2, 1050}, {3, 1430}}}) {
-    const SpriteFrame& item = ItemSprites[3 * group];
+    const SpriteFrame& item = ItemSprites[ItemPictureFrame(group)];
     if (item.width == 0) continue;
     const int ground = GroundY(x + item.width / 2);
     DrawFrameOnBattlefield(&s, item, static_cast<int16_t>(x), static_cast<int16_t>(ground - item.height + 6));

@@ -12,11 +12,13 @@
 #include "combat/castles.h"
 #include "combat/weapons.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "view/view_fixture.h"
 
 namespace viewtest {
 namespace {
 
+using namespace torvane::frames;
 using torvane::DrawBattlefield;
 using torvane::kPi;
 using torvane::PackColour;
@@ -25,13 +27,13 @@ using torvane::PackColour;
 
 // Everything a castle can show, each frame big enough to be seen.
 void TagCastleFrames() {
-  Tag(3, 80, 60);
-  Tag(95, 80, 60);
-  TagRange(9, 13, 80, 50);
-  TagRange(37, 86, 10, 30);
-  TagRange(239, 248, 100, 80);
-  TagRange(450, 454, 6, 6);
-  TagRange(496, 516, 4, 4);
+  Tag(kFoundationFrame, 80, 60);
+  Tag(kUpgradedFoundationFrame, 80, 60);
+  TagRange(kCastlePictureFirst, kCastlePictureLast, 80, 50);
+  TagRange(kCastleFlagFirst, kAllCastleFlagsLast, 10, 30);
+  TagRange(kShieldFirst, kShieldLast, 100, 80);
+  TagRange(kComputerMarkerFirst, kComputerMarkerLast, 6, 6);
+  TagRange(kAddOnBFirst, kAddOnFrame4, 4, 4);
 }
 
 // Player 0 current, a computer with a shield, every add-on and a standing
@@ -49,8 +51,10 @@ void DecoratePlayer0() {
 
 int CastlePixels() {
   int n = 0;
-  for (int f : {3, 95, 9, 10, 239, 450, 516}) n += Count(static_cast<uint16_t>(f));
-  return n + CountRange(37, 86) + CountRange(496, 515);
+  for (int f : {kFoundationFrame, kUpgradedFoundationFrame, kCastlePictureFirst, kCastlePictureFirst + 1, kShieldFirst,
+                kComputerMarkerFirst, kAddOnFrame4})
+    n += Count(static_cast<uint16_t>(f));
+  return n + CountRange(kCastleFlagFirst, kAllCastleFlagsLast) + CountRange(kAddOnBFirst, kAddOnALast);
 }
 
 TEST_F(ViewTest, APlayerWhoseYTruncatesToZeroDrawsNothingAtAll) {
@@ -74,27 +78,27 @@ TEST_F(ViewTest, CastlePartsStandWhereTheyBelong) {
   game.CameraY = 10;
   DrawBattlefield();
   // X = 80, Y = 190 on the screen.
-  const Box shield = Find(239);
+  const Box shield = Find(kShieldFirst);
   EXPECT_EQ(shield.left, 70);
   EXPECT_EQ(shield.top, 160);
-  const Box flag = Find(37);  // design 0, the current player's raised flag
+  const Box flag = Find(kCastleFlagFirst);  // design 0, the current player's raised flag
   EXPECT_EQ(flag.left, 147);
   EXPECT_EQ(flag.top, 118);
-  const Box foundation = Find(95);  // upgraded
+  const Box foundation = Find(kUpgradedFoundationFrame);  // upgraded
   EXPECT_EQ(foundation.top, 240);   // its lower 10 rows show under the picture
   EXPECT_EQ(foundation.count, 80 * 10);
-  EXPECT_EQ(Find(9).count, 80 * 50);
-  EXPECT_EQ(Count(3), 0);
-  const Box marker = Find(450);  // X + 40 - 3 - 5, Y - 15
+  EXPECT_EQ(Find(kCastlePictureFirst).count, 80 * 50);
+  EXPECT_EQ(Count(kFoundationFrame), 0);
+  const Box marker = Find(kComputerMarkerFirst);  // X + 40 - 3 - 5, Y - 15
   EXPECT_EQ(marker.left, 112);
   EXPECT_EQ(marker.top, 175);
   // Add-on 0 at angle 0: world centre (100 + 40 - 5, 200 + 60 + 20); add-on 4
   // at (135, 200 + 65); add-on 1 has radius 80.
-  EXPECT_EQ(Find(506, 0, 260, -1, 280).left, 135 - 20 - 2);
-  EXPECT_EQ(Find(506, 0, 260, -1, 280).top, 280 - 10 - 2);
-  EXPECT_EQ(Find(506, 0, 280, -1, -1).top, 300 - 10 - 2);
-  EXPECT_EQ(Find(516).left, 113);
-  EXPECT_EQ(Find(516).top, 265 - 10 - 2);
+  EXPECT_EQ(Find(kAddOnAFirst, 0, 260, -1, 280).left, 135 - 20 - 2);
+  EXPECT_EQ(Find(kAddOnAFirst, 0, 260, -1, 280).top, 280 - 10 - 2);
+  EXPECT_EQ(Find(kAddOnAFirst, 0, 280, -1, -1).top, 300 - 10 - 2);
+  EXPECT_EQ(Find(kAddOnFrame4).left, 113);
+  EXPECT_EQ(Find(kAddOnFrame4).top, 265 - 10 - 2);
 }
 
 TEST_F(ViewTest, FlagFoundationMarkerAndAddOnsFollowTheirConditions) {
@@ -108,19 +112,19 @@ TEST_F(ViewTest, FlagFoundationMarkerAndAddOnsFollowTheirConditions) {
   game.CurrentPlayer = 1;  // not the castle's turn: no marker, flag low
   game.players[1].y = 200;
   DrawBattlefield();
-  EXPECT_EQ(Find(3).count, 2 * 80 * 10) << "both castles stand on plain foundations";
-  EXPECT_EQ(Count(95), 0);
-  EXPECT_EQ(Count(239), 0);
-  EXPECT_EQ(Find(37 + 30).top, 160);
-  EXPECT_EQ(CountRange(450, 454), 0);
-  EXPECT_EQ(Count(506), 16);  // add-on 1 only
-  EXPECT_EQ(Count(496) + Count(516), 0);
+  EXPECT_EQ(Find(kFoundationFrame).count, 2 * 80 * 10) << "both castles stand on plain foundations";
+  EXPECT_EQ(Count(kUpgradedFoundationFrame), 0);
+  EXPECT_EQ(Count(kShieldFirst), 0);
+  EXPECT_EQ(Find(kCastleFlagFirst + 3 * kCastleFlagDesignStep).top, 160);
+  EXPECT_EQ(CountRange(kComputerMarkerFirst, kComputerMarkerLast), 0);
+  EXPECT_EQ(Count(kAddOnAFirst), 16);  // add-on 1 only
+  EXPECT_EQ(Count(kAddOnBFirst) + Count(kAddOnFrame4), 0);
 
   p.destroyed = 1;
   ClearBack();
   DrawBattlefield();
-  EXPECT_EQ(Count(37 + 30), 0) << "a destroyed castle shows no flag";
-  EXPECT_GT(Count(9), 0);
+  EXPECT_EQ(Count(kCastleFlagFirst + 3 * kCastleFlagDesignStep), 0) << "a destroyed castle shows no flag";
+  EXPECT_GT(Count(kCastlePictureFirst), 0);
 }
 
 // --- Wind ----------------------------------------------------------------------
@@ -133,21 +137,22 @@ struct WindCase {
 };
 
 TEST_F(ViewTest, WindFlagAndArrowSegments) {
-  TagRange(519, 529, 20, 30);
-  TagRange(596, 606, 6, 4);
+  TagRange(kUpgradeIconFrame, kWindFlagLast, 20, 30);
+  TagRange(kWindLeftSegmentFirst, kBackdropFrame, 6, 4);
   game.WindEnabled = 1;
   torvane::frameCounters.swing = 10;
   const int x0 = 640 - 140, yc = 30 / 2 + 4;
+  const int left = kWindLeftSegmentFirst, right = kWindRightSegmentFirst;
   const std::vector<WindCase> cases = {
-      {0, {}, 0, 524},
-      {-3, {596, 597, 598}, -1, 522},
-      {5, {601, 602, 603, 604, 605}, 1, 529},
-      {1, {601}, 1, 525},
-      {-1, {596}, -1, 524},
+      {0, {}, 0, kWindFlagCalm},
+      {-3, {left, left + 1, left + 2}, -1, kWindFlagCalm - 2},
+      {5, {right, right + 1, right + 2, right + 3, right + 4}, 1, kWindFlagLast},
+      {1, {right}, 1, kWindFlagCalm + 1},
+      {-1, {left}, -1, kWindFlagCalm},
       // The generator's top wind: shown as the strongest wind there is, not
       // with the store's icon as a flag or the backdrop as a sixth segment.
-      {6, {601, 602, 603, 604, 605}, 1, 529},
-      {-6, {596, 597, 598, 599, 600}, -1, 520},
+      {6, {right, right + 1, right + 2, right + 3, right + 4}, 1, kWindFlagLast},
+      {-6, {left, left + 1, left + 2, left + 3, left + 4}, -1, kWindFlagFirst},
   };
   for (const WindCase& c : cases) {
     game.Wind = c.wind;
@@ -157,8 +162,8 @@ TEST_F(ViewTest, WindFlagAndArrowSegments) {
     EXPECT_EQ(flag.count, 20 * 30);
     EXPECT_EQ(flag.left, x0 - 10);
     EXPECT_EQ(flag.top, yc - 15);
-    EXPECT_EQ(CountRange(519, 529), 20 * 30) << "one flag only";
-    EXPECT_EQ(CountRange(596, 606), static_cast<int>(c.segments.size()) * 24);
+    EXPECT_EQ(CountRange(kUpgradeIconFrame, kWindFlagLast), 20 * 30) << "one flag only";
+    EXPECT_EQ(CountRange(kWindLeftSegmentFirst, kBackdropFrame), static_cast<int>(c.segments.size()) * 24);
     int x = x0 + c.step * (10 / 2 + 25);
     for (int frame : c.segments) {
       const Box b = Find(static_cast<uint16_t>(frame));
@@ -170,7 +175,7 @@ TEST_F(ViewTest, WindFlagAndArrowSegments) {
   game.WindEnabled = 0;
   game.Wind = -3;
   DrawBattlefield();
-  EXPECT_EQ(CountRange(519, 606), 0) << "no wind drawn when the wind is off";
+  EXPECT_EQ(CountRange(kUpgradeIconFrame, kBackdropFrame), 0) << "no wind drawn when the wind is off";
 }
 
 TEST(WindPictures, FlagFrameAndSegments) {
@@ -178,8 +183,10 @@ TEST(WindPictures, FlagFrameAndSegments) {
     int16_t wind;
     int flag, segments;
   };
-  for (const Case c : {Case{-6, 520, 5}, Case{-5, 520, 5}, Case{-3, 522, 3}, Case{-1, 524, 1}, Case{0, 524, 0},
-                       Case{1, 525, 1}, Case{5, 529, 5}, Case{6, 529, 5}}) {
+  const int calm = kWindFlagCalm;
+  for (const Case c : {Case{-6, kWindFlagFirst, 5}, Case{-5, kWindFlagFirst, 5}, Case{-3, calm - 2, 3},
+                       Case{-1, calm, 1}, Case{0, calm, 0}, Case{1, calm + 1, 1}, Case{5, kWindFlagLast, 5},
+                       Case{6, kWindFlagLast, 5}}) {
     EXPECT_EQ(torvane::WindFlagFrame(c.wind), c.flag) << c.wind;
     EXPECT_EQ(torvane::WindSegmentCount(c.wind), c.segments) << c.wind;
   }
@@ -200,32 +207,32 @@ TEST(PowerDots, CountFollowsThePower) {
 }
 
 TEST_F(ViewTest, PowerDotsOfAHumanRunAlongTheSightGrowingEveryThirdDot) {
-  TagRange(96, 102, 1, 1);
-  Tag(517, 1, 1);
-  Tag(518, 1, 1);
+  TagRange(kSightDotFirst, kSightDotLast, 1, 1);
+  Tag(kSightFrame, 1, 1);
+  Tag(kSightRunnerFrame, 1, 1);
   game.players[0].sightAngle = 0;
   struct Case {
     float power;
     int dots;
     int lastFrame;
   };
-  for (const Case c : {Case{50, 11, 99}, Case{100, 21, 102}, Case{0, 0, 0}}) {
+  for (const Case c : {Case{50, 11, kSightDotFirst + 3}, Case{100, 21, kSightDotLast}, Case{0, 0, 0}}) {
     game.Power = c.power;
     DrawBattlefield();
     SCOPED_TRACE("power " + std::to_string(c.power));
-    EXPECT_EQ(CountRange(96, 102), c.dots);
+    EXPECT_EQ(CountRange(kSightDotFirst, kSightDotLast), c.dots);
     // Dot i at (100 + 4 i + 40 - 5, 200 + 10).
-    for (int i = 0; i < c.dots; ++i) EXPECT_EQ(At(135 + 4 * i, 210), 96 + i / 3) << "dot " << i;
+    for (int i = 0; i < c.dots; ++i) EXPECT_EQ(At(135 + 4 * i, 210), kSightDotFirst + i / 3) << "dot " << i;
     if (c.dots > 0) EXPECT_EQ(At(135 + 4 * (c.dots - 1), 210), c.lastFrame);
   }
   // The sight mark at 70 pixels and its runner at the wave counter.
-  EXPECT_EQ(At(205, 210), 517);
-  EXPECT_EQ(At(136, 210), 518);
+  EXPECT_EQ(At(205, 210), kSightFrame);
+  EXPECT_EQ(At(136, 210), kSightRunnerFrame);
 }
 
 TEST_F(ViewTest, AComputerHasNoSightAndItsChargeTurnsItsSightToItsShot) {
-  Tag(517, 1, 1);
-  TagRange(96, 102, 1, 1);
+  Tag(kSightFrame, 1, 1);
+  TagRange(kSightDotFirst, kSightDotLast, 1, 1);
   auto& p = game.players[0];
   p.isComputer = 1;
   game.Power = 30;
@@ -241,10 +248,10 @@ TEST_F(ViewTest, AComputerHasNoSightAndItsChargeTurnsItsSightToItsShot) {
     DrawBattlefield();
     EXPECT_NEAR(p.sightAngle, c.angle, 1e-6) << c.vx << "," << c.vy;
   }
-  EXPECT_EQ(Count(517), 0) << "no sight for a computer";
-  EXPECT_EQ(CountRange(96, 102), torvane::PowerDotCount(30));
+  EXPECT_EQ(Count(kSightFrame), 0) << "no sight for a computer";
+  EXPECT_EQ(CountRange(kSightDotFirst, kSightDotLast), torvane::PowerDotCount(30));
   // Straight up from (135, 210): dot i at y = 210 - 4 i.
-  EXPECT_EQ(At(135, 210 - 4 * 6), 98);
+  EXPECT_EQ(At(135, 210 - 4 * 6), kSightDotFirst + 2);
 
   // Not charging, or a human: the sight stays.
   game.Power = 0;
@@ -260,8 +267,8 @@ TEST_F(ViewTest, AComputerHasNoSightAndItsChargeTurnsItsSightToItsShot) {
 // --- Power bar --------------------------------------------------------------------
 
 TEST_F(ViewTest, PowerBarSplitsFullAndEmptyAtThePower) {
-  Tag(93, 100, 10);
-  Tag(103, 100, 10);
+  Tag(kFullPowerBarFrame, 100, 10);
+  Tag(kEmptyPowerBarFrame, 100, 10);
   struct Case {
     uint8_t mode;
     float power;
@@ -275,15 +282,15 @@ TEST_F(ViewTest, PowerBarSplitsFullAndEmptyAtThePower) {
     DrawBattlefield();
     SCOPED_TRACE("mode " + std::to_string(c.mode) + " power " + std::to_string(c.power));
     const int left = game.W - 120, top = game.H - c.offset;
-    EXPECT_EQ(Count(93), c.split * 10);
-    EXPECT_EQ(Count(103), (100 - c.split) * 10);
+    EXPECT_EQ(Count(kFullPowerBarFrame), c.split * 10);
+    EXPECT_EQ(Count(kEmptyPowerBarFrame), (100 - c.split) * 10);
     if (c.split > 0) {
-      EXPECT_EQ(At(left, top), 93);
-      EXPECT_EQ(At(left + c.split - 1, top + 9), 93);
+      EXPECT_EQ(At(left, top), kFullPowerBarFrame);
+      EXPECT_EQ(At(left + c.split - 1, top + 9), kFullPowerBarFrame);
     }
     if (c.split < 100) {
-      EXPECT_EQ(At(left + c.split, top), 103);
-      EXPECT_EQ(At(left + 99, top + 9), 103);
+      EXPECT_EQ(At(left + c.split, top), kEmptyPowerBarFrame);
+      EXPECT_EQ(At(left + 99, top + 9), kEmptyPowerBarFrame);
     }
   }
 }
@@ -309,14 +316,14 @@ TEST_F(ViewTest, LightningFlashesFourFramesPausesOneAndFlashesFourMore) {
 }
 
 TEST_F(ViewTest, TheFlashCoversTheBattleButNotTheHud) {
-  Tag(14, 5, 5);
-  Tag(9, 80, 50);
+  Tag(kPointerFrame, 5, 5);
+  Tag(kCastlePictureFirst, 80, 50);
   game.MousePos = {50, 60};
   game.LightningFlash = 10;
   DrawBattlefield();
   const int32_t flash = PackColour(25, 25, 31);
-  EXPECT_EQ(Count(9), 0);
-  EXPECT_EQ(Find(14).left, 48);
+  EXPECT_EQ(Count(kCastlePictureFirst), 0);
+  EXPECT_EQ(Find(kPointerFrame).left, 48);
   EXPECT_EQ(At(320, 240), flash);
   EXPECT_EQ(At(20, game.H - 20), PackColour(31, 31, 0)) << "the weapon bar is drawn over the flash";
 }
@@ -382,8 +389,11 @@ TEST_F(ViewTest, ALongStatusLineLosesTheGlyphsThatCrossTheScreensEdges) {
 // --- Weapon bar ---------------------------------------------------------------
 
 TEST_F(ViewTest, WeaponBarShowsSlotsSelectionInThePlayersColourAndStockedIcons) {
-  Tag(104, 22, 22);
-  for (int icon : {106, 382, 183, 327, 234, 376, 445, 254, 362, 291}) Tag(icon, 10, 10);
+  Tag(kWeaponSlotFrame, 22, 22);
+  for (int icon : {kArrowIconFrame, kBigArrowIconFrame, kGrenadeIconFrame, kSuperGrenadeIconFrame,
+                   kMissileIconFrame, kBalloonIconFrame, kDefenseIconFrame, kGroundDefenseIconFrame,
+                   kBallGrenadeIconFrame, kGimletIconFrame})
+    Tag(icon, 10, 10);
   auto& p = game.players[0];
   p.castleDesign = 3;
   p.weaponCount = {10000, 0, 3, 0, 0, 0, 0, 0, 0, 1};
@@ -392,16 +402,18 @@ TEST_F(ViewTest, WeaponBarShowsSlotsSelectionInThePlayersColourAndStockedIcons) 
   const int H = game.H;
   const int32_t copper = PackColour(28, 14, 7);
   // Ten slots, less the selection and the three icons drawn over them.
-  EXPECT_EQ(Count(104), 10 * 22 * 22 - 14 * 14 - 3 * 10 * 10);
+  EXPECT_EQ(Count(kWeaponSlotFrame), 10 * 22 * 22 - 14 * 14 - 3 * 10 * 10);
   EXPECT_EQ(At(32, H - 20), copper) << "the plate shows between the slots";
   EXPECT_EQ(At(24 + 15, H - 25), copper) << "the selection";
   EXPECT_EQ(At(24 + 28, H - 12), copper);
-  EXPECT_EQ(At(24 + 14, H - 25), 104);
-  EXPECT_EQ(Find(106).left, 22 - 5);
-  EXPECT_EQ(Find(106).top, H - 18 - 5);
-  EXPECT_EQ(Find(183).left, 48 + 22 - 5);
-  EXPECT_EQ(Find(291).left, 216 + 22 - 5);
-  for (int icon : {382, 327, 234, 376, 445, 254, 362}) EXPECT_EQ(Count(static_cast<uint16_t>(icon)), 0) << icon;
+  EXPECT_EQ(At(24 + 14, H - 25), kWeaponSlotFrame);
+  EXPECT_EQ(Find(kArrowIconFrame).left, 22 - 5);
+  EXPECT_EQ(Find(kArrowIconFrame).top, H - 18 - 5);
+  EXPECT_EQ(Find(kGrenadeIconFrame).left, 48 + 22 - 5);
+  EXPECT_EQ(Find(kGimletIconFrame).left, 216 + 22 - 5);
+  for (int icon : {kBigArrowIconFrame, kSuperGrenadeIconFrame, kMissileIconFrame, kBalloonIconFrame, kDefenseIconFrame,
+                   kGroundDefenseIconFrame, kBallGrenadeIconFrame})
+    EXPECT_EQ(Count(static_cast<uint16_t>(icon)), 0) << icon;
 }
 
 // --- Sky, clouds, weather ----------------------------------------------------------
@@ -447,14 +459,14 @@ TEST_F(ViewTest, SkyComponentsStayOnTheirScale) {
 }
 
 TEST_F(ViewTest, PlainSkyStretchesTheBackdrop) {
-  Tag(606, 4, 4);
+  Tag(kBackdropFrame, 4, 4);
   game.PlainSky = 1;
   DrawBattlefield();
-  EXPECT_EQ(Count(606), game.W * game.H - (249 - 11) * 22) << "all but the weapon bar's plate";
+  EXPECT_EQ(Count(kBackdropFrame), game.W * game.H - (249 - 11) * 22) << "all but the weapon bar's plate";
 }
 
 TEST_F(ViewTest, CloudsOfEachStyle) {
-  TagRange(473, 494, 30, 20);
+  TagRange(kFairCloudFirst, kStormCloudLast, 30, 20);
   torvane::weather.clouds[0] = {300.0f, 50.0f, 1, 1, 3, 0.2f};
   torvane::weather.clouds[1] = {-60.0f, 10.0f, 1, -1, 10, 0.2f};
   torvane::weather.clouds[2] = {500.0f, 10.0f, 0, 1, 5, 0.2f};  // free
@@ -463,12 +475,12 @@ TEST_F(ViewTest, CloudsOfEachStyle) {
     int16_t kind;
     int first;
   };
-  for (const Case c : {Case{1, 473}, Case{2, 484}, Case{3, 0}, Case{0, 0}}) {
+  for (const Case c : {Case{1, kFairCloudFirst}, Case{2, kStormCloudFirst}, Case{3, 0}, Case{0, 0}}) {
     game.CloudKind = c.kind;
     DrawBattlefield();
     SCOPED_TRACE("cloud kind " + std::to_string(c.kind));
     if (c.first == 0) {
-      EXPECT_EQ(CountRange(473, 494), 0);
+      EXPECT_EQ(CountRange(kFairCloudFirst, kStormCloudLast), 0);
       continue;
     }
     EXPECT_EQ(Find(static_cast<uint16_t>(c.first + 3)).left, 200);
@@ -479,7 +491,7 @@ TEST_F(ViewTest, CloudsOfEachStyle) {
 }
 
 TEST_F(ViewTest, DropsOfEachWeatherAndWindSign) {
-  TagRange(468, 472, 2, 6);
+  TagRange(kRainLeftFrame, kSnowFrame, 2, 6);
   torvane::weather.first[0] = {100.0f, 100.0f, 1};
   torvane::weather.second[5] = {200.0f, 100.0f, 1};
   torvane::weather.second[6] = {300.0f, 100.0f, 0};
@@ -487,13 +499,13 @@ TEST_F(ViewTest, DropsOfEachWeatherAndWindSign) {
     int16_t kind, windSign;
     int frame;
   };
-  for (const Case c : {Case{1, 0, 468}, Case{1, 1, 470}, Case{1, 2, 470}, Case{2, 0, 472}, Case{2, 1, 472},
-                       Case{0, 0, 0}, Case{4, 0, 0}}) {
+  for (const Case c : {Case{1, 0, kRainLeftFrame}, Case{1, 1, kRainRightFrame}, Case{1, 2, kRainRightFrame},
+                       Case{2, 0, kSnowFrame}, Case{2, 1, kSnowFrame}, Case{0, 0, 0}, Case{4, 0, 0}}) {
     game.WeatherKind = c.kind;
     game.WindSign = c.windSign;
     DrawBattlefield();
     SCOPED_TRACE("weather " + std::to_string(c.kind) + " wind sign " + std::to_string(c.windSign));
-    EXPECT_EQ(CountRange(468, 472), c.frame ? 24 : 0);
+    EXPECT_EQ(CountRange(kRainLeftFrame, kSnowFrame), c.frame ? 24 : 0);
     if (c.frame) {
       EXPECT_EQ(At(100, 100), c.frame);
       EXPECT_EQ(At(200, 100), c.frame);
@@ -527,9 +539,9 @@ TEST_F(ViewTest, ProjectilesShowThePictureOfTheirStateAndNoneInOthers) {
 }
 
 TEST_F(ViewTest, CratesAndDebrisThroughTheCamera) {
-  TagRange(385, 424, 20, 20);
-  TagRange(549, 568, 20, 20);
-  TagRange(16, 36, 5, 5);
+  TagRange(kMoneyCrateFirst, kWeaponCrateLast, 20, 20);
+  TagRange(kTwoWeaponCrateFirst, kTwoWeaponCrateLast, 20, 20);
+  TagRange(kExplosionFirst, kExplosionLast, 5, 5);
   game.CameraX = 50;
   game.CameraY = 30;
   torvane::animation.crateStep = 4;
@@ -539,28 +551,29 @@ TEST_F(ViewTest, CratesAndDebrisThroughTheCamera) {
   torvane::debris[9] = {400.0f, 300.0f, 0, 0, 2};
   torvane::debris[10] = {500.0f, 300.0f, 0, 0, 0};
   DrawBattlefield();
-  EXPECT_EQ(Find(409).left, 100);
-  EXPECT_EQ(Find(409).top, 100);
-  EXPECT_EQ(Find(553).left, 200);
-  EXPECT_EQ(CountRange(385, 408) + CountRange(410, 424), 0);
-  EXPECT_EQ(Find(18).left, 350 - 2);
-  EXPECT_EQ(Find(18).top, 270 - 2);
-  EXPECT_EQ(Find(18).count, 25);
-  EXPECT_EQ(Count(16), 0);
+  EXPECT_EQ(Find(kWeaponCrateFirst + 4).left, 100);
+  EXPECT_EQ(Find(kWeaponCrateFirst + 4).top, 100);
+  EXPECT_EQ(Find(kTwoWeaponCrateFirst + 4).left, 200);
+  EXPECT_EQ(CountRange(kMoneyCrateFirst, kWeaponCrateFirst + 3) + CountRange(kWeaponCrateFirst + 5, kWeaponCrateLast),
+            0);
+  EXPECT_EQ(Find(kExplosionFirst + 2).left, 350 - 2);
+  EXPECT_EQ(Find(kExplosionFirst + 2).top, 270 - 2);
+  EXPECT_EQ(Find(kExplosionFirst + 2).count, 25);
+  EXPECT_EQ(Count(kExplosionFirst), 0);
 }
 
 TEST_F(ViewTest, MissileTargetMarkerOnlyOnceChosen) {
-  TagRange(347, 356, 7, 7);
-  torvane::animation.targetMarker = 350;
+  TagRange(kTargetMarkerFirst, kTargetMarkerLast, 7, 7);
+  torvane::animation.targetMarker = kTargetMarkerFirst + 3;
   game.MissileTarget = {600.9f, 100.9f};
   game.CameraX = 100;
   for (int16_t set : {0, 1}) {
     game.MissileTargetSet = set;
     DrawBattlefield();
-    EXPECT_EQ(Count(350), set ? 49 : 0);
+    EXPECT_EQ(Count(kTargetMarkerFirst + 3), set ? 49 : 0);
   }
-  EXPECT_EQ(Find(350).left, 500 - 3);
-  EXPECT_EQ(Find(350).top, 100 - 3);
+  EXPECT_EQ(Find(kTargetMarkerFirst + 3).left, 500 - 3);
+  EXPECT_EQ(Find(kTargetMarkerFirst + 3).top, 100 - 3);
 }
 
 // --- The order of the picture ----------------------------------------------------
@@ -587,58 +600,58 @@ TEST_F(ViewTest, StepsAreDrawnBackToFront) {
   shot.y = py;
   const std::vector<Layer> layers = {
       {"far drop", [&] {
-         Tag(468, 10, 10);
+         Tag(kRainLeftFrame, 10, 10);
          torvane::weather.second[0] = {px - 2.0f, py - 2.0f, 1};
-       }, 468},
+       }, kRainLeftFrame},
       {"cloud", [&] {
-         Tag(473, 40, 40);
+         Tag(kFairCloudFirst, 40, 40);
          game.CloudKind = 1;
          torvane::weather.clouds[0] = {px - 5.0f, py - 5.0f, 1, 1, 0, 0.1f};
-       }, 473},
+       }, kFairCloudFirst},
       {"shield", [&] {
-         Tag(239, 100, 80);
+         Tag(kShieldFirst, 100, 80);
          p.shieldCharges = 3;
-       }, 239},
-      {"foundation", [&] { Tag(3, 80, 60); }, 3},
-      {"castle picture", [&] { Tag(9, 80, 50); }, 9},
+       }, kShieldFirst},
+      {"foundation", [&] { Tag(kFoundationFrame, 80, 60); }, kFoundationFrame},
+      {"castle picture", [&] { Tag(kCastlePictureFirst, 80, 50); }, kCastlePictureFirst},
       {"add-on", [&] {
-         Tag(506, 100, 150);
+         Tag(kAddOnAFirst, 100, 150);
          p.upgradePart[0] = 2;
-       }, 506},
+       }, kAddOnAFirst},
       {"crate", [&] {
-         Tag(385, 20, 20);
+         Tag(kMoneyCrateFirst, 20, 20);
          torvane::bonusCrates[0] = {px - 3.0f, py - 3.0f, 0.0f, 1};
-       }, 385},
+       }, kMoneyCrateFirst},
       {"landscape", [&] { torvane::TileSprites[7] = Filled(256, 192, 700); }, 700},
       {"wind", [&] {
          // The wind stands at the top right: it must not cover the point.
-         Tag(524, 20, 20);
+         Tag(kWindFlagCalm, 20, 20);
          game.WindEnabled = 1;
        }, 700},
-      {"sight", [&] { Tag(517, 200, 200); }, 517},
+      {"sight", [&] { Tag(kSightFrame, 200, 200); }, kSightFrame},
       {"power dots", [&] {
-         Tag(96, 100, 100);
+         Tag(kSightDotFirst, 100, 100);
          game.Power = 1;
-       }, 96},
+       }, kSightDotFirst},
       {"missile target", [&] {
-         Tag(347, 9, 9);
+         Tag(kTargetMarkerFirst, 9, 9);
          game.MissileTargetSet = 1;
          game.MissileTarget = {px, py};
-       }, 347},
+       }, kTargetMarkerFirst},
       {"projectile", [&] {
          MainSprites[torvane::ProjectileFrame(shot)] = Filled(7, 7, 800);
          torvane::projectiles[0] = shot;
        }, 800},
       {"debris", [&] {
-         Tag(17, 5, 5);
+         Tag(kExplosionFirst + 1, 5, 5);
          torvane::debris[0] = {px, py, 0, 0, 1};
-       }, 17},
-      {"near drop", [&] { torvane::weather.first[0] = {px - 1.0f, py - 1.0f, 1}; }, 468},
+       }, kExplosionFirst + 1},
+      {"near drop", [&] { torvane::weather.first[0] = {px - 1.0f, py - 1.0f, 1}; }, kRainLeftFrame},
       {"lightning", [&] { game.LightningFlash = 10; }, PackColour(25, 25, 31)},
       {"pointer", [&] {
-         Tag(14, 5, 5);
+         Tag(kPointerFrame, 5, 5);
          game.MousePos = {px, py};
-       }, 14},
+       }, kPointerFrame},
   };
   for (const Layer& l : layers) {
     l.add();
@@ -650,11 +663,11 @@ TEST_F(ViewTest, StepsAreDrawnBackToFront) {
 }
 
 TEST_F(ViewTest, ComputerMarkerLiesOverTheCastlePicture) {
-  Tag(9, 80, 50);
-  Tag(450, 80, 80);
+  Tag(kCastlePictureFirst, 80, 50);
+  Tag(kComputerMarkerFirst, 80, 80);
   game.players[0].isComputer = 1;
   DrawBattlefield();
-  EXPECT_EQ(At(100 + 40 - 40 - 5 + 10, 200 + 10), 450);
+  EXPECT_EQ(At(100 + 40 - 40 - 5 + 10, 200 + 10), kComputerMarkerFirst);
 }
 
 TEST_F(ViewTest, WithoutADisplayChainNothingHappens) {

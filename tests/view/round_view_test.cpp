@@ -14,6 +14,7 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "game/round_loop.h"
+#include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
@@ -46,7 +47,7 @@ class RoundView : public testsupport::HeadlessGameTest {
   RoundView() : HeadlessGameTest(testsupport::GeneratedRound().Mode(1)) {}
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
-    ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
+    ASSERT_EQ(MainSprites[kCastleFrame].width, 80) << "the castle picture of the generated sprites";
     if (const char* dir = std::getenv("TORVANE_VIEW_SHOTS")) {
       shots_ = dir;
       std::filesystem::create_directories(shots_);

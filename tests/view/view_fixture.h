@@ -15,6 +15,7 @@
 #include "combat/weather.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
@@ -85,7 +86,7 @@ class ViewTest : public testsupport::HeadlessGameTest {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
     for (auto& f : MainSprites) f = SpriteFrame{};
     for (auto& f : torvane::TileSprites) f = SpriteFrame{};
-    Tag(2, 80, 50);
+    Tag(torvane::kCastleFrame, 80, 50);
     game.PlainSky = 0;
     game.SkyColour = {};
     game.PlayerCount = 2;

@@ -16,6 +16,7 @@
 
 #include "state/game_state.h"
 #include "state/random.h"
+#include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/battlefield.h"

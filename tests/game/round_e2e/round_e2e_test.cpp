@@ -18,6 +18,7 @@
 #include "state/game_state.h"
 #include "state/random.h"
 #include "game/round_loop.h"
+#include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
@@ -41,7 +42,7 @@ int WeaponKey(int weapon) { return weapon == 9 ? 0x30 : 0x31 + weapon; }
 
 // The empty pixels of the battlefield picture: craters raise it, walls lower it.
 int64_t EmptyPixels() {
-  const SpriteFrame& f = MainSprites[1];
+  const SpriteFrame& f = MainSprites[kBattlefieldFrame];
   const uint16_t* p = f.surface->Pixels();
   int64_t n = 0;
   for (int i = 0; i < f.width * f.height; ++i) n += p[i] == 0 ? 1 : 0;
@@ -49,7 +50,7 @@ int64_t EmptyPixels() {
 }
 
 uint64_t FieldChecksum() {
-  const SpriteFrame& f = MainSprites[1];
+  const SpriteFrame& f = MainSprites[kBattlefieldFrame];
   const uint16_t* p = f.surface->Pixels();
   uint64_t h = 1469598103934665603ull;
   for (int i = 0; i < f.width * f.height; ++i) h = (h ^ p[i]) * 1099511628211ull;
@@ -80,7 +81,7 @@ Landing Fly(int weapon, float angle, int speed, int enemy) {
   float x = LaunchPointX(p), y = LaunchPointY(p);
   float vx = static_cast<float>(std::cos(static_cast<double>(angle))) * static_cast<float>(speed);
   float vy = static_cast<float>(std::sin(static_cast<double>(angle))) * static_cast<float>(speed);
-  const SpriteFrame& field = MainSprites[1];
+  const SpriteFrame& field = MainSprites[kBattlefieldFrame];
   const PlayerSlot& e = game.players[enemy];
   const FramePlacement ec = CastlePlacement(enemy);
   const SpriteFrame& picture = CastlePicture(enemy);
@@ -133,7 +134,7 @@ Plan Aim(int weapon, float tx, float ty, int enemy, bool wantCastle) {
 
 // The first ground pixel from the top in a column.
 float SurfaceAt(int x) {
-  const uint16_t* p = MainSprites[1].surface->Pixels();
+  const uint16_t* p = MainSprites[kBattlefieldFrame].surface->Pixels();
   for (int y = 0; y < 768; ++y) {
     if (p[y * 1536 + x] != 0) return static_cast<float>(y);
   }
@@ -148,7 +149,7 @@ class E2ERound : public testsupport::HeadlessGameTest {
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());
-    ASSERT_EQ(MainSprites[2].width, 80) << "the castle picture of the generated sprites";
+    ASSERT_EQ(MainSprites[kCastleFrame].width, 80) << "the castle picture of the generated sprites";
     plat::ClearMessagesShown();
   }
 

@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "gfx/encoder/reference_decoder.h"
+#include "gfx/frames.h"
 
 namespace {
 
+using namespace torvane::frames;
 using spritetest::Decode;
 using spritetest::Frame;
 
@@ -65,17 +67,17 @@ TEST_F(SpriteFiles, EveryFrameUpToTheLastHasAWidth) {
     ASSERT_FALSE(frames.empty()) << name;
     for (size_t i = 0; i < frames.size(); ++i) EXPECT_GT(frames[i].w, 0) << name << " frame " << i;
   }
-  EXPECT_GE(Small().size(), 607u);
+  EXPECT_GE(Small().size(), kBackdropFrame + 1u);
 }
 
 TEST_F(SpriteFiles, BlankPicturesBuiltAtRunTime) {
-  for (int n : {1, 465, 495}) {
+  for (int n : {kBattlefieldFrame, kPanelFillFrame, kTerrainLayerFrame}) {
     EXPECT_EQ(F(n).w, 1536) << n;
     EXPECT_EQ(F(n).h, 768) << n;
     EXPECT_TRUE(AllZero(F(n))) << n;
   }
   const auto& tiles = files_["smallf.spr"];
-  ASSERT_EQ(tiles.size(), 24u);
+  ASSERT_EQ(tiles.size(), kLandscapeTileLast + 1u);
   for (const auto& t : tiles) {
     EXPECT_EQ(t.w, 256);
     EXPECT_EQ(t.h, 192);
@@ -84,8 +86,8 @@ TEST_F(SpriteFiles, BlankPicturesBuiltAtRunTime) {
 }
 
 TEST_F(SpriteFiles, CastleFitsItsBoxAndCarriesTheBalance) {
-  const Frame& plain = F(2);
-  const Frame& upgraded = F(94);
+  const Frame& plain = F(kCastleFrame);
+  const Frame& upgraded = F(kUpgradedCastleFrame);
   ASSERT_EQ(plain.w, 80);
   ASSERT_EQ(plain.h, 50);
   ASSERT_EQ(upgraded.w, 80);
@@ -103,19 +105,19 @@ TEST_F(SpriteFiles, CastleFitsItsBoxAndCarriesTheBalance) {
         ASSERT_NE(upgraded.at(x, y), 0) << x << "," << y;
       }
     }
-  for (int i = 9; i <= 13; ++i) {
+  for (int i = kCastlePictureFirst; i <= kCastlePictureLast; ++i) {
     EXPECT_GE(F(i).w, 80) << i;
     EXPECT_GE(F(i).h, 50) << i;
   }
 }
 
 TEST_F(SpriteFiles, PlacementMaskAndFootProbes) {
-  const Frame& mask = F(4);
+  const Frame& mask = F(kCastleBodyMask);
   EXPECT_EQ(mask.w, 80);
   EXPECT_LE(mask.h, 46) << "the mask leaves the castle's bottom rows out";
   EXPECT_GT(Opaque(mask), 1500);
   std::vector<int> feet;
-  for (int k = 5; k <= 8; ++k) {
+  for (int k = kFootProbeFirst; k <= kFootProbeLast; ++k) {
     const Frame& probe = F(k);
     ASSERT_EQ(probe.w, 80) << k;
     ASSERT_EQ(probe.h, 10) << k;
@@ -134,16 +136,16 @@ TEST_F(SpriteFiles, PlacementMaskAndFootProbes) {
     feet.push_back(left);
   }
   for (size_t i = 1; i < feet.size(); ++i) EXPECT_GT(feet[i], feet[i - 1]);
-  for (int k : {3, 95}) {
+  for (int k : {kFoundationFrame, kUpgradedFoundationFrame}) {
     EXPECT_EQ(F(k).w, 80) << k;
     EXPECT_GE(F(k).h, 60) << "foundation " << k << " reaches below the feet";
   }
 }
 
 TEST_F(SpriteFiles, ExplosionRadiusFollowsTheCraterRule) {
-  for (int k = 16; k <= 36; ++k) {
+  for (int k = kExplosionFirst; k <= kExplosionLast; ++k) {
     const Frame& f = F(k);
-    const int r = static_cast<int>((k - 16) * 2.25) + 10;
+    const int r = static_cast<int>((k - kExplosionFirst) * 2.25) + 10;
     const double cx = f.w / 2.0, cy = f.h / 2.0;
     double reach = 0;
     int inside = 0, filled = 0;
@@ -162,7 +164,7 @@ TEST_F(SpriteFiles, ExplosionRadiusFollowsTheCraterRule) {
 }
 
 TEST_F(SpriteFiles, FlagPolesStandOverTheRightTower) {
-  for (int k = 37; k <= 86; ++k) {
+  for (int k = kCastleFlagFirst; k <= kAllCastleFlagsLast; ++k) {
     const Frame& f = F(k);
     ASSERT_GE(f.h, 72) << k;
     for (int y = f.h - 32; y < f.h; ++y) {
@@ -174,7 +176,7 @@ TEST_F(SpriteFiles, FlagPolesStandOverTheRightTower) {
 
 TEST_F(SpriteFiles, TexturesAreSolidForTheOutlinePass) {
   for (int t = 0; t < 5; ++t) {
-    const Frame& f = F(142 + t);
+    const Frame& f = F(kTextureFrame + t);
     EXPECT_GE(f.w, 64);
     EXPECT_GE(f.h, 64);
     for (uint16_t p : f.px) {
@@ -182,36 +184,36 @@ TEST_F(SpriteFiles, TexturesAreSolidForTheOutlinePass) {
       // blue at least 1: the low byte is non-zero in both pixel layouts
       ASSERT_NE(p & 31, 0) << "texture " << t;
     }
-    EXPECT_EQ(F(87 + t).w, 40) << "border piece " << t;
-    EXPECT_LE(F(87 + t).h, 38) << "border piece " << t;
+    EXPECT_EQ(F(kBorderFrame + t).w, 40) << "border piece " << t;
+    EXPECT_LE(F(kBorderFrame + t).h, 38) << "border piece " << t;
   }
 }
 
 TEST_F(SpriteFiles, HudGeometry) {
-  for (int k : {93, 103}) {
+  for (int k : {kFullPowerBarFrame, kEmptyPowerBarFrame}) {
     EXPECT_EQ(F(k).w, 100) << k;
     EXPECT_EQ(F(k).h, 10) << k;
   }
-  for (int i = 0; i < 7; ++i) EXPECT_EQ(F(96 + i).w, 3 + i) << "sight dot " << i;
-  const Frame& slot = F(104);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(F(kSightDotFirst + i).w, 3 + i) << "sight dot " << i;
+  const Frame& slot = F(kWeaponSlotFrame);
   EXPECT_EQ(slot.w, 22);
   EXPECT_EQ(slot.h, 22);
   EXPECT_EQ(Opaque(slot), 22 * 22) << "clicks are tested against every pixel of the slot";
 }
 
 TEST_F(SpriteFiles, WallsAreSolid) {
-  for (int k : {264, 270}) {
+  for (int k : {kWallFirst + 4, kWallLast}) {
     const Frame& f = F(k);
     // below the battlements every pixel is wall
     for (int y = f.h / 5; y < f.h; ++y)
       for (int x = 0; x < f.w; ++x) ASSERT_NE(f.at(x, y), 0) << k << " at " << x << "," << y;
   }
-  EXPECT_GE(F(270).w, 40);
-  EXPECT_GE(F(270).h, 40);
+  EXPECT_GE(F(kWallLast).w, 40);
+  EXPECT_GE(F(kWallLast).h, 40);
 }
 
 TEST_F(SpriteFiles, CratesRestOnTheirProbe) {
-  for (int base : {385, 405, 549})
+  for (int base : {kMoneyCrateFirst, kWeaponCrateFirst, kTwoWeaponCrateFirst})
     for (int k = base; k < base + 20; ++k) {
       const Frame& f = F(k);
       ASSERT_EQ(f.w, 30) << k;
@@ -220,12 +222,12 @@ TEST_F(SpriteFiles, CratesRestOnTheirProbe) {
       for (int x = 0; x < 30; ++x) bottom += f.at(x, 21) != 0;
       EXPECT_GT(bottom, 20) << "crate " << k << " stands on its bottom row";
     }
-  EXPECT_EQ(F(425).w, 30);
-  EXPECT_EQ(Opaque(F(425)), F(425).w * F(425).h);
+  EXPECT_EQ(F(kCrateProbeFrame).w, 30);
+  EXPECT_EQ(Opaque(F(kCrateProbeFrame)), F(kCrateProbeFrame).w * F(kCrateProbeFrame).h);
 }
 
 TEST_F(SpriteFiles, ProjectileHeadingsAreSquareAndCentred) {
-  for (int first : {106, 147, 203, 291})
+  for (int first : {kArrowFirst, kBigArrowFirst, kMissileFirst, kGimletFirst})
     for (int k = first; k < first + 36; ++k) {
       const Frame& f = F(k);
       EXPECT_EQ(f.w, f.h) << k;
@@ -235,7 +237,7 @@ TEST_F(SpriteFiles, ProjectileHeadingsAreSquareAndCentred) {
 }
 
 TEST_F(SpriteFiles, ShieldCoversTheCastle) {
-  for (int k = 239; k <= 248; ++k) {
+  for (int k = kShieldFirst; k <= kShieldLast; ++k) {
     EXPECT_EQ(F(k).w, 100) << k;
     EXPECT_EQ(F(k).h, 80) << k;
   }
@@ -253,13 +255,13 @@ TEST_F(SpriteFiles, ItemProbesMatchTheFootOffsets) {
   const size_t groups[3] = {5, 4, 4};
   for (int s = 0; s < 3; ++s) {
     const auto& items = files_[names[s]];
-    ASSERT_EQ(items.size(), 3 * groups[s]) << names[s];
+    ASSERT_EQ(items.size(), kItemFramesPerGroup * groups[s]) << names[s];
     for (size_t g = 0; g < groups[s]; ++g) {
-      const Frame& pic = items[3 * g];
+      const Frame& pic = items[ItemPictureFrame(g)];
       const int deepest = std::max(kFootOffsets[s][g][0], kFootOffsets[s][g][1]);
       EXPECT_EQ(pic.h, deepest + 10) << names[s] << " group " << g << " reaches 10 px below its foot";
       for (int p = 1; p <= 2; ++p) {
-        const Frame& probe = items[3 * g + p];
+        const Frame& probe = items[ItemFootProbeFrame(g, p - 1)];
         EXPECT_EQ(probe.w, pic.w) << names[s] << " group " << g;
         EXPECT_EQ(probe.h, 10) << names[s] << " group " << g;
         // the probe's block lies under the picture's foot

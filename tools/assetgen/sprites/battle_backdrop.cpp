@@ -6,12 +6,14 @@
 #include <cmath>
 
 #include "draw/canvas.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 constexpr int kW = 640, kH = 480;
 
@@ -76,7 +78,7 @@ Image Backdrop() {
   return cv.ToOpaqueDitheredImage();
 }
 
-void DrawBackdrop(SpriteSheet& sheet) { sheet.Put(606, Backdrop()); }
+void DrawBackdrop(SpriteSheet& sheet) { sheet.Put(kBackdropFrame, Backdrop()); }
 
 const bool registered = RegisterFamily({"plain backdrop", SpriteFile::Small, &DrawBackdrop});
 

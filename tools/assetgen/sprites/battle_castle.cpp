@@ -23,12 +23,14 @@
 
 #include "draw/canvas.h"
 #include "draw/noise.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 constexpr int kW = 80, kH = 50;
 constexpr uint16_t kProbe = 0x7FFF;
@@ -276,14 +278,14 @@ void DrawCastles(SpriteSheet& sheet) {
   Image upgraded = DrawCastle(true);
   for (size_t i = 0; i < plain.px.size(); ++i)
     if (plain.px[i] != 0 && upgraded.px[i] == 0) upgraded.px[i] = plain.px[i];
-  sheet.Put(2, plain);
-  sheet.Put(94, upgraded);
-  sheet.Put(3, DrawFoundation(false));
-  sheet.Put(95, DrawFoundation(true));
-  sheet.Put(4, BodyMask(upgraded));
+  sheet.Put(kCastleFrame, plain);
+  sheet.Put(kUpgradedCastleFrame, upgraded);
+  sheet.Put(kFoundationFrame, DrawFoundation(false));
+  sheet.Put(kUpgradedFoundationFrame, DrawFoundation(true));
+  sheet.Put(kCastleBodyMask, BodyMask(upgraded));
   const int feet[4] = {6, 26, 46, 66};
-  for (int k = 0; k < 4; ++k) sheet.Put(5 + k, FootProbe(feet[k]));
-  for (int i = 0; i < 5; ++i) sheet.Put(9 + i, plain);
+  for (int k = 0; k < 4; ++k) sheet.Put(kFootProbeFirst + k, FootProbe(feet[k]));
+  for (int f = kCastlePictureFirst; f <= kCastlePictureLast; ++f) sheet.Put(f, plain);
 }
 
 const bool registered = RegisterFamily({"castles", SpriteFile::Small, &DrawCastles});

@@ -8,12 +8,14 @@
 #include <cmath>
 
 #include "draw/canvas.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 constexpr int kW = 30, kH = 22;
 
@@ -123,11 +125,11 @@ Image CrateProbe() {
 
 void DrawCrates(SpriteSheet& sheet) {
   for (int f = 0; f < 20; ++f) {
-    sheet.Put(385 + f, TreasureChest(f));
-    sheet.Put(405 + f, WeaponCrate(f, false));
-    sheet.Put(549 + f, WeaponCrate(f, true));
+    sheet.Put(kMoneyCrateFirst + f, TreasureChest(f));
+    sheet.Put(kWeaponCrateFirst + f, WeaponCrate(f, false));
+    sheet.Put(kTwoWeaponCrateFirst + f, WeaponCrate(f, true));
   }
-  sheet.Put(425, CrateProbe());
+  sheet.Put(kCrateProbeFrame, CrateProbe());
 }
 
 const bool registered = RegisterFamily({"bonus crates", SpriteFile::Small, &DrawCrates});

@@ -18,12 +18,14 @@
 #include <cmath>
 
 #include "draw/canvas.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 // 4 x 4 ordered-dither thresholds (0..15).
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -202,15 +204,16 @@ Image RuneStone() {
 }
 
 void DrawDefense(SpriteSheet& sheet) {
-  for (int f = 0; f < 10; ++f) sheet.Put(239 + f, Shield(f));
-  for (int f = 0; f < 10; ++f) sheet.Put(249 + f, GroundDefense(f, false));
-  sheet.Put(259, GroundDefense(0, true));
-  for (int s = 0; s <= 10; ++s) sheet.Put(260 + s, Wall(s));
+  for (int f = 0; f <= kShieldLast - kShieldFirst; ++f) sheet.Put(kShieldFirst + f, Shield(f));
+  for (int f = 0; f <= kGroundDefenseLaunchLast - kGroundDefenseLaunchFirst; ++f)
+    sheet.Put(kGroundDefenseLaunchFirst + f, GroundDefense(f, false));
+  sheet.Put(kGroundDefenseFrame, GroundDefense(0, true));
+  for (int s = 0; s <= kWallLast - kWallFirst; ++s) sheet.Put(kWallFirst + s, Wall(s));
   for (int f = 0; f < 10; ++f) {
-    sheet.Put(496 + f, Gem(f));
-    sheet.Put(506 + f, GoldShield(f));
+    sheet.Put(kAddOnBFirst + f, Gem(f));
+    sheet.Put(kAddOnAFirst + f, GoldShield(f));
   }
-  sheet.Put(516, RuneStone());
+  sheet.Put(kAddOnFrame4, RuneStone());
 }
 
 const bool registered = RegisterFamily({"shield, walls and add-ons", SpriteFile::Small, &DrawDefense});

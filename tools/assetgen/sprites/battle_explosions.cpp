@@ -15,14 +15,16 @@
 
 #include "draw/canvas.h"
 #include "draw/noise.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
-int BlastRadius(int frame) { return static_cast<int>((frame - 16) * 2.25) + 10; }
+int BlastRadius(int frame) { return static_cast<int>((frame - kExplosionFirst) * 2.25) + 10; }
 
 void FireGradient(cairo_t* cr, double cx, double cy, double r, double heat) {
   cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.2, cy - r * 0.25, 0, cx, cy, r);
@@ -94,8 +96,8 @@ Image DrawSpark(int age) {
 }
 
 void DrawExplosions(SpriteSheet& sheet) {
-  for (int k = 16; k <= 36; ++k) sheet.Put(k, DrawFireball(k));
-  for (int age = 0; age <= 8; ++age) sheet.Put(540 + age, DrawSpark(std::min(age, 7)));
+  for (int k = kExplosionFirst; k <= kExplosionLast; ++k) sheet.Put(k, DrawFireball(k));
+  for (int age = 0; age <= kSparkLast - kSparkFrame; ++age) sheet.Put(kSparkFrame + age, DrawSpark(std::min(age, 7)));
 }
 
 const bool registered = RegisterFamily({"explosions and sparks", SpriteFile::Small, &DrawExplosions});

@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "draw/canvas.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 constexpr int kW = 24, kH = 72;
 constexpr int kFrames = 10;
@@ -150,9 +152,9 @@ Image DrawFlag(int frame, cairo_surface_t* flat) {
 }
 
 void DrawFlags(SpriteSheet& sheet) {
-  for (int c = 0; c < 5; ++c) {
+  for (int c = 0; c < kCastleFlagDesigns; ++c) {
     cairo_surface_t* flat = FlatBanner(c);
-    for (int f = 0; f < kFrames; ++f) sheet.Put(37 + 10 * c + f, DrawFlag(f, flat));
+    for (int f = 0; f < kFrames; ++f) sheet.Put(kCastleFlagFirst + kCastleFlagDesignStep * c + f, DrawFlag(f, flat));
     cairo_surface_destroy(flat);
   }
 }

@@ -21,12 +21,14 @@
 
 #include "draw/canvas.h"
 #include "draw/noise.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 constexpr int kTex = 128;
 
@@ -277,12 +279,12 @@ Image BorderPiece(int t) {
 }
 
 void DrawGround(SpriteSheet& sheet) {
-  sheet.Put(142, RockTexture());
-  sheet.Put(143, EarthTexture());
-  sheet.Put(144, SnowTexture());
-  sheet.Put(145, CrystalTexture());
-  sheet.Put(146, SandTexture());
-  for (int t = 0; t < 5; ++t) sheet.Put(87 + t, BorderPiece(t));
+  sheet.Put(kTextureFrame + 0, RockTexture());
+  sheet.Put(kTextureFrame + 1, EarthTexture());
+  sheet.Put(kTextureFrame + 2, SnowTexture());
+  sheet.Put(kTextureFrame + 3, CrystalTexture());
+  sheet.Put(kTextureFrame + 4, SandTexture());
+  for (int t = 0; t <= kBorderLast - kBorderFrame; ++t) sheet.Put(kBorderFrame + t, BorderPiece(t));
 }
 
 const bool registered = RegisterFamily({"ground", SpriteFile::Small, &DrawGround});

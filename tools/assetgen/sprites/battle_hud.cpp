@@ -20,12 +20,14 @@
 #include <cmath>
 
 #include "draw/canvas.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 Image PowerBar(bool full) {
   Canvas cv(100, 10);
@@ -183,14 +185,15 @@ Image ThinkingCog(int frame) {
 }
 
 void DrawHud(SpriteSheet& sheet) {
-  sheet.Put(93, PowerBar(true));
-  sheet.Put(103, PowerBar(false));
-  for (int i = 0; i < 7; ++i) sheet.Put(96 + i, SightDot(3 + i));
-  sheet.Put(104, WeaponSlot());
-  sheet.Put(517, SightMark(true));
-  sheet.Put(518, SightMark(false));
-  for (int f = 0; f < 10; ++f) sheet.Put(347 + f, TargetMarker(f));
-  for (int f = 0; f < 5; ++f) sheet.Put(450 + f, ThinkingCog(f));
+  sheet.Put(kFullPowerBarFrame, PowerBar(true));
+  sheet.Put(kEmptyPowerBarFrame, PowerBar(false));
+  for (int i = 0; i <= kSightDotLast - kSightDotFirst; ++i) sheet.Put(kSightDotFirst + i, SightDot(3 + i));
+  sheet.Put(kWeaponSlotFrame, WeaponSlot());
+  sheet.Put(kSightFrame, SightMark(true));
+  sheet.Put(kSightRunnerFrame, SightMark(false));
+  for (int f = 0; f <= kTargetMarkerLast - kTargetMarkerFirst; ++f) sheet.Put(kTargetMarkerFirst + f, TargetMarker(f));
+  for (int f = 0; f <= kComputerMarkerLast - kComputerMarkerFirst; ++f)
+    sheet.Put(kComputerMarkerFirst + f, ThinkingCog(f));
 }
 
 const bool registered = RegisterFamily({"battlefield display", SpriteFile::Small, &DrawHud});

@@ -25,12 +25,14 @@
 #include <functional>
 
 #include "draw/canvas.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 using Painter = std::function<void(cairo_t*)>;
 
@@ -335,26 +337,26 @@ Image BigArrowLaunch(int frame) {
 void DrawProjectiles(SpriteSheet& sheet) {
   for (int k = 0; k < 36; ++k) {
     const double deg = k * 10.0;
-    sheet.Put(106 + k, Turned(23, deg, PaintArrow));
-    sheet.Put(147 + k, Turned(29, deg, PaintBigArrow));
-    sheet.Put(203 + k, Turned(25, deg, [](cairo_t* cr) { PaintMissile(cr, 3.5); }));
-    sheet.Put(291 + k, Turned(25, deg, PaintGimlet));
+    sheet.Put(kArrowFirst + k, Turned(23, deg, PaintArrow));
+    sheet.Put(kBigArrowFirst + k, Turned(29, deg, PaintBigArrow));
+    sheet.Put(kMissileFirst + k, Turned(25, deg, [](cairo_t* cr) { PaintMissile(cr, 3.5); }));
+    sheet.Put(kGimletFirst + k, Turned(25, deg, PaintGimlet));
   }
   for (int f = 0; f < 20; ++f) {
     const double a = f * 2 * kPi / 20;
-    sheet.Put(183 + f, Bomb(19, 5.8, C8(60, 66, 90), a, f, false));
-    sheet.Put(327 + f, Bomb(23, 8.0, C8(200, 40, 44), a, f, true));
-    sheet.Put(271 + f, StripedBall(21, 8.5, a, 0));
+    sheet.Put(kGrenadeFirst + f, Bomb(19, 5.8, C8(60, 66, 90), a, f, false));
+    sheet.Put(kSuperGrenadeFirst + f, Bomb(23, 8.0, C8(200, 40, 44), a, f, true));
+    sheet.Put(kBallGrenadeFirst + f, StripedBall(21, 8.5, a, 0));
   }
-  for (int f = 0; f < 10; ++f) sheet.Put(365 + f, Balloon(0.1 * std::sin(2 * kPi * f / 10), 1.0, f));
-  sheet.Put(379, BalloonBomb());
+  for (int f = 0; f < 10; ++f) sheet.Put(kBalloonFirst + f, Balloon(0.1 * std::sin(2 * kPi * f / 10), 1.0, f));
+  sheet.Put(kBalloonBombFrame, BalloonBomb());
   // launches: 4 pictures each
   const double flames[4] = {1.5, 3.5, 5.5, 4.5};
   for (int f = 0; f < 4; ++f) {
-    sheet.Put(357 + f, Turned(25, 0, [&](cairo_t* cr) { PaintMissile(cr, flames[f]); }));
-    sheet.Put(361 + f, StripedBall(21, 7.0, f * kPi / 6, 0.6 + f * 0.5));
-    sheet.Put(375 + f, Balloon(0, std::array<double, 4>{0.7, 0.86, 0.96, 1.0}[f], f));
-    sheet.Put(380 + f, BigArrowLaunch(f));
+    sheet.Put(kMissileLaunchFirst + f, Turned(25, 0, [&](cairo_t* cr) { PaintMissile(cr, flames[f]); }));
+    sheet.Put(kBallGrenadeLaunchFirst + f, StripedBall(21, 7.0, f * kPi / 6, 0.6 + f * 0.5));
+    sheet.Put(kBalloonLaunchFirst + f, Balloon(0, std::array<double, 4>{0.7, 0.86, 0.96, 1.0}[f], f));
+    sheet.Put(kBigArrowLaunchFirst + f, BigArrowLaunch(f));
   }
 }
 

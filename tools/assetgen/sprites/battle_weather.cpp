@@ -11,12 +11,14 @@
 #include <cmath>
 
 #include "draw/canvas.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 Image RainDrop(int lean) {
   Image img(5, 12);
@@ -82,12 +84,12 @@ Image Cloud(int style, int shape) {
 }
 
 void DrawWeather(SpriteSheet& sheet) {
-  sheet.Put(468, RainDrop(-1));
-  sheet.Put(470, RainDrop(1));
-  sheet.Put(472, SnowFlake());
+  sheet.Put(kRainLeftFrame, RainDrop(-1));
+  sheet.Put(kRainRightFrame, RainDrop(1));
+  sheet.Put(kSnowFrame, SnowFlake());
   for (int s = 0; s <= 10; ++s) {
-    sheet.Put(473 + s, Cloud(1, s));
-    sheet.Put(484 + s, Cloud(2, s));
+    sheet.Put(kFairCloudFirst + s, Cloud(1, s));
+    sheet.Put(kStormCloudFirst + s, Cloud(2, s));
   }
 }
 

@@ -10,12 +10,14 @@
 #include <cmath>
 
 #include "draw/canvas.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 
 namespace assetgen {
 namespace {
 
 using namespace draw;
+using namespace torvane::frames;
 
 constexpr int kSockW = 44, kSockH = 40;
 
@@ -79,12 +81,12 @@ Image DrawSegment(int i, int dir) {
 }
 
 void DrawWind(SpriteSheet& sheet) {
-  for (int k = 0; k < 4; ++k) sheet.Put(520 + k, DrawSock(5 - k, -1));  // Wind -5 .. -2
-  sheet.Put(524, DrawSock(0, 1));                                          // calm (and Wind -1)
-  for (int k = 1; k <= 5; ++k) sheet.Put(524 + k, DrawSock(k, 1));
+  for (int k = 0; k < 4; ++k) sheet.Put(kWindFlagFirst + k, DrawSock(5 - k, -1));  // Wind -5 .. -2
+  sheet.Put(kWindFlagCalm, DrawSock(0, 1));                                        // calm (and Wind -1)
+  for (int k = 1; k <= 5; ++k) sheet.Put(kWindFlagCalm + k, DrawSock(k, 1));
   for (int i = 0; i < 5; ++i) {
-    sheet.Put(596 + i, DrawSegment(i, -1));
-    sheet.Put(601 + i, DrawSegment(i, 1));
+    sheet.Put(kWindLeftSegmentFirst + i, DrawSegment(i, -1));
+    sheet.Put(kWindRightSegmentFirst + i, DrawSegment(i, 1));
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assetgen.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_encoder.h"
 #include "sprites/families.h"
 
@@ -27,6 +28,9 @@ constexpr FileInfo kFiles[kFileCount] = {
     {SpriteFile::It1, "it1.spr"},     {SpriteFile::It2, "it2.spr"},     {SpriteFile::It3, "it3.spr"},
 };
 
+// The frame numbers by their names in the game (gfx/frames.h).
+using namespace torvane::frames;
+
 // Every frame the game draws, tests or names, by file. A missing frame is
 // reported, not fatal: the interface frames are drawn by their own families.
 struct Required {
@@ -36,63 +40,64 @@ struct Required {
 };
 
 constexpr Required kRequired[] = {
-    {SpriteFile::Mouse, 0, 1, "title picture and loading caption"},
-    {SpriteFile::SmallF, 0, 23, "landscape tiles"},
-    {SpriteFile::Small, 0, 0, "panel picture"},
-    {SpriteFile::Small, 1, 1, "battlefield picture"},
-    {SpriteFile::Small, 2, 2, "castle"},
-    {SpriteFile::Small, 3, 3, "foundation"},
-    {SpriteFile::Small, 4, 8, "castle body mask and foot probes"},
-    {SpriteFile::Small, 9, 13, "castle pictures of the players"},
-    {SpriteFile::Small, 14, 15, "pointer and mouse probe"},
-    {SpriteFile::Small, 16, 36, "explosions and debris"},
-    {SpriteFile::Small, 37, 86, "castle flags"},
-    {SpriteFile::Small, 87, 91, "border strip pieces"},
-    {SpriteFile::Small, 92, 92, "difficulty button"},
-    {SpriteFile::Small, 93, 93, "power bar, full"},
-    {SpriteFile::Small, 94, 95, "upgraded castle and its foundation"},
-    {SpriteFile::Small, 96, 102, "sight dots"},
-    {SpriteFile::Small, 103, 103, "power bar, empty"},
-    {SpriteFile::Small, 104, 104, "weapon-bar slot"},
-    {SpriteFile::Small, 106, 141, "arrow headings"},
-    {SpriteFile::Small, 142, 146, "ground textures"},
-    {SpriteFile::Small, 147, 182, "big arrow headings"},
-    {SpriteFile::Small, 183, 202, "grenade spin"},
-    {SpriteFile::Small, 203, 238, "missile headings"},
-    {SpriteFile::Small, 239, 248, "shield"},
-    {SpriteFile::Small, 249, 270, "ground defense launch, flight and wall"},
-    {SpriteFile::Small, 271, 290, "ball grenade spin"},
-    {SpriteFile::Small, 291, 326, "gimlet headings"},
-    {SpriteFile::Small, 327, 346, "super grenade spin"},
-    {SpriteFile::Small, 347, 356, "target marker"},
-    {SpriteFile::Small, 357, 364, "missile and ball grenade launch"},
-    {SpriteFile::Small, 365, 374, "balloon"},
-    {SpriteFile::Small, 375, 383, "balloon launch, balloon bomb, big arrow launch"},
-    {SpriteFile::Small, 384, 384, "menu background"},
-    {SpriteFile::Small, 385, 425, "crates and crate probe"},
-    {SpriteFile::Small, 426, 437, "loading figure and picture"},
-    {SpriteFile::Small, 438, 440, "setup buttons"},
-    {SpriteFile::Small, 441, 445, "store background, slots, panel border, defense icon"},
-    {SpriteFile::Small, 449, 449, "panel fill tile"},
-    {SpriteFile::Small, 450, 454, "computer-turn marker"},
-    {SpriteFile::Small, 455, 464, "NEXT button"},
-    {SpriteFile::Small, 465, 466, "panel fill and after-loading picture"},
-    {SpriteFile::Small, 468, 468, "rain drop"},
-    {SpriteFile::Small, 470, 470, "slanted rain drop"},
-    {SpriteFile::Small, 472, 494, "snowflake and clouds"},
-    {SpriteFile::Small, 495, 495, "terrain layer"},
-    {SpriteFile::Small, 496, 518, "castle add-ons and sight marks"},
-    {SpriteFile::Small, 519, 519, "upgrade store icon"},
-    {SpriteFile::Small, 520, 529, "wind flag"},
-    {SpriteFile::Small, 530, 539, "main menu items"},
-    {SpriteFile::Small, 540, 568, "sparks and two-weapon crates"},
-    {SpriteFile::Small, 569, 573, "options slider"},
-    {SpriteFile::Small, 575, 595, "dollar button and sprite font"},
-    {SpriteFile::Small, 596, 606, "wind arrows and plain backdrop"},
-    {SpriteFile::Small, 610, 611, "options exit button"},
-    {SpriteFile::It1, 0, 14, "decoration items of set 0"},
-    {SpriteFile::It2, 0, 11, "decoration items of set 1"},
-    {SpriteFile::It3, 0, 11, "decoration items of set 2"},
+    {SpriteFile::Mouse, kTitlePictureFrame, kLoadingCaptionFrame, "title picture and loading caption"},
+    {SpriteFile::SmallF, kLandscapeTileFirst, kLandscapeTileLast, "landscape tiles"},
+    {SpriteFile::Small, kPanelFrame, kPanelFrame, "panel picture"},
+    {SpriteFile::Small, kBattlefieldFrame, kBattlefieldFrame, "battlefield picture"},
+    {SpriteFile::Small, kCastleFrame, kCastleFrame, "castle"},
+    {SpriteFile::Small, kFoundationFrame, kFoundationFrame, "foundation"},
+    {SpriteFile::Small, kCastleBodyMask, kFootProbeLast, "castle body mask and foot probes"},
+    {SpriteFile::Small, kCastlePictureFirst, kCastlePictureLast, "castle pictures of the players"},
+    {SpriteFile::Small, kPointerFrame, kMouseProbeFrame, "pointer and mouse probe"},
+    {SpriteFile::Small, kExplosionFirst, kExplosionLast, "explosions and debris"},
+    {SpriteFile::Small, kCastleFlagFirst, kAllCastleFlagsLast, "castle flags"},
+    {SpriteFile::Small, kBorderFrame, kBorderLast, "border strip pieces"},
+    {SpriteFile::Small, kDifficultyButtonFrame, kDifficultyButtonFrame, "difficulty button"},
+    {SpriteFile::Small, kFullPowerBarFrame, kFullPowerBarFrame, "power bar, full"},
+    {SpriteFile::Small, kUpgradedCastleFrame, kUpgradedFoundationFrame, "upgraded castle and its foundation"},
+    {SpriteFile::Small, kSightDotFirst, kSightDotLast, "sight dots"},
+    {SpriteFile::Small, kEmptyPowerBarFrame, kEmptyPowerBarFrame, "power bar, empty"},
+    {SpriteFile::Small, kWeaponSlotFrame, kWeaponSlotFrame, "weapon-bar slot"},
+    {SpriteFile::Small, kArrowFirst, kArrowLast, "arrow headings"},
+    {SpriteFile::Small, kTextureFrame, kTextureLast, "ground textures"},
+    {SpriteFile::Small, kBigArrowFirst, kBigArrowLast, "big arrow headings"},
+    {SpriteFile::Small, kGrenadeFirst, kGrenadeLast, "grenade spin"},
+    {SpriteFile::Small, kMissileFirst, kMissileLast, "missile headings"},
+    {SpriteFile::Small, kShieldFirst, kShieldLast, "shield"},
+    {SpriteFile::Small, kGroundDefenseLaunchFirst, kWallLast, "ground defense launch, flight and wall"},
+    {SpriteFile::Small, kBallGrenadeFirst, kBallGrenadeLast, "ball grenade spin"},
+    {SpriteFile::Small, kGimletFirst, kGimletLast, "gimlet headings"},
+    {SpriteFile::Small, kSuperGrenadeFirst, kSuperGrenadeLast, "super grenade spin"},
+    {SpriteFile::Small, kTargetMarkerFirst, kTargetMarkerLast, "target marker"},
+    {SpriteFile::Small, kMissileLaunchFirst, kBallGrenadeLaunchLast, "missile and ball grenade launch"},
+    {SpriteFile::Small, kBalloonFirst, kBalloonLast, "balloon"},
+    {SpriteFile::Small, kBalloonLaunchFirst, kBigArrowLaunchLast, "balloon launch, balloon bomb, big arrow launch"},
+    {SpriteFile::Small, kMenuBackgroundFrame, kMenuBackgroundFrame, "menu background"},
+    {SpriteFile::Small, kMoneyCrateFirst, kCrateProbeFrame, "crates and crate probe"},
+    {SpriteFile::Small, kLoadingFigureFirst, kLoadingPictureFrame, "loading figure and picture"},
+    {SpriteFile::Small, kComputerButtonFrame, kStartButtonFrame, "setup buttons"},
+    {SpriteFile::Small, kStoreBackgroundFrame, kDefenseIconFrame,
+     "store background, slots, panel border, defense icon"},
+    {SpriteFile::Small, kPanelTileFrame, kPanelTileFrame, "panel fill tile"},
+    {SpriteFile::Small, kComputerMarkerFirst, kComputerMarkerLast, "computer-turn marker"},
+    {SpriteFile::Small, kNextButtonAtRest, kNextButtonLast, "NEXT button"},
+    {SpriteFile::Small, kPanelFillFrame, kPressAnyKeyFrame, "panel fill and after-loading picture"},
+    {SpriteFile::Small, kRainLeftFrame, kRainLeftFrame, "rain drop"},
+    {SpriteFile::Small, kRainRightFrame, kRainRightFrame, "slanted rain drop"},
+    {SpriteFile::Small, kSnowFrame, kStormCloudLast, "snowflake and clouds"},
+    {SpriteFile::Small, kTerrainLayerFrame, kTerrainLayerFrame, "terrain layer"},
+    {SpriteFile::Small, kAddOnBFirst, kSightRunnerFrame, "castle add-ons and sight marks"},
+    {SpriteFile::Small, kUpgradeIconFrame, kUpgradeIconFrame, "upgrade store icon"},
+    {SpriteFile::Small, kWindFlagFirst, kWindFlagLast, "wind flag"},
+    {SpriteFile::Small, kMenuItemFrame, kMenuItemLitLast, "main menu items"},
+    {SpriteFile::Small, kSparkFrame, kTwoWeaponCrateLast, "sparks and two-weapon crates"},
+    {SpriteFile::Small, kSliderTrackFrame, kSliderLabelLast, "options slider"},
+    {SpriteFile::Small, kDollarButtonFirst, kFontFrame, "dollar button and sprite font"},
+    {SpriteFile::Small, kWindLeftSegmentFirst, kBackdropFrame, "wind arrows and plain backdrop"},
+    {SpriteFile::Small, kOptionsExitFrame, kOptionsExitLitFrame, "options exit button"},
+    {SpriteFile::It1, ItemPictureFrame(0), ItemFootProbeFrame(4, 1), "decoration items of set 0"},
+    {SpriteFile::It2, ItemPictureFrame(0), ItemFootProbeFrame(3, 1), "decoration items of set 1"},
+    {SpriteFile::It3, ItemPictureFrame(0), ItemFootProbeFrame(3, 1), "decoration items of set 2"},
 };
 
 int Index(SpriteFile f) { return static_cast<int>(f); }
@@ -106,11 +111,11 @@ draw::Image Placeholder() {
 
 // The large pictures the game builds at run time are stored blank.
 void DrawBlankPictures(SpriteSheet& sheet) {
-  for (int frame : {1, 465, 495}) sheet.Put(frame, draw::Image(1536, 768));
+  for (int frame : {kBattlefieldFrame, kPanelFillFrame, kTerrainLayerFrame}) sheet.Put(frame, draw::Image(1536, 768));
 }
 
 void DrawBlankTiles(SpriteSheet& sheet) {
-  for (int k = 0; k < 24; ++k) sheet.Put(k, draw::Image(256, 192));
+  for (int k = kLandscapeTileFirst; k <= kLandscapeTileLast; ++k) sheet.Put(k, draw::Image(256, 192));
 }
 
 const bool registeredBlank = RegisterFamily({"blank pictures", SpriteFile::Small, &DrawBlankPictures});

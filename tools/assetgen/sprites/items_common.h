@@ -1,5 +1,6 @@
 // Shared by the decoration item sets (it1.spr - it3.spr): each item group g
-// is three frames, the picture (3g) and its two foot probes (3g + 1, 3g + 2).
+// is three frames, the picture (3g) and its two foot probes (3g + 1, 3g + 2):
+// ItemPictureFrame and ItemFootProbeFrame of gfx/frames.h.
 //
 // The battlefield builder lowers an item in 10 px steps until both probes,
 // tested at the item's x and at its y plus the group's foot offset, touch
@@ -9,6 +10,7 @@
 // into the ground (which is drawn over it) and never floats.
 #pragma once
 
+#include "gfx/frames.h"
 #include "sprites/sprite_sheet.h"
 
 namespace assetgen {
@@ -22,9 +24,9 @@ inline draw::Image ItemProbe(int width, int footX) {
 
 inline void PutItem(SpriteSheet& sheet, int group, draw::Image picture, int leftFootX, int rightFootX) {
   const int w = picture.w;
-  sheet.Put(3 * group, std::move(picture));
-  sheet.Put(3 * group + 1, ItemProbe(w, leftFootX));
-  sheet.Put(3 * group + 2, ItemProbe(w, rightFootX));
+  sheet.Put(torvane::ItemPictureFrame(group), std::move(picture));
+  sheet.Put(torvane::ItemFootProbeFrame(group, 0), ItemProbe(w, leftFootX));
+  sheet.Put(torvane::ItemFootProbeFrame(group, 1), ItemProbe(w, rightFootX));
 }
 
 }  // namespace assetgen

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <string>
 
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
-constexpr int kFontFrame = 595;
 constexpr int kStripW = 960, kStripH = 20;
 constexpr double kBaseline = 16.0;
 constexpr double kSize = 18.8;  // capitals about 13 px high

@@ -15,6 +15,7 @@
 #include <cmath>
 
 #include "draw/noise.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
 // Knight and stone; step 0 (hammer raised) .. 10 (the blow).
 Image Figure(int step) {
@@ -255,9 +257,10 @@ Image PressAnyKey() {
 }
 
 void DrawLoading(SpriteSheet& sheet) {
-  for (int step = 0; step <= 10; ++step) sheet.Put(426 + step, Figure(step));
-  sheet.Put(437, LoadingPicture());
-  sheet.Put(466, PressAnyKey());
+  for (int step = 0; step <= kLoadingFigureLast - kLoadingFigureFirst; ++step)
+    sheet.Put(kLoadingFigureFirst + step, Figure(step));
+  sheet.Put(kLoadingPictureFrame, LoadingPicture());
+  sheet.Put(kPressAnyKeyFrame, PressAnyKey());
 }
 
 const bool registered = RegisterFamily({"ui loading", SpriteFile::Small, &DrawLoading});

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "draw/noise.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
 constexpr int kItemW = 320, kItemH = 48;
 constexpr const char* kItemTexts[5] = {"NEW GAME", "OPTIONS", "HELP", "CREDITS", "EXIT"};
@@ -115,10 +117,10 @@ Image DrawItem(const char* text, bool lit) {
 }
 
 void DrawMenu(SpriteSheet& sheet) {
-  sheet.Put(384, DrawBackground());
+  sheet.Put(kMenuBackgroundFrame, DrawBackground());
   for (int i = 0; i < 5; ++i) {
-    sheet.Put(530 + i, DrawItem(kItemTexts[i], false));
-    sheet.Put(535 + i, DrawItem(kItemTexts[i], true));
+    sheet.Put(kMenuItemFrame + i, DrawItem(kItemTexts[i], false));
+    sheet.Put(kMenuItemLitFrame + i, DrawItem(kItemTexts[i], true));
   }
 }
 

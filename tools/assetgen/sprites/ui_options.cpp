@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -25,6 +26,7 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
 Image TrackPiece() {
   constexpr int w = 40, h = 16;
@@ -120,13 +122,13 @@ Image ExitButton(bool lit) {
 }
 
 void DrawOptions(SpriteSheet& sheet) {
-  sheet.Put(569, TrackPiece());
-  sheet.Put(570, Knob());
-  sheet.Put(571, Label("SOUND EFFECTS"));
-  sheet.Put(572, Label("MUSIC"));
-  sheet.Put(573, Label("AMBIENT SOUND"));
-  sheet.Put(610, ExitButton(false));
-  sheet.Put(611, ExitButton(true));
+  sheet.Put(kSliderTrackFrame, TrackPiece());
+  sheet.Put(kSliderKnobFrame, Knob());
+  sheet.Put(kSliderLabelFirst + 0, Label("SOUND EFFECTS"));
+  sheet.Put(kSliderLabelFirst + 1, Label("MUSIC"));
+  sheet.Put(kSliderLabelFirst + 2, Label("AMBIENT SOUND"));
+  sheet.Put(kOptionsExitFrame, ExitButton(false));
+  sheet.Put(kOptionsExitLitFrame, ExitButton(true));
 }
 
 const bool registered = RegisterFamily({"ui options", SpriteFile::Small, &DrawOptions});

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "draw/noise.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -27,6 +28,7 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
 Image DrawFillTile() {
   constexpr int kTile = 256, kCell = 64;
@@ -171,9 +173,9 @@ void DrawPanel(SpriteSheet& sheet) {
   const Image border = DrawBorder();
   Image panel(640, 480);
   FramedPanel(panel, border, fill, 0, 0, 610, 450);
-  sheet.Put(0, std::move(panel));
-  sheet.Put(444, border);
-  sheet.Put(449, fill);
+  sheet.Put(kPanelFrame, std::move(panel));
+  sheet.Put(kPanelBorderFrame, border);
+  sheet.Put(kPanelTileFrame, fill);
 }
 
 const bool registered = RegisterFamily({"ui panel", SpriteFile::Small, &DrawPanel});

@@ -10,6 +10,7 @@
 //       any opaque pixel under it.
 #include <cairo.h>
 
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -18,6 +19,7 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
 Image Pointer() {
   constexpr int kSize = 40;
@@ -47,8 +49,8 @@ Image Probe() {
 }
 
 void DrawPointerFrames(SpriteSheet& sheet) {
-  sheet.Put(14, Pointer());
-  sheet.Put(15, Probe());
+  sheet.Put(kPointerFrame, Pointer());
+  sheet.Put(kMouseProbeFrame, Probe());
 }
 
 const bool registered = RegisterFamily({"ui pointer", SpriteFile::Small, &DrawPointerFrames});

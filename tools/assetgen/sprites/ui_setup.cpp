@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
 constexpr int kButtonH = 44;
 
@@ -228,11 +230,12 @@ Image NextButton(int step) {
 }
 
 void DrawSetupButtons(SpriteSheet& sheet) {
-  sheet.Put(438, HumanComputerButton(true));
-  sheet.Put(439, HumanComputerButton(false));
-  sheet.Put(92, DifficultyButton());
-  sheet.Put(440, StartButton());
-  for (int step = 0; step <= 9; ++step) sheet.Put(455 + step, NextButton(step));
+  sheet.Put(kComputerButtonFrame, HumanComputerButton(true));
+  sheet.Put(kHumanButtonFrame, HumanComputerButton(false));
+  sheet.Put(kDifficultyButtonFrame, DifficultyButton());
+  sheet.Put(kStartButtonFrame, StartButton());
+  for (int step = 0; step <= kNextButtonLast - kNextButtonAtRest; ++step)
+    sheet.Put(kNextButtonAtRest + step, NextButton(step));
 }
 
 const bool registered = RegisterFamily({"ui setup buttons", SpriteFile::Small, &DrawSetupButtons});

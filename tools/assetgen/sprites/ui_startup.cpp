@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
 const uint16_t kWhite = Rgb5(31, 31, 31);
 
@@ -101,8 +103,8 @@ Image LoadingCaption() {
 }
 
 void DrawStartup(SpriteSheet& sheet) {
-  sheet.Put(0, TitlePicture());
-  sheet.Put(1, LoadingCaption());
+  sheet.Put(kTitlePictureFrame, TitlePicture());
+  sheet.Put(kLoadingCaptionFrame, LoadingCaption());
 }
 
 const bool registered = RegisterFamily({"ui start-up", SpriteFile::Mouse, &DrawStartup});

@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "draw/noise.h"
+#include "gfx/frames.h"
 #include "sprites/families.h"
 #include "sprites/ui_draw.h"
 
@@ -31,6 +32,7 @@ namespace {
 
 using namespace draw;
 using namespace ui;
+using namespace torvane::frames;
 
 // Vertical wooden planks with grain, for the back wall.
 Colour PlankAt(int x, int y) {
@@ -459,12 +461,13 @@ Image DollarButton(int step) {
 }
 
 void DrawStore(SpriteSheet& sheet) {
-  sheet.Put(441, DrawBackground());
-  sheet.Put(442, Slot(false));
-  sheet.Put(443, Slot(true));
-  sheet.Put(445, DefenseIcon());
-  sheet.Put(519, UpgradeIcon());
-  for (int step = 0; step < 20; ++step) sheet.Put(575 + step, DollarButton(step));
+  sheet.Put(kStoreBackgroundFrame, DrawBackground());
+  sheet.Put(kStoreSlotFrame, Slot(false));
+  sheet.Put(kSelectedStoreSlotFrame, Slot(true));
+  sheet.Put(kDefenseIconFrame, DefenseIcon());
+  sheet.Put(kUpgradeIconFrame, UpgradeIcon());
+  for (int step = 0; step <= kDollarButtonLast - kDollarButtonFirst; ++step)
+    sheet.Put(kDollarButtonFirst + step, DollarButton(step));
 }
 
 const bool registered = RegisterFamily({"ui store", SpriteFile::Small, &DrawStore});
