@@ -5,10 +5,10 @@
 #include "combat/castles.h"
 #include "combat/explosions.h"
 #include "combat/projectiles.h"
+#include "game/round_loop.h"
 #include "state/counters.h"
 #include "state/game_state.h"
 #include "state/random.h"
-#include "game/round_loop.h"
 #include "support/battle_sprites.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "combat/castles.h"
 #include "combat/computer.h"
 #include "combat/weapons.h"
-#include "state/game_state.h"
-#include "state/random.h"
 #include "game/turns.h"
 #include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/headless_game.h"
 
 namespace {
@@ -22,8 +22,7 @@ using namespace torvane;
 // A headless game at 640 x 480 with the generated sprites and landscapes,
 // started once.
 bool LoadData() {
-  static testsupport::HeadlessGame headless(
-      testsupport::HeadlessGameOptions().WithGeneratedSprites().WithLandscapes());
+  static testsupport::HeadlessGame headless(testsupport::HeadlessGameOptions().WithGeneratedSprites().WithLandscapes());
   static const bool loaded = headless.Start();
   return loaded;
 }
@@ -72,8 +71,8 @@ void BM_ComputerSearchFrame(benchmark::State& state) {
     ++fans;
   }
   benchmark::DoNotOptimize(game.AiBestMiss);
-  state.counters["trajectories"] = benchmark::Counter(static_cast<double>(fans * kAiFanAngles),
-                                                      benchmark::Counter::kIsRate);
+  state.counters["trajectories"] =
+      benchmark::Counter(static_cast<double>(fans * kAiFanAngles), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ComputerSearchFrame)
     ->Arg(0)

@@ -1,8 +1,8 @@
 // The cost of ending a frame: a full-screen fill and PresentFrame at 1024 x 768.
 #include <benchmark/benchmark.h>
 
-#include "state/game_state.h"
 #include "gfx/screen.h"
+#include "state/game_state.h"
 #include "support/headless_game.h"
 
 namespace {

@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "state/game_state.h"
-#include "state/random.h"
 #include "gfx/frames.h"
 #include "gfx/sprites.h"
 #include "landscape/battlefield.h"
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/headless_game.h"
 
 namespace torvane {

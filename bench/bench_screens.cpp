@@ -11,20 +11,20 @@
 #include <iterator>
 #include <vector>
 
-#include "rainy_battle.h"
 #include "app/startup.h"
 #include "combat/explosions.h"
-#include "view/battlefield_view.h"
-#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
+#include "rainy_battle.h"
 #include "screens/sparks.h"
 #include "screens/store.h"
 #include "screens/widgets.h"
 #include "support/headless_game.h"
+#include "view/battlefield_view.h"
 
 namespace {
 
@@ -58,8 +58,8 @@ bool UseMode(uint8_t mode) {
   uint16_t w = 0, h = 0;
   ScreenSizeForMode(mode, &w, &h);
   plat::Surface* back = BackBuffer();
-  if (current == mode && back && back->Width() == w && back->Height() == h && MainSprites[kMenuBackgroundFrame].surface &&
-      MainSprites[kCastleFrame].width != 0) {
+  if (current == mode && back && back->Width() == w && back->Height() == h &&
+      MainSprites[kMenuBackgroundFrame].surface && MainSprites[kCastleFrame].width != 0) {
     return true;
   }
   current = -1;

@@ -8,7 +8,6 @@
 
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
-#include "state/game_state.h"
 #include "gfx/frames.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
@@ -16,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/text.h"
 #include "screens/widgets.h"
+#include "state/game_state.h"
 #include "support/headless_game.h"
 
 namespace {

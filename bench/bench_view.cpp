@@ -3,8 +3,8 @@
 // parts on their own, to show where the time goes.
 #include <benchmark/benchmark.h>
 
-#include "rainy_battle.h"
 #include "gfx/frames.h"
+#include "rainy_battle.h"
 #include "support/headless_game.h"
 #include "view/battlefield_view.h"
 

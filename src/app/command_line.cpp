@@ -74,7 +74,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--audio-out") {
       if (!value(&cl.audioOutPath)) return fail("--audio-out needs a file");
     } else if (a == "--seed") {
-      if (!value(&v) || !ToNumber(v, &n) || n < 0 || n > 0xFFFFFFFFLL) return fail("--seed needs a number 0 to 4294967295");
+      if (!value(&v) || !ToNumber(v, &n) || n < 0 || n > 0xFFFFFFFFLL)
+        return fail("--seed needs a number 0 to 4294967295");
       cl.seed = static_cast<uint32_t>(n);
     } else if (a == "--layout") {
       if (!value(&v) || (v != "565" && v != "555")) return fail("--layout is 565 or 555");

@@ -1,11 +1,10 @@
 #include "app/computer_games.h"
 
-#include "app/game_app.h"
-
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/game_app.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "game/round_loop.h"
@@ -220,7 +219,8 @@ std::string ComputerGameWatcher::SummaryJson() const {
   if (!rounds_.empty()) {
     const RoundStats& first = rounds_.front();
     for (int j = 0; j < first.playerCount; ++j) {
-      players.push_back({{"player", j}, {"strength", StrengthName(first.players[j].isComputer, first.players[j].difficulty)}});
+      players.push_back(
+          {{"player", j}, {"strength", StrengthName(first.players[j].isComputer, first.players[j].difficulty)}});
     }
   }
   struct Totals {
@@ -280,13 +280,9 @@ std::string ComputerGameWatcher::SummaryJson() const {
   }
   json strengths = json::object();
   for (const auto& [name, t] : byStrength) {
-    strengths[name] = {{"playerRounds", t.playerRounds},
-                       {"wins", t.wins},
-                       {"castlesStanding", t.standing},
-                       {"shots", t.shots},
-                       {"damageDealt", t.dealt},
-                       {"selfDamage", t.self},
-                       {"damageTaken", t.taken}};
+    strengths[name] = {
+        {"playerRounds", t.playerRounds}, {"wins", t.wins},       {"castlesStanding", t.standing}, {"shots", t.shots},
+        {"damageDealt", t.dealt},         {"selfDamage", t.self}, {"damageTaken", t.taken}};
   }
   json endingCounts = {{"destruction", endings["destruction"]}, {"time", endings["time"]}, {"left", endings["left"]}};
   json summary = {{"seed", GameThreadSeed()},

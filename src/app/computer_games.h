@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "state/game_state.h"
 #include "platform/display.h"
+#include "state/game_state.h"
 
 namespace torvane {
 
@@ -27,13 +27,13 @@ namespace torvane {
 struct PlayerRoundStats {
   int16_t isComputer = 0;
   int16_t difficulty = 0;
-  int32_t shots = 0;                              // shots fired (a raised shield counts)
-  std::array<int32_t, kFiredWeapons> weapons{};   // shots by weapon
-  int32_t damageDealt = 0;   // castle pixels its shots erased from other castles
-  int32_t selfDamage = 0;    // ... from its own castle
-  int32_t damageTaken = 0;   // its castle's damage at the end of the round
+  int32_t shots = 0;                             // shots fired (a raised shield counts)
+  std::array<int32_t, kFiredWeapons> weapons{};  // shots by weapon
+  int32_t damageDealt = 0;                       // castle pixels its shots erased from other castles
+  int32_t selfDamage = 0;                        // ... from its own castle
+  int32_t damageTaken = 0;                       // its castle's damage at the end of the round
   int32_t moneyStart = 0;
-  int32_t moneyEnd = 0;      // after the survival bonus
+  int32_t moneyEnd = 0;  // after the survival bonus
   std::optional<int32_t> moneyAfterStore;
   int16_t upgradeLevel = 0;  // during the round
   bool castleStood = false;

@@ -20,13 +20,9 @@ bool IsSettingsFile(const std::string& name) {
   return false;
 }
 
-std::string Describe(const fs::path& path, const std::error_code& ec) {
-  return path.string() + ": " + ec.message();
-}
+std::string Describe(const fs::path& path, const std::error_code& ec) { return path.string() + ": " + ec.message(); }
 
-std::string Describe(const fs::path& path, int err) {
-  return path.string() + ": " + std::strerror(err);
-}
+std::string Describe(const fs::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
 // Copies `from` to `to` unless `to` exists. The copy is written to a
 // temporary name and linked into place, so a half-copied file never takes the
@@ -141,8 +137,8 @@ bool PrepareUserDataFolder(const fs::path& install, const fs::path& user, std::s
   bool ok = true;
   for (fs::directory_iterator it(install, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const bool done = IsSettingsFile(name) ? CopyIfMissing(it->path(), user / name, error)
-                                           : LinkTo(it->path(), user / name, error);
+    const bool done =
+        IsSettingsFile(name) ? CopyIfMissing(it->path(), user / name, error) : LinkTo(it->path(), user / name, error);
     ok = ok && done;
   }
   if (ec) {
@@ -159,14 +155,13 @@ void EnterUserDataFolder(CommandLine& cl) {
   const auto install = InstalledDataFolder(fs::read_symlink("/proc/self/exe", ec));
   if (!install) return;
   // The files named on the command line are where the player was.
-  for (std::string* path : {&cl.inputScript, &cl.recordPath, &cl.replayPath, &cl.dumpStatePath,
-                            &cl.summaryPath, &cl.audioOutPath})
+  for (std::string* path :
+       {&cl.inputScript, &cl.recordPath, &cl.replayPath, &cl.dumpStatePath, &cl.summaryPath, &cl.audioOutPath})
     MakeAbsolute(path);
   for (Shot& shot : cl.shots) MakeAbsolute(&shot.path);
   const auto user = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (!user) {
-    std::fprintf(stderr, "torvane: no HOME: the game runs in %s and cannot save its settings\n",
-                 install->c_str());
+    std::fprintf(stderr, "torvane: no HOME: the game runs in %s and cannot save its settings\n", install->c_str());
     if (::chdir(install->c_str()) != 0) std::fprintf(stderr, "torvane: cannot enter %s\n", install->c_str());
     return;
   }

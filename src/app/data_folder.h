@@ -37,8 +37,7 @@ std::optional<std::filesystem::path> UserDataFolder(const char* xdgDataHome, con
 // into it (replacing links that point elsewhere and removing links into the
 // install whose file is gone; the player's own files are never touched).
 // False, with a message in *error, when the folder cannot be made ready.
-bool PrepareUserDataFolder(const std::filesystem::path& install, const std::filesystem::path& user,
-                           std::string* error);
+bool PrepareUserDataFolder(const std::filesystem::path& install, const std::filesystem::path& user, std::string* error);
 
 // The start-up step (main calls it after reading the command line): without
 // --data, when the working folder does not hold the game's data but the

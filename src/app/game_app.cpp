@@ -4,13 +4,13 @@
 
 #include "app/startup.h"
 #include "audio/music.h"
-#include "state/game_state.h"
 #include "game/menu_loop.h"
-#include "state/random.h"
-#include "state/settings.h"
 #include "gfx/screen.h"
 #include "platform/display.h"
 #include "platform/timer.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "state/settings.h"
 
 namespace torvane {
 namespace {
@@ -78,8 +78,7 @@ void MainWindow::OnKeyDown(int key) {
   // A weapon key selects only for a human whose shot is not being charged,
   // with the weapon in stock; the shield only while none is up.
   const PlayerSlot& p = game.players[game.CurrentPlayer % kPlayerSlots];
-  if (p.weaponCount[weapon] != 0 && p.isComputer == 0 && game.Power == 0.0f &&
-      (weapon != 6 || p.shieldCharges == 0)) {
+  if (p.weaponCount[weapon] != 0 && p.isComputer == 0 && game.Power == 0.0f && (weapon != 6 || p.shieldCharges == 0)) {
     game.SelectedWeapon = static_cast<uint16_t>(weapon);
   }
   game.MissileTargetSet = 0;

@@ -138,10 +138,9 @@ int main(int argc, char** argv) {
     plat::OpenSdlAudioOutput();
     torvane::mixer.CreateDevice();
     // The recording names the seed: replaying it needs the same command line.
-    const std::string note = cl->newGame.empty() && !cl->seed
-                                 ? std::string()
-                                 : "started with --new-game " + cl->newGame + " --seed " +
-                                       std::to_string(torvane::GameThreadSeed());
+    const std::string note = cl->newGame.empty() && !cl->seed ? std::string()
+                                                              : "started with --new-game " + cl->newGame + " --seed " +
+                                                                    std::to_string(torvane::GameThreadSeed());
     if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath, note)) {
       std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
       return 1;

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "audio/sound_mixer.h"
-#include "state/game_state.h"
-#include "state/settings.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 namespace torvane {
 
@@ -16,8 +16,7 @@ void LoadSoundBank() {
 
 std::string EffectLogText(int32_t channel, int32_t sampleId) {
   char text[64];
-  std::snprintf(text, sizeof text, "Канал: %i  Звук : %i", static_cast<int>(channel),
-                static_cast<int>(sampleId));
+  std::snprintf(text, sizeof text, "Канал: %i  Звук : %i", static_cast<int>(channel), static_cast<int>(sampleId));
   return plat::Utf8ToCp1251(text);
 }
 
@@ -33,13 +32,9 @@ int32_t TakeEffectChannel(bool quiet) {
   return channel;
 }
 
-void PlayOneShot(int32_t sampleId, int32_t volume) {
-  PlayEffect(TakeEffectChannel(), sampleId, 1, volume);
-}
+void PlayOneShot(int32_t sampleId, int32_t volume) { PlayEffect(TakeEffectChannel(), sampleId, 1, volume); }
 
-void PlayOneShotQuiet(int32_t sampleId, int32_t volume) {
-  PlayEffect(TakeEffectChannel(true), sampleId, 1, volume);
-}
+void PlayOneShotQuiet(int32_t sampleId, int32_t volume) { PlayEffect(TakeEffectChannel(true), sampleId, 1, volume); }
 
 int32_t StartWeatherSound() {
   const int32_t channel = TakeEffectChannel();

@@ -1,8 +1,8 @@
 #include "audio/music.h"
 
+#include "platform/display.h"
 #include "state/game_state.h"
 #include "state/random.h"
-#include "platform/display.h"
 
 namespace torvane {
 

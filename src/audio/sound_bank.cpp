@@ -7,9 +7,7 @@ namespace {
 
 constexpr size_t kRateAt = 401, kBitsAt = 2005, kLoopAt = 2406, kSizeAt = 2807;
 
-uint32_t U32(const uint8_t* p) {
-  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+uint32_t U32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
 void PutU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
@@ -80,8 +78,7 @@ std::array<uint64_t, kSampleSlots + 1> BankDataOffsets(const BankHeader& header,
 QualityLimits LimitsOfQuality(int level) {
   level = std::clamp(level, 0, kQualityLevels - 1);
   static constexpr uint32_t kRates[3] = {11025, 22050, 44100};
-  return {kRates[level / 4], static_cast<uint8_t>(level % 2 ? 16 : 8),
-          static_cast<uint8_t>(level % 4 >= 2 ? 2 : 1)};
+  return {kRates[level / 4], static_cast<uint8_t>(level % 2 ? 16 : 8), static_cast<uint8_t>(level % 4 >= 2 ? 2 : 1)};
 }
 
 void MixStereoToMono(BankEntry& e) {
@@ -167,8 +164,8 @@ DecodedBank DecodeBank(const uint8_t* bytes, size_t size, int qualityLevel) {
     BankEntry& e = bank.entries[n];
     if (e.channels == 0) continue;
     const uint32_t block = (e.bits == 8 || e.bits == 16) ? e.bits / 8u * e.channels : 0;
-    if (bank.damagedFrom == 0 && ((e.channels != 1 && e.channels != 2) || block == 0 ||
-                                  e.size % block != 0 || e.size > size - offset))
+    if (bank.damagedFrom == 0 &&
+        ((e.channels != 1 && e.channels != 2) || block == 0 || e.size % block != 0 || e.size > size - offset))
       bank.damagedFrom = n;
     if (bank.damagedFrom != 0) {
       e = BankEntry{};

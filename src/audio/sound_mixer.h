@@ -26,9 +26,9 @@ constexpr int32_t kFullVolume = 10000;
 struct SampleSlot {
   uint8_t channels = 0;  // 1 mono, 2 stereo, 0 empty
   uint32_t rate = 0;
-  uint8_t bits = 0;      // 8 or 16
-  uint8_t loop = 0;      // 1 = looped
-  uint32_t size = 0;     // data bytes
+  uint8_t bits = 0;   // 8 or 16
+  uint8_t loop = 0;   // 1 = looped
+  uint32_t size = 0;  // data bytes
   uint8_t loaded = 0;
   plat::SoundBufferPtr buffer;
 };

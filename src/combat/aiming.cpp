@@ -6,9 +6,9 @@
 #include "combat/castles.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
-#include "state/game_state.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {
@@ -31,8 +31,7 @@ void WeaponBarClick() {
 }
 
 void ChooseMissileTarget() {
-  if (!ControlHeld() || game.ShotFired != 0 || game.MissileTargetSet != 0 ||
-      game.SelectedWeapon != kDirectMissile) {
+  if (!ControlHeld() || game.ShotFired != 0 || game.MissileTargetSet != 0 || game.SelectedWeapon != kDirectMissile) {
     return;
   }
   game.LeftButton.store(0);

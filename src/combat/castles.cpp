@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <limits>
 
+#include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "landscape/battlefield.h"
 #include "landscape/catalogue.h"
 #include "state/counters.h"
 #include "state/random.h"
 #include "state/settings.h"
-#include "gfx/draw.h"
-#include "gfx/frames.h"
 
 namespace torvane {
 namespace {
@@ -58,9 +58,8 @@ bool PlaceCastle(int i) {
     bool tooNear = false;
     for (int j = 0; j < i; ++j) {
       const PlayerSlot& q = game.players[j];
-      const int32_t d =
-          CastleDistance(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), static_cast<int16_t>(q.x),
-                         static_cast<int16_t>(q.y));
+      const int32_t d = CastleDistance(static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), static_cast<int16_t>(q.x),
+                                       static_cast<int16_t>(q.y));
       if (d < 1000 / game.PlayerCount) tooNear = true;
       if (d < nearest) nearest = d;
     }
@@ -78,8 +77,7 @@ void StandCastlesInARow() {
     PlayerSlot& p = game.players[i];
     p.x = 40.0f + static_cast<float>(1375 * i / (n > 1 ? n - 1 : 1));
     p.y = 10.0f;
-    while (p.y < kWorldHeight - 50 &&
-           FootProbesTouching(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)) < 2) {
+    while (p.y < kWorldHeight - 50 && FootProbesTouching(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)) < 2) {
       p.y += 10.0f;
     }
   }
@@ -108,8 +106,7 @@ void PlaceCastleRecords() {
   for (int landscapes = 1; !PlaceCastlesOnBattlefield(); ++landscapes) {
     char line[96];
     if (landscapes >= kPlacementLandscapeLimit) {
-      std::snprintf(line, sizeof line, "no place for the castles on %i landscapes: castles stood in a row",
-                    landscapes);
+      std::snprintf(line, sizeof line, "no place for the castles on %i landscapes: castles stood in a row", landscapes);
       WriteLogUtf8(line);
       ClearCastleRecords();
       StandCastlesInARow();
@@ -187,8 +184,10 @@ void AddOnCentre(const PlayerSlot& p, int k, int32_t* cx, int32_t* cy) {
 
 FramePlacement AddOnPlacement(const PlayerSlot& p, int k) {
   int frame = kAddOnFrame4;
-  if (k <= 1) frame = animation.addOnA;
-  else if (k <= 3) frame = animation.addOnB;
+  if (k <= 1)
+    frame = animation.addOnA;
+  else if (k <= 3)
+    frame = animation.addOnB;
   int32_t cx = 0, cy = 0;
   AddOnCentre(p, k, &cx, &cy);
   const SpriteFrame& f = MainFrame(frame);

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "state/game_state.h"
 #include "gfx/sprite_set.h"
+#include "state/game_state.h"
 
 namespace torvane {
 

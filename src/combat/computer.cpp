@@ -10,11 +10,11 @@
 #include "combat/castles.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
+#include "gfx/frames.h"
+#include "gfx/sprite_set.h"
 #include "state/game_state.h"
 #include "state/random.h"
 #include "state/settings.h"
-#include "gfx/frames.h"
-#include "gfx/sprite_set.h"
 
 namespace torvane {
 namespace {
@@ -34,8 +34,8 @@ constexpr double kLastSectorLimit = -std::numbers::pi - std::numbers::pi / 4.0;
 // An enemy castle as the search sees it: its box and its picture, locked for
 // the search frame.
 struct Target {
-  float x = 0, y = 0;        // the castle's position
-  int32_t left = 0, top = 0;  // the picture's placement, truncated
+  float x = 0, y = 0;                // the castle's position
+  int32_t left = 0, top = 0;         // the picture's placement, truncated
   plat::Surface* picture = nullptr;  // locked for the search frame, or none
   const uint16_t* pixels = nullptr;
   int32_t pitch = 0, width = 0, height = 0;
@@ -194,7 +194,7 @@ void SimulateAiShots(plat::Surface* battlefield, int16_t speed, float gravity, f
       if (vy > maxSpeed) vy = maxSpeed;
       if (vx > maxSpeed) vx = maxSpeed;
       if (px > kWorldWidth - 1 || px < 0 || py > kWorldHeight - 1) break;  // left the battlefield
-      if (py < 0) continue;  // above the battlefield nothing is hit
+      if (py < 0) continue;                                                // above the battlefield nothing is hit
       const auto ix = static_cast<int32_t>(px), iy = static_cast<int32_t>(py);
       uint8_t result = kAiNoShot;
       for (int t = 0; t < targets.count; ++t) {
@@ -234,8 +234,7 @@ void ComputerTurnStep() {
     // Nothing near an enemy with a special weapon: search again with an
     // arrow, keeping the best shot found so far.
     const float maxSpeed = WeaponDefOfWeapon(game.SelectedWeapon).maxSpeed;
-    if (game.AiSearchSpeed > maxSpeed && !KeepsItsWeapon(game.SelectedWeapon) &&
-        game.AiBestMiss > kAiFallbackMiss) {
+    if (game.AiSearchSpeed > maxSpeed && !KeepsItsWeapon(game.SelectedWeapon) && game.AiBestMiss > kAiFallbackMiss) {
       game.SelectedWeapon = kArrow;
       RestartSearch();
       continue;

@@ -5,14 +5,14 @@
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
 #include "combat/castles.h"
-#include "landscape/battlefield.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
+#include "gfx/draw.h"
+#include "gfx/frames.h"
+#include "landscape/battlefield.h"
 #include "state/counters.h"
 #include "state/game_state.h"
 #include "state/random.h"
-#include "gfx/draw.h"
-#include "gfx/frames.h"
 
 namespace torvane {
 
@@ -34,8 +34,10 @@ int32_t CraterRadius(int frame) { return static_cast<int32_t>((frame - 1 - kExpl
 
 uint8_t CrateTypeForDraw(int32_t draw) {
   switch (draw) {
-    case 1: case 4: return 1;
-    case 2: case 5: return 2;
+    case 1:
+    case 4: return 1;
+    case 2:
+    case 5: return 2;
     case 3: return 3;
     default: return 0;  // the top draw (6) names no crate type: nothing drops
   }
@@ -94,8 +96,8 @@ void FinishExplosion(int slot) {
       const SpriteFrame& blast = MainFrame(e - 1 + a);
       for (int j = 0; j < game.PlayerCount; ++j) {
         const FramePlacement castle = CastlePlacement(j);
-        const int16_t n = CutFrameOut(blast, px - blast.width / 2, py - blast.height / 2, CastlePicture(j),
-                                      castle.x, castle.y);
+        const int16_t n =
+            CutFrameOut(blast, px - blast.width / 2, py - blast.height / 2, CastlePicture(j), castle.x, castle.y);
         PlayerSlot& hit = game.players[j];
         hit.damage = static_cast<int16_t>(hit.damage + n);
         if (def.paysShooter == 1) game.players[game.CurrentPlayer].money += n;

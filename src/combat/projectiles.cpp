@@ -8,10 +8,10 @@
 #include "combat/castles.h"
 #include "combat/explosions.h"
 #include "combat/weapons.h"
-#include "state/counters.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
 #include "platform/display.h"
+#include "state/counters.h"
 
 namespace torvane {
 
@@ -146,8 +146,7 @@ void CollideFlying(Projectile& p) {
   }
   for (BonusCrate& crate : bonusCrates) {
     if (crate.crateType == 0) continue;
-    if (!Touches(pic, CratePictureFrame(crate), static_cast<int32_t>(crate.x), static_cast<int32_t>(crate.y)))
-      continue;
+    if (!Touches(pic, CratePictureFrame(crate), static_cast<int32_t>(crate.x), static_cast<int32_t>(crate.y))) continue;
     Hit(p);
     if (def.paysShooter != 0) CollectBonusCrate(crate);
     RemoveBonusCrate(crate);
@@ -227,11 +226,8 @@ void RunScriptStep(int slot) {
         SpawnProjectile(def.childKind, static_cast<uint16_t>(s.p1), cx, cy);
       }
       break;
-    case kCommandHit:
-      Hit(p);
-      break;
-    default:
-      break;
+    case kCommandHit: Hit(p); break;
+    default: break;
   }
 }
 
@@ -268,9 +264,7 @@ void Move(int slot) {
   p.y += p.vy;
 }
 
-bool OutsideTheArea(const Projectile& p) {
-  return p.x > 1596.0f || p.x < -60.0f || p.y > 788.0f || p.y < -10000.0f;
-}
+bool OutsideTheArea(const Projectile& p) { return p.x > 1596.0f || p.x < -60.0f || p.y > 788.0f || p.y < -10000.0f; }
 
 // Whether any pixel of the square around the probe circle is ground. The
 // circle's probes all lie in it, so an empty square spares the scan's 629

@@ -11,24 +11,24 @@
 #include <array>
 #include <cstdint>
 
-#include "state/game_state.h"
 #include "gfx/sprite_set.h"
+#include "state/game_state.h"
 
 namespace torvane {
 
 struct Projectile {
-  float x = 0, y = 0;    // centre, battlefield pixels
-  float vx = 0, vy = 0;  // pixels per frame
-  uint16_t kind = 0;     // 1..14; 0 = free slot
+  float x = 0, y = 0;        // centre, battlefield pixels
+  float vx = 0, vy = 0;      // pixels per frame
+  uint16_t kind = 0;         // 1..14; 0 = free slot
   uint16_t frameIndex = 0;   // heading 0..36 into the kind's frames
   uint16_t animCounter = 0;  // slow ticks within the state
   uint16_t script = 0;
   uint16_t step = 0;
   uint16_t stepTicksLeft = 0;
-  uint16_t state = 0;        // 1 launching, 2 flying, 3 hit, 4 exploding
-  int16_t channel = 0;       // this projectile's own sound channel
-  int16_t flightChannel = 0; // where its flight sound was started, 0 if none
-  int16_t graceTicks = 0;    // slow ticks in which it cannot hit its own castle
+  uint16_t state = 0;         // 1 launching, 2 flying, 3 hit, 4 exploding
+  int16_t channel = 0;        // this projectile's own sound channel
+  int16_t flightChannel = 0;  // where its flight sound was started, 0 if none
+  int16_t graceTicks = 0;     // slow ticks in which it cannot hit its own castle
 };
 
 enum ProjectileState : uint16_t { kLaunching = 1, kFlying = 2, kHit = 3, kExploding = 4 };

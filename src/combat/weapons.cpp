@@ -27,12 +27,12 @@ constexpr float kEight = 8.0f;
 constexpr float k26Thirds = 26.0f / 3.0f;
 constexpr float k28Thirds = 28.0f / 3.0f;
 constexpr float kGravityLight = 1.0f / 15.0f;
-constexpr float kGravityBigArrow = 7.0f / 50.0f;       // 0.14
-constexpr float kGravityGrenade = 7.0f / 75.0f;        // 1.4 / 15
-constexpr float kGravitySuperGrenade = 1.0f / 10.0f;   // 0.1
+constexpr float kGravityBigArrow = 7.0f / 50.0f;      // 0.14
+constexpr float kGravityGrenade = 7.0f / 75.0f;       // 1.4 / 15
+constexpr float kGravitySuperGrenade = 1.0f / 10.0f;  // 0.1
 constexpr float kGravityFloat = 1.0f / 30.0f;
-constexpr float kGravityHeavy = 1.0f / 5.0f;           // 0.2
-constexpr float kGravityBall = 11.0f / 150.0f;         // 1.1 / 15
+constexpr float kGravityHeavy = 1.0f / 5.0f;    // 0.2
+constexpr float kGravityBall = 11.0f / 150.0f;  // 1.1 / 15
 
 }  // namespace
 
@@ -57,17 +57,16 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
 // clang-format on
 
 const std::array<const char*, kWeaponCount> WeaponNames = {
-    "ARROW",          "BIG ARROW",    "GRENADE", "SUPER GRENADE", "DIRECT MISSILE", "BALLOON",
-    "DEFENSE",        "GROUND DEFENSE", "BALL GRENADE", "GIMLET", "UPGRADE CASTLE",
+    "ARROW",   "BIG ARROW",      "GRENADE",      "SUPER GRENADE", "DIRECT MISSILE", "BALLOON",
+    "DEFENSE", "GROUND DEFENSE", "BALL GRENADE", "GIMLET",        "UPGRADE CASTLE",
 };
 
-const std::array<int32_t, kWeaponCount> WeaponPrices = {0,    1400, 450, 1900, 1000, 2300,
-                                                        1200, 900,  1500, 250, 12000};
+const std::array<int32_t, kWeaponCount> WeaponPrices = {0, 1400, 450, 1900, 1000, 2300, 1200, 900, 1500, 250, 12000};
 
 const std::array<uint16_t, kWeaponCount> WeaponStoreIcons = {
-    kArrowIconFrame,   kBigArrowIconFrame, kGrenadeIconFrame,       kSuperGrenadeIconFrame,
-    kMissileIconFrame, kBalloonIconFrame,  kDefenseIconFrame,       kGroundDefenseIconFrame,
-    kBallGrenadeIconFrame, kGimletIconFrame, kUpgradeIconFrame,
+    kArrowIconFrame,       kBigArrowIconFrame, kGrenadeIconFrame, kSuperGrenadeIconFrame,
+    kMissileIconFrame,     kBalloonIconFrame,  kDefenseIconFrame, kGroundDefenseIconFrame,
+    kBallGrenadeIconFrame, kGimletIconFrame,   kUpgradeIconFrame,
 };
 
 const std::array<int16_t, kFiredWeapons> NewGameInventory = {kUnlimitedStock, 1, 1, 1, 0, 1, 1, 1, 1, 10};

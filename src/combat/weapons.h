@@ -41,16 +41,16 @@ struct WeaponDef {
   // Flight pictures: entry 0 until the first heading is known, entries 1..36
   // the headings 0, 10, ..., 350 degrees clockwise from straight up.
   std::array<uint16_t, 37> frames;
-  uint16_t spinFrames;      // the flight picture cycles frames[h] + 0..spinFrames
+  uint16_t spinFrames;  // the flight picture cycles frames[h] + 0..spinFrames
   uint16_t launchFrame;
-  uint16_t launchTicks;     // slow ticks in the launch state
+  uint16_t launchTicks;  // slow ticks in the launch state
   uint16_t explosionFrame;
   uint16_t explosionTicks;  // slow ticks the explosion shows before it acts
   uint16_t bounceRadius;    // 0 = explodes on ground, else bounces and rolls
   float maxSpeed;           // limit of each velocity component
   float gravity;
   uint16_t craterCount;
-  uint16_t childKind;       // what the behaviour script spawns
+  uint16_t childKind;  // what the behaviour script spawns
   uint16_t buildsWall;
   float childOffsetX, childOffsetY;
   uint16_t flightSound;

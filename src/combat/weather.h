@@ -21,11 +21,11 @@ struct WeatherDrop {
 };
 
 struct Cloud {
-  float x = 0, y = 0;      // world position of the cloud picture's top-left corner
-  int16_t active = 0;      // nonzero = in use
-  int16_t direction = 1;   // +1 or -1: the way `shape` is stepping
-  int16_t shape = 0;       // 0..10, the cloud's picture within its style
-  float speed = 0;         // pixels per frame before FrameScale, 0.1..0.5
+  float x = 0, y = 0;     // world position of the cloud picture's top-left corner
+  int16_t active = 0;     // nonzero = in use
+  int16_t direction = 1;  // +1 or -1: the way `shape` is stepping
+  int16_t shape = 0;      // 0..10, the cloud's picture within its style
+  float speed = 0;        // pixels per frame before FrameScale, 0.1..0.5
 };
 
 constexpr int kWeatherDropSlots = 200;

@@ -4,14 +4,11 @@
 
 #include "audio/effects.h"
 #include "audio/music.h"
-#include "state/game_state.h"
 #include "game/quick_start.h"
-#include "state/random.h"
 #include "game/round_loop.h"
-#include "state/settings.h"
-#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
@@ -22,6 +19,9 @@
 #include "screens/options.h"
 #include "screens/sparks.h"
 #include "screens/widgets.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "state/settings.h"
 
 namespace torvane {
 namespace {
@@ -46,8 +46,8 @@ void DrawStartupPicture() {
     PrintTextCentred(game.W / 2, game.H / 2 - 10, "TORVANE", 0x101010);
   }
   if (back && caption.surface) {
-    plat::CopyRect(*back, game.W / 2 - caption.width / 2, (game.H / 5) * 4 - caption.height / 2 + 50,
-                   *caption.surface, plat::Rect{0, 0, caption.width, caption.height}, true);
+    plat::CopyRect(*back, game.W / 2 - caption.width / 2, (game.H / 5) * 4 - caption.height / 2 + 50, *caption.surface,
+                   plat::Rect{0, 0, caption.width, caption.height}, true);
   }
 }
 
@@ -124,9 +124,7 @@ MenuChoice ActOnClick() {
       PlayClickSound();
       ShowCredits();
       return MenuChoice::Stay;
-    case 4:
-      PlayClickSound();
-      return MenuChoice::Leave;
+    case 4: PlayClickSound(); return MenuChoice::Leave;
     default: return MenuChoice::Stay;
   }
 }

@@ -8,8 +8,7 @@ namespace torvane {
 
 std::vector<QuickStartPlayer> quickStartPlayers;
 
-std::optional<std::vector<QuickStartPlayer>> ParseQuickStartPlayers(const std::string& list,
-                                                                    std::string* error) {
+std::optional<std::vector<QuickStartPlayer>> ParseQuickStartPlayers(const std::string& list, std::string* error) {
   std::vector<QuickStartPlayer> players;
   // getline drops an empty last entry: a trailing comma is an empty player.
   const std::string entries = !list.empty() && list.back() == ',' ? list + " " : list;

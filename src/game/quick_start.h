@@ -17,8 +17,7 @@ struct QuickStartPlayer {
 
 // 2 to 5 comma-separated entries, each "human", "easy", "normal" or "hard".
 // nullopt with `error` filled for anything else.
-std::optional<std::vector<QuickStartPlayer>> ParseQuickStartPlayers(const std::string& list,
-                                                                    std::string* error);
+std::optional<std::vector<QuickStartPlayer>> ParseQuickStartPlayers(const std::string& list, std::string* error);
 
 // The players of the game to start at once; empty when the menu runs as usual.
 extern std::vector<QuickStartPlayer> quickStartPlayers;

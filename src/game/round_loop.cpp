@@ -12,17 +12,17 @@
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "combat/weather.h"
-#include "state/counters.h"
-#include "state/game_state.h"
-#include "state/random.h"
-#include "state/settings.h"
 #include "game/turns.h"
-#include "view/battlefield_view.h"
 #include "gfx/screen.h"
 #include "landscape/catalogue.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "screens/screens.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/random.h"
+#include "state/settings.h"
+#include "view/battlefield_view.h"
 
 namespace torvane {
 

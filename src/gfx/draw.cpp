@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "state/game_state.h"
 #include "gfx/frames.h"
 #include "platform/display.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {
@@ -32,22 +32,22 @@ StretchCache g_stretchCache;
 // The entry of code 30 ends it.
 constexpr uint8_t kGlyphTableEnd = 30;
 constexpr std::array<Glyph, 79> kGlyphs{{
-    {0x51, 1, 21},   {0x57, 28, 27},  {0x45, 61, 15},  {0x52, 81, 17},  {0x54, 103, 13},  // Q W E R T
-    {0x59, 120, 16}, {0x55, 141, 16}, {0x49, 162, 6},  {0x4F, 171, 16}, {0x50, 192, 16},  // Y U I O P
-    {0x41, 212, 17}, {0x53, 233, 12}, {0x44, 249, 19}, {0x46, 274, 16}, {0x47, 294, 15},  // A S D F G
-    {0x48, 314, 17}, {0x4A, 336, 11}, {0x4B, 351, 14}, {0x4C, 370, 9},  {0x5A, 382, 17},  // H J K L Z
-    {0x58, 403, 19}, {0x43, 427, 15}, {0x56, 447, 16}, {0x42, 468, 13}, {0x4E, 484, 17},  // X C V B N
-    {0x4D, 506, 27}, {0x3A, 541, 5},  {0x27, 550, 6},  {0x3B, 558, 8},  {0x21, 569, 5},   // M : ' ; !
-    {0x24, 579, 12}, {0x2C, 595, 8},  {0x2E, 607, 5},  {0x3F, 830, 7},  {0x28, 841, 3},   // $ , . ? (
-    {0x29, 846, 3},  {0x2F, 614, 10}, {0x20, 626, 15}, {0x30, 644, 15}, {0x31, 666, 11},  // ) / space 0 1
-    {0x32, 682, 13}, {0x33, 701, 12}, {0x34, 717, 15}, {0x35, 738, 14}, {0x36, 757, 13},  // 2 3 4 5 6
-    {0x37, 777, 12}, {0x38, 794, 12}, {0x39, 812, 14},                                    // 7 8 9
-    {0xC0, 752, 15}, {0xC1, 929, 15}, {0xC2, 741, 15}, {0xC3, 646, 15}, {0xC4, 812, 15},  // А Б В Г Д
-    {0xC5, 624, 15}, {0xC6, 825, 15}, {0xC7, 681, 15}, {0xC8, 893, 15}, {0xCA, 612, 15},  // Е Ж З И К
-    {0xCB, 801, 15}, {0xCC, 882, 15}, {0xCD, 635, 15}, {0xCE, 789, 15}, {0xCF, 765, 15},  // Л М Н О П
-    {0xD0, 777, 15}, {0xD1, 871, 15}, {0xD2, 906, 15}, {0xD3, 601, 15}, {0xD4, 718, 15},  // Р С Т У Ф
-    {0xD5, 692, 15}, {0xD6, 588, 15}, {0xD7, 860, 15}, {0xD8, 657, 15}, {0xD9, 669, 15},  // Х Ц Ч Ш Щ
-    {0xDC, 918, 15}, {0xDA, 705, 15}, {0xDD, 837, 15}, {0xDE, 942, 15}, {0xDF, 848, 15},  // Ь Ъ Э Ю Я
+    {0x51, 1, 21},          {0x57, 28, 27},  {0x45, 61, 15},  {0x52, 81, 17},  {0x54, 103, 13},  // Q W E R T
+    {0x59, 120, 16},        {0x55, 141, 16}, {0x49, 162, 6},  {0x4F, 171, 16}, {0x50, 192, 16},  // Y U I O P
+    {0x41, 212, 17},        {0x53, 233, 12}, {0x44, 249, 19}, {0x46, 274, 16}, {0x47, 294, 15},  // A S D F G
+    {0x48, 314, 17},        {0x4A, 336, 11}, {0x4B, 351, 14}, {0x4C, 370, 9},  {0x5A, 382, 17},  // H J K L Z
+    {0x58, 403, 19},        {0x43, 427, 15}, {0x56, 447, 16}, {0x42, 468, 13}, {0x4E, 484, 17},  // X C V B N
+    {0x4D, 506, 27},        {0x3A, 541, 5},  {0x27, 550, 6},  {0x3B, 558, 8},  {0x21, 569, 5},   // M : ' ; !
+    {0x24, 579, 12},        {0x2C, 595, 8},  {0x2E, 607, 5},  {0x3F, 830, 7},  {0x28, 841, 3},   // $ , . ? (
+    {0x29, 846, 3},         {0x2F, 614, 10}, {0x20, 626, 15}, {0x30, 644, 15}, {0x31, 666, 11},  // ) / space 0 1
+    {0x32, 682, 13},        {0x33, 701, 12}, {0x34, 717, 15}, {0x35, 738, 14}, {0x36, 757, 13},  // 2 3 4 5 6
+    {0x37, 777, 12},        {0x38, 794, 12}, {0x39, 812, 14},                                    // 7 8 9
+    {0xC0, 752, 15},        {0xC1, 929, 15}, {0xC2, 741, 15}, {0xC3, 646, 15}, {0xC4, 812, 15},  // А Б В Г Д
+    {0xC5, 624, 15},        {0xC6, 825, 15}, {0xC7, 681, 15}, {0xC8, 893, 15}, {0xCA, 612, 15},  // Е Ж З И К
+    {0xCB, 801, 15},        {0xCC, 882, 15}, {0xCD, 635, 15}, {0xCE, 789, 15}, {0xCF, 765, 15},  // Л М Н О П
+    {0xD0, 777, 15},        {0xD1, 871, 15}, {0xD2, 906, 15}, {0xD3, 601, 15}, {0xD4, 718, 15},  // Р С Т У Ф
+    {0xD5, 692, 15},        {0xD6, 588, 15}, {0xD7, 860, 15}, {0xD8, 657, 15}, {0xD9, 669, 15},  // Х Ц Ч Ш Щ
+    {0xDC, 918, 15},        {0xDA, 705, 15}, {0xDD, 837, 15}, {0xDE, 942, 15}, {0xDF, 848, 15},  // Ь Ъ Э Ю Я
     {kGlyphTableEnd, 0, 0},
 }};
 
@@ -80,19 +80,17 @@ void DrawWhole(plat::Surface* target, const SpriteFrame& frame, int x, int y, bo
   plat::CopyRect(*target, x, y, *frame.surface, {0, 0, frame.width, frame.height}, keyed);
 }
 
-void DrawPart(plat::Surface* target, const SpriteFrame& frame, const plat::Rect& part, int x,
-              int y, bool keyed) {
+void DrawPart(plat::Surface* target, const SpriteFrame& frame, const plat::Rect& part, int x, int y, bool keyed) {
   if (!target || !Drawable(frame)) return;
   plat::CopyRect(*target, x, y, *frame.surface, part, keyed);
 }
 
-void DrawClippedTo(plat::Surface* target, const SpriteFrame& frame, int x, int y, int clipWidth,
-                   int clipHeight) {
+void DrawClippedTo(plat::Surface* target, const SpriteFrame& frame, int x, int y, int clipWidth, int clipHeight) {
   if (!target || !Drawable(frame)) return;
   const Box i = Intersect({x, y, x + frame.width, y + frame.height}, {0, 0, clipWidth, clipHeight});
   if (i.Empty()) return;
-  const plat::Rect part{static_cast<int>(i.left - x), static_cast<int>(i.top - y),
-                        static_cast<int>(i.right - x), static_cast<int>(i.bottom - y)};
+  const plat::Rect part{static_cast<int>(i.left - x), static_cast<int>(i.top - y), static_cast<int>(i.right - x),
+                        static_cast<int>(i.bottom - y)};
   plat::CopyRect(*target, static_cast<int>(i.left), static_cast<int>(i.top), *frame.surface, part, true);
 }
 
@@ -145,13 +143,13 @@ void DrawFrameOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t x
   DrawWhole(target, frame, x, y, false);
 }
 
-void DrawFramePart(plat::Surface* target, const SpriteFrame& frame, uint16_t l, uint16_t t,
-                   uint16_t r, uint16_t b, uint16_t x, uint16_t y) {
+void DrawFramePart(plat::Surface* target, const SpriteFrame& frame, uint16_t l, uint16_t t, uint16_t r, uint16_t b,
+                   uint16_t x, uint16_t y) {
   DrawPart(target, frame, {l, t, r, b}, x, y, true);
 }
 
-void DrawFramePartOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t l,
-                         uint16_t t, uint16_t r, uint16_t b, uint16_t x, uint16_t y) {
+void DrawFramePartOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t l, uint16_t t, uint16_t r,
+                         uint16_t b, uint16_t x, uint16_t y) {
   DrawPart(target, frame, {l, t, r, b}, x, y, false);
 }
 
@@ -159,8 +157,7 @@ void DrawFrameClipped(plat::Surface* target, const SpriteFrame& frame, int16_t x
   DrawClippedTo(target, frame, x, y, game.W, game.H);
 }
 
-void DrawFrameOnBattlefield(plat::Surface* target, const SpriteFrame& frame, int16_t x,
-                            int16_t y) {
+void DrawFrameOnBattlefield(plat::Surface* target, const SpriteFrame& frame, int16_t x, int16_t y) {
   DrawClippedTo(target, frame, x, y, kBattlefieldClipWidth, kBattlefieldClipHeight);
 }
 
@@ -227,8 +224,7 @@ int32_t FontTextWidth(std::string_view text) {
   return width;
 }
 
-uint8_t FramesOverlap(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB,
-                      int32_t yB) {
+uint8_t FramesOverlap(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB, int32_t yB) {
   if (!Drawable(a) || !Drawable(b)) return 0;
   const Box i = Intersect(PlacedBox(a, xA, yA), PlacedBox(b, xB, yB));
   if (i.Empty()) return 0;
@@ -264,8 +260,7 @@ uint8_t PointOverFrame(int32_t x, int32_t y, const SpriteFrame& b, int32_t xB, i
   return pixel != 0 ? 1 : 0;
 }
 
-int16_t CutFrameOut(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB,
-                    int32_t yB) {
+int16_t CutFrameOut(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB, int32_t yB) {
   if (!Drawable(a) || !Drawable(b)) return 0;
   const Box i = Intersect(PlacedBox(a, xA, yA), PlacedBox(b, xB, yB));
   if (i.Empty()) return 0;

@@ -21,16 +21,15 @@ namespace torvane {
 void DrawFrame(plat::Surface* target, const SpriteFrame& frame, uint16_t x, uint16_t y);
 void DrawFrameOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t x, uint16_t y);
 // The rectangle (l, t)-(r, b) of the frame, right and bottom exclusive.
-void DrawFramePart(plat::Surface* target, const SpriteFrame& frame, uint16_t l, uint16_t t,
-                   uint16_t r, uint16_t b, uint16_t x, uint16_t y);
-void DrawFramePartOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t l,
-                         uint16_t t, uint16_t r, uint16_t b, uint16_t x, uint16_t y);
+void DrawFramePart(plat::Surface* target, const SpriteFrame& frame, uint16_t l, uint16_t t, uint16_t r, uint16_t b,
+                   uint16_t x, uint16_t y);
+void DrawFramePartOpaque(plat::Surface* target, const SpriteFrame& frame, uint16_t l, uint16_t t, uint16_t r,
+                         uint16_t b, uint16_t x, uint16_t y);
 
 // Clipped keyed copies: to the screen (game.W x game.H), to the battlefield
 // picture (1536 x 768), to the panel (1024 x 768), whatever the target's size.
 void DrawFrameClipped(plat::Surface* target, const SpriteFrame& frame, int16_t x, int16_t y);
-void DrawFrameOnBattlefield(plat::Surface* target, const SpriteFrame& frame, int16_t x,
-                            int16_t y);
+void DrawFrameOnBattlefield(plat::Surface* target, const SpriteFrame& frame, int16_t x, int16_t y);
 void DrawFrameOnPanel(plat::Surface* target, const SpriteFrame& frame, int16_t x, int16_t y);
 
 // The whole source scaled over the whole target (nearest pixel), without key.
@@ -58,15 +57,13 @@ int32_t FontTextWidth(std::string_view text);
 // Pixel tests, with the frames' top-left corners in one common space.
 // 1 if A and B overlap in a byte that is non-zero in both (bytes, not pixels:
 // blue 0x001F over red 0x7C00 does not count).
-uint8_t FramesOverlap(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB,
-                      int32_t yB);
+uint8_t FramesOverlap(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB, int32_t yB);
 // 1 if the pixel of B under the point is not 0.
 uint8_t PointOverFrame(int32_t x, int32_t y, const SpriteFrame& b, int32_t xB, int32_t yB);
 // Clears B under A's opaque pixels and counts the cleared positions. The
 // window is two bytes wide and moves one byte at a time, so an opaque pixel of
 // A is looked at twice and the count is about twice the pixels removed; the
 // window at a row's last byte reaches the next byte of B's storage.
-int16_t CutFrameOut(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB,
-                    int32_t yB);
+int16_t CutFrameOut(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB, int32_t yB);
 
 }  // namespace torvane

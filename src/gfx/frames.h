@@ -22,8 +22,8 @@ constexpr int kLoadingCaptionFrame = 1;  // "loading", centred at (W/2, 4H/5 + 5
 
 // --- small.spr: the screens' panel and the battlefield -----------------------------
 
-constexpr int kPanelFrame = 0;        // the screens' panel picture, filled and framed at 640 x 480
-constexpr int kBattlefieldFrame = 1;  // the battlefield picture, 1536 x 768, blank in the file
+constexpr int kPanelFrame = 0;           // the screens' panel picture, filled and framed at 640 x 480
+constexpr int kBattlefieldFrame = 1;     // the battlefield picture, 1536 x 768, blank in the file
 constexpr int kTerrainLayerFrame = 495;  // the layer the ground is made in, 1536 x 768, blank in the file
 // + t: the ground texture of texture number t, tiled over the layer (seamless,
 // about 128 x 128); t = 0..4 are drawn (texture 5 reads frames 147 and 92).
@@ -159,8 +159,8 @@ constexpr int kMouseProbeFrame = 15;  // placed at (pointer - 4): a small solid 
 // The sight's dots, 3 to 9 px: dot i (0..20) is frame 96 + i / 3.
 constexpr int kSightDotFirst = 96;
 constexpr int kSightDotLast = 102;
-constexpr int kSightFrame = 517;        // the sight mark, 70 px from the launch point
-constexpr int kSightRunnerFrame = 518;  // the mark that runs along the sight
+constexpr int kSightFrame = 517;         // the sight mark, 70 px from the launch point
+constexpr int kSightRunnerFrame = 518;   // the mark that runs along the sight
 constexpr int kTargetMarkerFirst = 347;  // the DIRECT MISSILE's target, a loop
 constexpr int kTargetMarkerLast = 356;
 // The power bar, full and empty, 100 x 10 each.

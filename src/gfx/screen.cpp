@@ -5,8 +5,6 @@
 
 #include "audio/music.h"
 #include "audio/sound_mixer.h"
-#include "state/game_state.h"
-#include "state/settings.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
 #include "gfx/sprite_set.h"
@@ -15,6 +13,8 @@
 #include "platform/input.h"
 #include "platform/music_library.h"
 #include "platform/timer.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 namespace torvane {
 namespace {

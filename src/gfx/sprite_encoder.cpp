@@ -26,8 +26,7 @@ size_t RunLength(std::span<const uint16_t> px, size_t at, size_t limit) {
 }
 
 // Pixels from `at` on that equal the pixel at the same place of `previous`.
-size_t CopyLength(std::span<const uint16_t> px, std::span<const uint16_t> previous, size_t at,
-                  size_t limit) {
+size_t CopyLength(std::span<const uint16_t> px, std::span<const uint16_t> previous, size_t at, size_t limit) {
   size_t n = 0;
   while (n < limit && (px[at + n] & kColourMask) == (previous[at + n] & kColourMask)) ++n;
   return n;
@@ -38,8 +37,7 @@ size_t CopyLength(std::span<const uint16_t> px, std::span<const uint16_t> previo
 // repeats the pixel one frame size back in the decoded sequence, which for a
 // same-sized predecessor is the pixel at the same place of that frame; codes
 // never cross the frame's end, so each frame stands on its own.
-void EncodeFrame(std::span<const uint16_t> px, std::span<const uint16_t> previous,
-                 std::vector<uint16_t>& words) {
+void EncodeFrame(std::span<const uint16_t> px, std::span<const uint16_t> previous, std::vector<uint16_t>& words) {
   const size_t size = px.size();
   size_t i = 0;
   while (i < size) {
@@ -62,8 +60,7 @@ void EncodeFrame(std::span<const uint16_t> px, std::span<const uint16_t> previou
 
 }  // namespace
 
-bool EncodeSpriteFile(std::span<const SpriteFrameView> frames, std::vector<uint8_t>& out,
-                      std::string& error) {
+bool EncodeSpriteFile(std::span<const SpriteFrameView> frames, std::vector<uint8_t>& out, std::string& error) {
   if (frames.empty()) {
     error = "a sprite file needs at least one frame";
     return false;
@@ -77,8 +74,8 @@ bool EncodeSpriteFile(std::span<const SpriteFrameView> frames, std::vector<uint8
     const auto& f = frames[i];
     const uint64_t size = static_cast<uint64_t>(f.width) * f.height;
     if (f.pixels.size() != size) {
-      error = "frame " + std::to_string(i) + " is " + std::to_string(f.width) + " x " +
-              std::to_string(f.height) + " but has " + std::to_string(f.pixels.size()) + " pixels";
+      error = "frame " + std::to_string(i) + " is " + std::to_string(f.width) + " x " + std::to_string(f.height) +
+              " but has " + std::to_string(f.pixels.size()) + " pixels";
       return false;
     }
     total += size;

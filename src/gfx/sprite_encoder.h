@@ -30,7 +30,6 @@ constexpr int kMaxCodeCount = 0x3FFF;       // the largest n one run or copy cod
 // message in `error` and `out` untouched, when the frames cannot form a
 // sprite file: none at all, more than 1024, a pixel count that differs from
 // width x height, or more pixels in total than a 32-bit offset can address.
-bool EncodeSpriteFile(std::span<const SpriteFrameView> frames, std::vector<uint8_t>& out,
-                      std::string& error);
+bool EncodeSpriteFile(std::span<const SpriteFrameView> frames, std::vector<uint8_t>& out, std::string& error);
 
 }  // namespace torvane

@@ -16,9 +16,7 @@ uint32_t ReadU32(std::span<const uint8_t> bytes, size_t at) {
          (static_cast<uint32_t>(bytes[at + 2]) << 16) | (static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
 
-uint64_t FrameSize(const SpriteFile& file, uint32_t i) {
-  return uint64_t{file.widths[i]} * file.heights[i];
-}
+uint64_t FrameSize(const SpriteFile& file, uint32_t i) { return uint64_t{file.widths[i]} * file.heights[i]; }
 
 uint64_t FrameEnd(const SpriteFile& file, uint32_t i) { return file.offsets[i] + FrameSize(file, i); }
 
@@ -57,8 +55,7 @@ SpriteFileStatus ReadFrameTable(std::span<const uint8_t> bytes, SpriteFile& file
 // holds the running maximum of the frame ends, so the first running maximum
 // that reaches p belongs to that frame.
 uint32_t CopyFrameAt(const std::array<uint64_t, kMaxSpriteFrames>& runningEnd, uint32_t n, uint64_t p) {
-  return static_cast<uint32_t>(std::lower_bound(runningEnd.begin(), runningEnd.begin() + n, p) -
-                               runningEnd.begin());
+  return static_cast<uint32_t>(std::lower_bound(runningEnd.begin(), runningEnd.begin() + n, p) - runningEnd.begin());
 }
 
 SpriteFileStatus DecodeStream(std::span<const uint8_t> bytes, int pixelLayout, SpriteFile& file,
@@ -133,17 +130,11 @@ const char* DescribeSpriteFileStatus(SpriteFileStatus status) {
   return "unknown";
 }
 
-uint16_t SpriteFile::Width(int i) const {
-  return widths && i >= 0 && i < kMaxSpriteFrames ? widths[i] : 0;
-}
+uint16_t SpriteFile::Width(int i) const { return widths && i >= 0 && i < kMaxSpriteFrames ? widths[i] : 0; }
 
-uint16_t SpriteFile::Height(int i) const {
-  return heights && i >= 0 && i < kMaxSpriteFrames ? heights[i] : 0;
-}
+uint16_t SpriteFile::Height(int i) const { return heights && i >= 0 && i < kMaxSpriteFrames ? heights[i] : 0; }
 
-uint32_t SpriteFile::Offset(int i) const {
-  return offsets && i >= 0 && i < kMaxSpriteFrames ? offsets[i] : 0;
-}
+uint32_t SpriteFile::Offset(int i) const { return offsets && i >= 0 && i < kMaxSpriteFrames ? offsets[i] : 0; }
 
 std::span<const uint16_t> SpriteFile::FramePixels(int i) const {
   const uint64_t size = uint64_t{Width(i)} * Height(i);

@@ -52,7 +52,7 @@ constexpr uint16_t ConvertSpriteColour(uint16_t word, int pixelLayout) {
 
 enum class SpriteFileStatus {
   Ok,
-  NoMemoryWidths,   // the frame tables could not be allocated
+  NoMemoryWidths,  // the frame tables could not be allocated
   NoMemoryHeights,
   NoMemoryOffsets,
   NoMemoryPixels,   // the decoded pixel buffer could not be allocated
@@ -97,7 +97,7 @@ SpriteFileStatus DecodeSpriteFile(std::span<const uint8_t> bytes, int pixelLayou
 
 // What the tools print about a file's stream: how its words were used.
 struct SpriteStreamStats {
-  uint64_t words = 0;     // words consumed, colour words of runs included
+  uint64_t words = 0;  // words consumed, colour words of runs included
   uint64_t literals = 0;
   uint64_t runs = 0;
   uint64_t copies = 0;

@@ -6,10 +6,10 @@
 #include <new>
 #include <span>
 
-#include "state/game_state.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
 #include "platform/display.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {
@@ -57,8 +57,7 @@ FileBytes ReadWholeFile(const std::string& fileName) {
   result.opened = true;
   long size = -1;
   if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxSpriteFileBytes ||
-      std::fseek(f.get(), 0, SEEK_SET) != 0) {
+  if (size < 0 || static_cast<uint64_t>(size) > kMaxSpriteFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) {
     result.status = SpriteFileStatus::TooManyPixels;
     return result;
   }
@@ -71,9 +70,7 @@ FileBytes ReadWholeFile(const std::string& fileName) {
   return result;
 }
 
-void FreeScratch() {
-  g_scratch = SpriteFile{};
-}
+void FreeScratch() { g_scratch = SpriteFile{}; }
 
 bool AllocateScratch() {
   const SpriteFileStatus status = PrepareSpriteTables(g_scratch);
@@ -114,8 +111,7 @@ void FillSlots(std::span<SpriteFrame> set, Placement placement, bool videoOnly) 
 
 // The shared body of the set loaders. A file that does not load leaves the
 // set untouched.
-bool FillSet(std::span<SpriteFrame> set, const std::string& fileName, Placement placement,
-             bool videoOnly = false) {
+bool FillSet(std::span<SpriteFrame> set, const std::string& fileName, Placement placement, bool videoOnly = false) {
   const bool loaded = AllocateScratch() && LoadSpriteFile(fileName);
   if (loaded) FillSlots(set, placement, videoOnly);
   FreeScratch();
@@ -136,8 +132,7 @@ bool LoadSpriteFile(const std::string& fileName) {
       return false;
     }
     status = file.status;
-    if (status == SpriteFileStatus::Ok)
-      status = DecodeSpriteFile({file.data.get(), file.size}, layout, g_scratch);
+    if (status == SpriteFileStatus::Ok) status = DecodeSpriteFile({file.data.get(), file.size}, layout, g_scratch);
   }
   ShowStatusMessage(status);
   return status == SpriteFileStatus::Ok;
@@ -153,16 +148,13 @@ void CreateFrameSurface(SpriteFrame& slot) {
 void CreateFrameSurfaceVideo(SpriteFrame& slot) {
   auto& display = plat::TheDisplay();
   slot.surface = display.CreateSurface(slot.width, slot.height, plat::MemoryClass::Video);
-  if (!slot.surface)
-    slot.surface = display.CreateSurface(slot.width, slot.height, plat::MemoryClass::System);
+  if (!slot.surface) slot.surface = display.CreateSurface(slot.width, slot.height, plat::MemoryClass::System);
   if (!slot.surface) plat::ShowMessage("ERROR DIRECT X Create surface video SPR no memory system");
 }
 
 bool CopyFramePixels(plat::Surface& surface, uint16_t width, uint16_t height, uint32_t pixelOffset) {
   const uint64_t size = uint64_t{width} * height;
-  if (pixelOffset + size > g_scratch.pixelCount || width > surface.Width() ||
-      height > surface.Height())
-    return false;
+  if (pixelOffset + size > g_scratch.pixelCount || width > surface.Width() || height > surface.Height()) return false;
   uint16_t* dst = surface.Lock();
   if (!dst) {
     plat::ShowMessage("ERROR DIRECT X LOCK DE");
@@ -170,8 +162,7 @@ bool CopyFramePixels(plat::Surface& surface, uint16_t width, uint16_t height, ui
   }
   const uint16_t* src = g_scratch.pixels.get() + pixelOffset;
   for (int row = 0; row < height; ++row)
-    std::copy_n(src + static_cast<size_t>(row) * width, width,
-                dst + static_cast<size_t>(row) * surface.Pitch());
+    std::copy_n(src + static_cast<size_t>(row) * width, width, dst + static_cast<size_t>(row) * surface.Pitch());
   surface.Unlock();
   return true;
 }

@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <limits>
 
-#include "state/game_state.h"
-#include "state/random.h"
-#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "gfx/screen.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace torvane {
 
@@ -24,8 +24,8 @@ struct EdgeColour {
   int32_t r, g, b;
 };
 
-constexpr EdgeColour kEdgeColours[kTextureCount] = {
-    {8, 16, 28}, {15, 26, 6}, {0, 11, 26}, {24, 15, 26}, {31, 24, 5}, {0, 0, 31}};
+constexpr EdgeColour kEdgeColours[kTextureCount] = {{8, 16, 28},  {15, 26, 6}, {0, 11, 26},
+                                                    {24, 15, 26}, {31, 24, 5}, {0, 0, 31}};
 
 // Foot offsets by item set and group; groups not listed have 0, 0.
 constexpr FootOffsets kFootOffsets[3][5] = {
@@ -47,8 +47,7 @@ void TileTexture(plat::Surface* layer, const SpriteFrame& tile) {
   if (tile.width == 0 || tile.height == 0) return;
   for (int r = 0; r <= kTerrainHeight / tile.height; ++r)
     for (int c = 0; c <= kTerrainWidth / tile.width; ++c)
-      DrawFrameOnBattlefield(layer, tile, static_cast<int16_t>(c * tile.width),
-                             static_cast<int16_t>(r * tile.height));
+      DrawFrameOnBattlefield(layer, tile, static_cast<int16_t>(c * tile.width), static_cast<int16_t>(r * tile.height));
 }
 
 bool AnyItemGroup() {
@@ -187,8 +186,7 @@ void StampWall(const SpriteFrame& frame, int32_t cx, int32_t cy) {
   const int64_t top = int64_t{cy} - frame.height / 2;
   // A wall wholly off the battlefield draws nothing; one that reaches it has a
   // corner the clipped copy can take (no position wraps in 16 bits).
-  const bool reaches = left < kTerrainWidth && top < kTerrainHeight && left + frame.width > 0 &&
-                       top + frame.height > 0;
+  const bool reaches = left < kTerrainWidth && top < kTerrainHeight && left + frame.width > 0 && top + frame.height > 0;
   if (reaches && left >= std::numeric_limits<int16_t>::min() && top >= std::numeric_limits<int16_t>::min())
     DrawFrameOnBattlefield(Battlefield(), frame, static_cast<int16_t>(left), static_cast<int16_t>(top));
   RefreshBattlefieldTiles(cx, cy, frame.width / 2);
@@ -204,8 +202,7 @@ void RefreshBattlefieldTiles(int32_t cx, int32_t cy, int32_t r) {
       const int64_t left = kTileWidth * c, top = kTileHeight * row;
       bool touched = false;
       for (int64_t X : xs)
-        for (int64_t Y : ys)
-          touched |= left < X && X < left + kTileWidth && top < Y && Y < top + kTileHeight;
+        for (int64_t Y : ys) touched |= left < X && X < left + kTileWidth && top < Y && Y < top + kTileHeight;
       if (!touched) continue;
       DrawFramePartOpaque(TileSprites[kTileColumns * row + c].surface.get(), MainSprites[kBattlefieldFrame],
                           static_cast<uint16_t>(left), static_cast<uint16_t>(top),

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "state/game_state.h"
 #include "platform/display.h"
+#include "state/game_state.h"
 
 namespace torvane {
 
@@ -117,14 +117,14 @@ void LoadLandscapeCatalogue() {
   std::string text;
   if (r.recordsInFile < kLandscapeCount) {
     char line[96];
-    std::snprintf(line, sizeof line, "level.frc is short: landscapes %d to %d are empty",
-                  r.recordsInFile, kLandscapeCount - 1);
+    std::snprintf(line, sizeof line, "level.frc is short: landscapes %d to %d are empty", r.recordsInFile,
+                  kLandscapeCount - 1);
     text += line;
   }
   if (r.damagedRecords > 0) {
     char line[96];
-    std::snprintf(line, sizeof line, "level.frc: %d damaged landscape%s left empty (first: %d)",
-                  r.damagedRecords, r.damagedRecords == 1 ? "" : "s", r.firstDamaged);
+    std::snprintf(line, sizeof line, "level.frc: %d damaged landscape%s left empty (first: %d)", r.damagedRecords,
+                  r.damagedRecords == 1 ? "" : "s", r.firstDamaged);
     if (!text.empty()) text += "\n";
     text += line;
   }

@@ -49,10 +49,10 @@ extern LandscapeParams CurrentLandscape;
 
 // What reading a catalogue file found.
 struct CatalogueReadResult {
-  bool opened = false;      // false: missing or unreadable, the tables are all zero
-  int recordsInFile = 0;    // whole records present (at most 1000)
-  int damagedRecords = 0;   // records left empty because their values were unusable
-  int firstDamaged = -1;    // number of the first of them
+  bool opened = false;     // false: missing or unreadable, the tables are all zero
+  int recordsInFile = 0;   // whole records present (at most 1000)
+  int damagedRecords = 0;  // records left empty because their values were unusable
+  int firstDamaged = -1;   // number of the first of them
 };
 
 // A record is usable when its six numbers are finite (a NaN or infinite corner

@@ -109,8 +109,7 @@ inline float SampleAt(const SampleData& d, uint32_t frame, int channel) {
 }  // namespace
 
 bool PcmFormat::Valid() const {
-  return (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rate >= 100 &&
-         rate <= 200000;
+  return (channels == 1 || channels == 2) && (bits == 8 || bits == 16) && rate >= 100 && rate <= 200000;
 }
 
 float GainOfVolume(int32_t hundredthsDb) {
@@ -201,9 +200,7 @@ static void MixLocked(AudioCore& core, int16_t* out, int frames) {
   if (MusicSource music = core.music.load()) music(mix, frames);
   for (int i = 0; i < frames * 2; ++i) {
     const float v = mix[i] * 32768.0f;
-    out[i] = v >= 32767.0f   ? int16_t{32767}
-             : v <= -32768.0f ? int16_t{-32768}
-                              : static_cast<int16_t>(std::lrint(v));
+    out[i] = v >= 32767.0f ? int16_t{32767} : v <= -32768.0f ? int16_t{-32768} : static_cast<int16_t>(std::lrint(v));
   }
 }
 

@@ -17,9 +17,7 @@ void UseClock(ClockKind kind) { g_kind.store(kind); }
 
 int64_t NowNs() {
   if (g_kind.load(std::memory_order_relaxed) == ClockKind::Virtual) return g_virtualNs.load();
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                              g_start)
-      .count();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - g_start).count();
 }
 
 void SleepUntilNs(int64_t t) {

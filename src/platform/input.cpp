@@ -14,7 +14,7 @@ namespace plat {
 namespace {
 
 struct InputState {
-  std::mutex mutex;                  // guards `live` (queued from the window thread)
+  std::mutex mutex;  // guards `live` (queued from the window thread)
   std::vector<InputEvent> live;
   // Everything below is touched by the game thread only.
   std::deque<InputEvent> scripted;
@@ -145,9 +145,7 @@ std::string FormatInputEvent(const InputEvent& e) {
       std::snprintf(buf, sizeof buf, "%s key 0x%02X %s", stamp.c_str(), e.key,
                     e.kind == InputKind::KeyDown ? "down" : "up");
       break;
-    case InputKind::MouseMove:
-      std::snprintf(buf, sizeof buf, "%s mouse %d %d", stamp.c_str(), e.x, e.y);
-      break;
+    case InputKind::MouseMove: std::snprintf(buf, sizeof buf, "%s mouse %d %d", stamp.c_str(), e.x, e.y); break;
     case InputKind::LButtonDown: std::snprintf(buf, sizeof buf, "%s lbutton down", stamp.c_str()); break;
     case InputKind::LButtonUp: std::snprintf(buf, sizeof buf, "%s lbutton up", stamp.c_str()); break;
     case InputKind::RButtonDown: std::snprintf(buf, sizeof buf, "%s rbutton down", stamp.c_str()); break;
@@ -166,9 +164,7 @@ void QueueLiveEvent(const InputEvent& e) {
   s.live.push_back(e);
 }
 
-void SetScriptedEvents(std::vector<InputEvent> events) {
-  State().scripted.assign(events.begin(), events.end());
-}
+void SetScriptedEvents(std::vector<InputEvent> events) { State().scripted.assign(events.begin(), events.end()); }
 
 bool StartRecording(const std::string& path, const std::string& note) {
   InputState& s = State();

@@ -16,7 +16,17 @@ namespace plat {
 // DisplayLost and DisplayBack lose the display and give it back, as switching
 // away from a full-screen game and back does; the input layer applies them
 // itself (the handler sees them too), so a script can replay a lost display.
-enum class InputKind { KeyDown, KeyUp, MouseMove, LButtonDown, LButtonUp, RButtonDown, RButtonUp, DisplayLost, DisplayBack };
+enum class InputKind {
+  KeyDown,
+  KeyUp,
+  MouseMove,
+  LButtonDown,
+  LButtonUp,
+  RButtonDown,
+  RButtonUp,
+  DisplayLost,
+  DisplayBack
+};
 
 // Where in the game thread's life an event is applied: after `frame` presented
 // frames and `sleeps` Sleeps taken since the last of them.
@@ -29,7 +39,7 @@ struct InputStamp {
 struct InputEvent {
   InputStamp stamp;
   InputKind kind = InputKind::KeyDown;
-  int key = 0;  // Windows virtual-key code for key events
+  int key = 0;       // Windows virtual-key code for key events
   int x = 0, y = 0;  // picture coordinates for mouse moves
 };
 

@@ -31,7 +31,7 @@ struct Channel {
   bool loop = false;      // flags of the last play (or of the load, for a module)
   bool loadLoop = false;  // a module's flags at load
   bool playing = false;
-  uint64_t started = 0;   // order of the last start, for PlayingMusic
+  uint64_t started = 0;  // order of the last start, for PlayingMusic
   std::vector<Sync> syncs;
 
   // Module.
@@ -148,8 +148,8 @@ void RenderMusic(float* mix, int frames) {
     if (c.isModule) {
       ApplyLevel(lib, c);
       if (lib.scratch.size() < static_cast<size_t>(frames) * 2) lib.scratch.resize(static_cast<size_t>(frames) * 2);
-      const size_t got = openmpt_module_read_interleaved_float_stereo(
-          c.module, kOutputRate, static_cast<size_t>(frames), lib.scratch.data());
+      const size_t got = openmpt_module_read_interleaved_float_stereo(c.module, kOutputRate,
+                                                                      static_cast<size_t>(frames), lib.scratch.data());
       // The player still advances at level 0, so a fade-in picks the piece up
       // where it is; its output is simply not heard.
       if (lib.levels.music > 0) {
@@ -204,8 +204,7 @@ R Traced(const char* name, std::vector<int64_t> args, const std::string& file, R
 // The calls themselves; the public functions record them.
 int Init(uint32_t rate);
 MusicHandle StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset, uint32_t length);
-MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
-                      uint32_t flags);
+MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length, uint32_t flags);
 uint32_t ChannelSetSync(MusicHandle channel, uint32_t type, MusicSyncProc proc, void* user);
 int Start();
 int StreamPlay(MusicHandle stream, uint32_t flags);
@@ -235,22 +234,19 @@ int BASS_Init(int device, uint32_t rate, uint32_t flags, void* /*window*/) {
   return Traced("Init", {device, rate, flags}, {}, Init(rate));
 }
 
-MusicHandle BASS_StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset,
-                                  uint32_t length, uint32_t flags) {
+MusicHandle BASS_StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
+                                  uint32_t flags) {
   return Traced("StreamCreateFile", {fromMemory, offset, length, flags}, file,
                 StreamCreateFile(fromMemory, file, offset, length));
 }
 
-MusicHandle BASS_MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
-                           uint32_t flags) {
+MusicHandle BASS_MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length, uint32_t flags) {
   return Traced("MusicLoad", {fromMemory, offset, length, flags}, file,
                 MusicLoad(fromMemory, file, offset, length, flags));
 }
 
-uint32_t BASS_ChannelSetSync(MusicHandle channel, uint32_t type, uint64_t param, MusicSyncProc proc,
-                             void* user) {
-  return Traced("ChannelSetSync",
-                {channel, type, static_cast<int64_t>(param), proc != nullptr, user != nullptr}, {},
+uint32_t BASS_ChannelSetSync(MusicHandle channel, uint32_t type, uint64_t param, MusicSyncProc proc, void* user) {
+  return Traced("ChannelSetSync", {channel, type, static_cast<int64_t>(param), proc != nullptr, user != nullptr}, {},
                 ChannelSetSync(channel, type, proc, user));
 }
 
@@ -305,8 +301,7 @@ MusicHandle StreamCreateFile(int fromMemory, const std::string& file, uint32_t o
   return Add(lib, std::move(c));
 }
 
-MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
-                      uint32_t flags) {
+MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length, uint32_t flags) {
   if (fromMemory != 0 || offset != 0 || length != 0) return 0;
   MusicLibrary& lib = Library();
   {
@@ -316,9 +311,9 @@ MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, 
   std::vector<char> data;
   if (!ReadWholeFile(file, &data) || data.empty()) return 0;
   int error = 0;
-  openmpt_module* module = openmpt_module_create_from_memory2(
-      data.data(), data.size(), &openmpt_log_func_silent, nullptr, &openmpt_error_func_ignore,
-      nullptr, &error, nullptr, nullptr);
+  openmpt_module* module =
+      openmpt_module_create_from_memory2(data.data(), data.size(), &openmpt_log_func_silent, nullptr,
+                                         &openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
   if (!module) return 0;
   auto c = std::make_unique<Channel>();
   c->isModule = true;

@@ -28,9 +28,9 @@ using MusicHandle = uint32_t;
 constexpr uint32_t kMusicLibraryVersion = 0x80000;
 
 // Flag bits the game passes.
-constexpr uint32_t kMusicFlagLoop = 4;      // BASS_MusicLoad, BASS_StreamPlay, BASS_MusicPlayEx
-constexpr uint32_t kMusicFlagRamp = 1;      // BASS_MusicLoad: accepted, the player ramps anyway
-constexpr uint32_t kSyncEnd = 2;            // BASS_ChannelSetSync: the channel reached its end
+constexpr uint32_t kMusicFlagLoop = 4;  // BASS_MusicLoad, BASS_StreamPlay, BASS_MusicPlayEx
+constexpr uint32_t kMusicFlagRamp = 1;  // BASS_MusicLoad: accepted, the player ramps anyway
+constexpr uint32_t kSyncEnd = 2;        // BASS_ChannelSetSync: the channel reached its end
 
 // A sync's callback (the game passes none). Called on the mixing thread when a
 // channel that does not loop reaches its end; it must not call the library.
@@ -44,15 +44,13 @@ int BASS_Init(int device, uint32_t rate, uint32_t flags, void* window);
 // Opens a sampled sound file (WAV, FLAC, Ogg... what libsndfile reads) from
 // the file system (fromMemory 0; offset and length 0 for the whole file).
 // 0 when the file does not open as one.
-MusicHandle BASS_StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset,
-                                  uint32_t length, uint32_t flags);
+MusicHandle BASS_StreamCreateFile(int fromMemory, const std::string& file, uint32_t offset, uint32_t length,
+                                  uint32_t flags);
 // Opens a tracker module (XM, IT, S3M, MOD...). Flag 4: loop forever. 0 when
 // the file does not open as a module.
-MusicHandle BASS_MusicLoad(int fromMemory, const std::string& file, uint32_t offset,
-                           uint32_t length, uint32_t flags);
+MusicHandle BASS_MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length, uint32_t flags);
 // Sets a sync on a channel; returns its handle, 0 for an unknown channel.
-uint32_t BASS_ChannelSetSync(MusicHandle channel, uint32_t type, uint64_t param,
-                             MusicSyncProc proc, void* user);
+uint32_t BASS_ChannelSetSync(MusicHandle channel, uint32_t type, uint64_t param, MusicSyncProc proc, void* user);
 // Output runs again after BASS_Stop.
 int BASS_Start();
 // Plays a stream from its start; flag 4 loops it. flush is accepted.
@@ -82,11 +80,11 @@ struct MusicLevels {
   int music = 100, sample = 100, stream = 100;
 };
 struct MusicCall {
-  std::string name;             // without its prefix ("Stop", "SetGlobalVolumes"...)
-  std::vector<int64_t> args;    // its number arguments in order
-  std::string file;             // a file name is kept apart
+  std::string name;           // without its prefix ("Stop", "SetGlobalVolumes"...)
+  std::vector<int64_t> args;  // its number arguments in order
+  std::string file;           // a file name is kept apart
   int64_t result = 0;
-  int64_t timeNs = 0;           // the clock time of the call
+  int64_t timeNs = 0;  // the clock time of the call
 };
 
 }  // namespace plat

@@ -15,8 +15,8 @@ uint16_t* Surface::Lock() { return IsLost() ? nullptr : pixels_.data(); }
 namespace {
 
 bool Inside(const Surface& s, const Rect& r) {
-  return r.left >= 0 && r.top >= 0 && r.right <= s.Width() && r.bottom <= s.Height() &&
-         r.left <= r.right && r.top <= r.bottom;
+  return r.left >= 0 && r.top >= 0 && r.right <= s.Width() && r.bottom <= s.Height() && r.left <= r.right &&
+         r.top <= r.bottom;
 }
 
 }  // namespace
@@ -54,8 +54,7 @@ bool StretchRect(Surface& dst, const Rect& dstRect, Surface& src, const Rect& sr
   const int dw = dstRect.Width(), dh = dstRect.Height();
   const int sw = srcRect.Width(), sh = srcRect.Height();
   std::vector<int> columns(dw);
-  for (int i = 0; i < dw; ++i)
-    columns[i] = srcRect.left + static_cast<int>(static_cast<int64_t>(i) * sw / dw);
+  for (int i = 0; i < dw; ++i) columns[i] = srcRect.left + static_cast<int>(static_cast<int64_t>(i) * sw / dw);
   // Without the key, a row at the source's width is a plain copy, and a row
   // taken from the same source row as the one above is a copy of that row:
   // the full-screen backgrounds are stretched this way every frame.

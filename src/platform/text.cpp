@@ -74,7 +74,6 @@ FontPtr OpenFont(bool bold, int cellHeight) {
   return font;
 }
 
-
 int TextWidth(const Font& font, const std::string& cp1251) {
   std::lock_guard lock(g_ttfMutex);
   int w = 0, h = 0;
@@ -82,8 +81,8 @@ int TextWidth(const Font& font, const std::string& cp1251) {
   return w;
 }
 
-void DrawText(Surface& surface, Layout layout, const Font& font, int x, int y,
-              const std::string& cp1251, uint32_t colourRef, TextAlign align) {
+void DrawText(Surface& surface, Layout layout, const Font& font, int x, int y, const std::string& cp1251,
+              uint32_t colourRef, TextAlign align) {
   if (cp1251.empty()) return;
   const SDL_Color colour{static_cast<Uint8>(colourRef & 0xFF), static_cast<Uint8>((colourRef >> 8) & 0xFF),
                          static_cast<Uint8>((colourRef >> 16) & 0xFF), 255};

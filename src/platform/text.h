@@ -22,7 +22,7 @@ enum class TextAlign { LeftTop, CentreTop };
 
 // Draws text (Windows-1251 bytes) with a transparent background. colourRef is
 // 0x00BBGGRR. Anti-aliased edges are blended with what the surface holds.
-void DrawText(Surface& surface, Layout layout, const Font& font, int x, int y,
-              const std::string& cp1251, uint32_t colourRef, TextAlign align);
+void DrawText(Surface& surface, Layout layout, const Font& font, int x, int y, const std::string& cp1251,
+              uint32_t colourRef, TextAlign align);
 
 }  // namespace plat

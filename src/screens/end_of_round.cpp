@@ -4,9 +4,9 @@
 
 #include "audio/effects.h"
 #include "audio/music.h"
-#include "view/battlefield_view.h"
 #include "gfx/screen.h"
 #include "screens/widgets.h"
+#include "view/battlefield_view.h"
 
 namespace torvane {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "state/game_state.h"
 #include "gfx/screen.h"
 #include "screens/widgets.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {
@@ -21,15 +21,11 @@ const std::array<TextLine, kHelpLines> kHelp = {{
     {"", kBody},
     {"GAMEPLAY", kHeading},
     {"Weapon selection:", kBody},
-    {"The weapon  selection bar  is  placed  in  the bottom  left-hand corner of the screen.  Left-click a",
-     kBody},
-    {"desired icon to select the active weapon. You can also use the numeric keys (1-0) to select weapons.",
-     kBody},
+    {"The weapon  selection bar  is  placed  in  the bottom  left-hand corner of the screen.  Left-click a", kBody},
+    {"desired icon to select the active weapon. You can also use the numeric keys (1-0) to select weapons.", kBody},
     {"Aiming:", kBody},
-    {"Use left and right arrow keys to rotate the breech-sight clockwise or counterclockwise. You can also use",
-     kBody},
-    {"mouse to set the shot direction - place the mouse pointer in a desired direction relative to your castle",
-     kBody},
+    {"Use left and right arrow keys to rotate the breech-sight clockwise or counterclockwise. You can also use", kBody},
+    {"mouse to set the shot direction - place the mouse pointer in a desired direction relative to your castle", kBody},
     {"and press the right mouse button.", kBody},
     {"Firing:", kBody},
     {"After you have selected the weapon and set the direction, you can fire. Press 'Space' (or left mouse "

@@ -1,13 +1,13 @@
 #include "screens/new_game_setup.h"
 
+#include "gfx/draw.h"
+#include "gfx/frames.h"
+#include "gfx/screen.h"
+#include "gfx/sprite_set.h"
+#include "screens/widgets.h"
 #include "state/counters.h"
 #include "state/game_state.h"
 #include "state/settings.h"
-#include "gfx/screen.h"
-#include "gfx/draw.h"
-#include "gfx/frames.h"
-#include "gfx/sprite_set.h"
-#include "screens/widgets.h"
 
 namespace torvane {
 
@@ -24,9 +24,7 @@ PlayerSlot& PlayerBeingSetUp() { return game.players[game.PlayerCount - 1]; }
 
 int32_t Width(int frame) { return MainSprites[frame].width; }
 
-bool Clicked(int frame, int32_t x, int32_t y) {
-  return game.LeftButton.load() == 1 && PointerOver(frame, x, y);
-}
+bool Clicked(int frame, int32_t x, int32_t y) { return game.LeftButton.load() == 1 && PointerOver(frame, x, y); }
 
 bool TypedCharacter(int32_t key) {
   return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == kKeySpace;

@@ -4,15 +4,15 @@
 
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
-#include "state/game_state.h"
-#include "state/settings.h"
-#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "platform/music_library.h"
 #include "screens/sparks.h"
 #include "screens/widgets.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 namespace torvane {
 

@@ -2,10 +2,10 @@
 
 #include "audio/effects.h"
 #include "audio/sound_mixer.h"
-#include "state/game_state.h"
-#include "view/battlefield_view.h"
 #include "gfx/screen.h"
 #include "screens/widgets.h"
+#include "state/game_state.h"
+#include "view/battlefield_view.h"
 
 namespace torvane {
 

@@ -13,7 +13,7 @@ namespace torvane {
 struct Spark {
   float x = 0, y = 0;  // screen pixels; x = 0 marks a free slot
   float vy = 0;
-  int16_t age = 0;     // slow ticks lived; gone at 8
+  int16_t age = 0;  // slow ticks lived; gone at 8
 };
 
 constexpr int kSparkSlots = 100;

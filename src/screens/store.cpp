@@ -5,15 +5,15 @@
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "combat/weapons.h"
-#include "state/counters.h"
-#include "state/game_state.h"
-#include "state/random.h"
-#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "screens/quit_confirmation.h"
 #include "screens/widgets.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/random.h"
 
 namespace torvane {
 
@@ -29,20 +29,19 @@ constexpr int16_t kGimletsWanted = 14;
 constexpr int32_t kDelayAfterPurchase = 20;
 constexpr int32_t kDelayAfterComputer = 50;
 
-
 int32_t Price(uint16_t weapon) { return WeaponPrices[weapon]; }
 
 PlayerSlot& Shopper() { return game.players[game.CurrentPlayer]; }
 
 // The layout, from the screen size.
 struct StoreLayout {
-  int32_t x0, y;          // the first weapon slot
-  int32_t slotStep;       // W / 10
+  int32_t x0, y;     // the first weapon slot
+  int32_t slotStep;  // W / 10
   int32_t upgradeX, upgradeY;
-  int32_t buttonY;        // 9 H / 10: the dollar and NEXT buttons
+  int32_t buttonY;  // 9 H / 10: the dollar and NEXT buttons
   int32_t dollarX;
   int32_t nextX;
-  int32_t column;         // 16 W / 20: the player's column
+  int32_t column;  // 16 W / 20: the player's column
 };
 
 StoreLayout Layout() {
@@ -69,9 +68,7 @@ void DrawCentred(int frame, int32_t cx, int32_t cy) {
   DrawFrameAt(frame, cx - f.width / 2, cy - f.height / 2);
 }
 
-bool Clicked(int frame, int32_t x, int32_t y) {
-  return game.LeftButton.load() == 1 && PointerOver(frame, x, y);
-}
+bool Clicked(int frame, int32_t x, int32_t y) { return game.LeftButton.load() == 1 && PointerOver(frame, x, y); }
 
 void Buy(PlayerSlot& p, uint16_t weapon) {
   p.money -= Price(weapon);
@@ -106,8 +103,7 @@ uint16_t ComputerStoreChoice(const PlayerSlot& p) {
   const int32_t m = p.money;
   const bool canUpgrade = p.upgradeLevel != kMaxUpgradeLevel;
   for (;;) {
-    if (m < kComputerStopsBelow || (kComputerSavesAbove < m && m < Price(kUpgradeCastle) && canUpgrade))
-      return 0;
+    if (m < kComputerStopsBelow || (kComputerSavesAbove < m && m < Price(kUpgradeCastle) && canUpgrade)) return 0;
     if (m >= Price(kUpgradeCastle) && canUpgrade) return kUpgradeCastle;
     if (m >= Price(kGimlet) && p.weaponCount[kGimlet] < kGimletsWanted) return kGimlet;
     if (m >= Price(kDefense) && p.weaponCount[kDefense] < 1) return kDefense;
@@ -140,8 +136,7 @@ void DrawStore() {
     DrawFontTextCentred(x + 17, l.y + 35, text);
   }
   DrawFrameAt(SlotFrame(kUpgradeCastle), l.upgradeX, l.upgradeY);
-  DrawCentred(WeaponStoreIcons[kUpgradeCastle], game.W / 2,
-              l.y - MainSprites[kStoreSlotFrame].height / 2 - 10);
+  DrawCentred(WeaponStoreIcons[kUpgradeCastle], game.W / 2, l.y - MainSprites[kStoreSlotFrame].height / 2 - 10);
   if (CanBuy(p, store.selection)) DrawFrameAt(animation.dollarButton, l.dollarX, l.buttonY);
   DrawFontTextCentred(game.W / 2, l.buttonY - static_cast<int32_t>(1.5 * game.FontHeight),
                       StoreItemText(p, store.selection));

@@ -17,8 +17,8 @@ constexpr int16_t kMaxUpgradeLevel = 5;
 // The store's own state. The selection carries over from one player to the
 // next; the shopping delay from one computer to the next.
 struct StoreState {
-  uint16_t selection = 2;      // the weapon shown and bought, 1..10
-  int32_t shoppingDelay = 0;   // frames until a computer's next decision
+  uint16_t selection = 2;     // the weapon shown and bought, 1..10
+  int32_t shoppingDelay = 0;  // frames until a computer's next decision
 };
 extern StoreState store;
 

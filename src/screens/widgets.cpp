@@ -1,14 +1,14 @@
 #include "screens/widgets.h"
 
 #include "audio/effects.h"
-#include "state/game_state.h"
-#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "screens/sparks.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {
@@ -31,8 +31,8 @@ plat::Surface* Back() { return BackBuffer(); }
 void ReadMousePos() { plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]); }
 
 uint8_t PointerOver(int frame, int32_t x, int32_t y) {
-  return FramesOverlap(MainSprites[kMouseProbeFrame], game.MousePos[0] - 4, game.MousePos[1] - 4,
-                       MainSprites[frame], x, y);
+  return FramesOverlap(MainSprites[kMouseProbeFrame], game.MousePos[0] - 4, game.MousePos[1] - 4, MainSprites[frame], x,
+                       y);
 }
 
 void DrawPointer() {
@@ -63,8 +63,7 @@ void BuildPanelFill() {
   plat::Surface* fill = MainSprites[kPanelFillFrame].surface.get();
   for (int row = 0; row <= 2; ++row) {
     for (int column = 0; column <= 3; ++column) {
-      DrawFrameOnPanel(fill, tile, static_cast<int16_t>(column * tile.width),
-                       static_cast<int16_t>(row * tile.height));
+      DrawFrameOnPanel(fill, tile, static_cast<int16_t>(column * tile.width), static_cast<int16_t>(row * tile.height));
     }
   }
 }

@@ -9,9 +9,9 @@
 namespace torvane {
 
 struct FrameCounters {
-  uint8_t debris = 0;        // restarts at 0 when it exceeds 10 / FrameScale
-  uint16_t wave = 1;         // 1, 3, ..., 69
-  int16_t swing = 4;         // 4 .. 20 and back
+  uint8_t debris = 0;  // restarts at 0 when it exceeds 10 / FrameScale
+  uint16_t wave = 1;   // 1, 3, ..., 69
+  int16_t swing = 4;   // 4 .. 20 and back
   int16_t swingDirection = 1;
 };
 
@@ -30,7 +30,7 @@ struct AnimationCounters {
   uint16_t shield = 239;          // kShieldFirst .. kShieldLast
   uint16_t targetMarker = 347;    // kTargetMarkerFirst .. kTargetMarkerLast
   uint16_t crateStep = 0;
-  uint16_t crateIcon = 385;       // kMoneyCrateFirst .. kMoneyCrateLast
+  uint16_t crateIcon = 385;  // kMoneyCrateFirst .. kMoneyCrateLast
 };
 
 extern FrameCounters frameCounters;

@@ -8,11 +8,26 @@ GameState game;
 
 void ScreenSizeForMode(uint8_t mode, uint16_t* w, uint16_t* h) {
   switch (mode) {
-    case 0: *w = 320; *h = 240; break;
-    case 1: *w = 640; *h = 480; break;
-    case 2: *w = 800; *h = 600; break;
-    case 3: *w = 1024; *h = 768; break;
-    default: *w = 640; *h = 480; break;
+    case 0:
+      *w = 320;
+      *h = 240;
+      break;
+    case 1:
+      *w = 640;
+      *h = 480;
+      break;
+    case 2:
+      *w = 800;
+      *h = 600;
+      break;
+    case 3:
+      *w = 1024;
+      *h = 768;
+      break;
+    default:
+      *w = 640;
+      *h = 480;
+      break;
   }
 }
 

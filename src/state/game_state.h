@@ -18,8 +18,8 @@ namespace torvane {
 constexpr int kWorldWidth = 1536;
 constexpr int kWorldHeight = 768;
 constexpr int kPlayerSlots = 5;
-constexpr int kWeaponCount = 11;      // weapons 0..10; 10 is "UPGRADE CASTLE", only bought
-constexpr int kFiredWeapons = 10;     // weapons 0..9 are fired
+constexpr int kWeaponCount = 11;   // weapons 0..10; 10 is "UPGRADE CASTLE", only bought
+constexpr int kFiredWeapons = 10;  // weapons 0..9 are fired
 constexpr int kProjectileSlots = 400;
 constexpr uint16_t kMaxPower = 100;
 constexpr int32_t kTurnTimeLimit = 500;

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "state/game_state.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {
@@ -139,7 +139,8 @@ int OpenLockedTemp(const std::string& temp) {
     if (fd < 0) return -1;
     // A file system without locks: write unlocked, as a lone writer would.
     if (::flock(fd, LOCK_EX) != 0) return fd;
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(fd, &held) == 0 && ::stat(temp.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
         held.st_ino == named.st_ino)
       return fd;

@@ -10,12 +10,12 @@
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "combat/weather.h"
-#include "state/counters.h"
-#include "state/game_state.h"
-#include "gfx/screen.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "gfx/screen.h"
 #include "gfx/sprite_set.h"
+#include "state/counters.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {
@@ -124,8 +124,7 @@ void DrawCastle(plat::Surface* back, int i) {
   DrawFrameClipped(back, MainFrame(kCastlePictureFirst + i), Pos(X), Pos(Y));
   if (current && p.isComputer != 0) {
     const int markerWidth = MainFrame(kComputerMarkerFirst).width;
-    DrawFrameClipped(back, MainFrame(animation.computerMarker), Pos(X + w2 / 2 - markerWidth / 2 - 5),
-                     Pos(Y - 15));
+    DrawFrameClipped(back, MainFrame(animation.computerMarker), Pos(X + w2 / 2 - markerWidth / 2 - 5), Pos(Y - 15));
   }
   for (int k = 0; k < kAddOns; ++k) {
     if (p.upgradePart[k] == 0) continue;
@@ -321,8 +320,8 @@ void DrawPowerBar() {
   const auto x = static_cast<uint16_t>(game.W - 120);
   const auto y = static_cast<uint16_t>(game.H - o);
   DrawFramePart(back, MainFrame(animation.powerBar), 0, 0, static_cast<uint16_t>(p), kPowerBarHeight, x, y);
-  DrawFramePart(back, MainFrame(kEmptyPowerBarFrame), static_cast<uint16_t>(p), 0, kPowerBarLength,
-                kPowerBarHeight, static_cast<uint16_t>(x + p), y);
+  DrawFramePart(back, MainFrame(kEmptyPowerBarFrame), static_cast<uint16_t>(p), 0, kPowerBarLength, kPowerBarHeight,
+                static_cast<uint16_t>(x + p), y);
 }
 
 void DrawProjectiles() {

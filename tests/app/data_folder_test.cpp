@@ -4,10 +4,9 @@
 // fake install, running in it and saving there.
 #include "app/data_folder.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -170,8 +169,8 @@ class InstalledGame : public ::testing::Test {
   }
   // Runs the installed program in work_, HOME = home_, without XDG_DATA_HOME.
   int Run(const std::string& args) {
-    const std::string cmd = "cd '" + work_.string() + "' && env -u XDG_DATA_HOME HOME='" + home_.string() +
-                            "' '" + (prefix_ / "bin" / "torvane").string() + "' " + args + " 2>stderr.txt";
+    const std::string cmd = "cd '" + work_.string() + "' && env -u XDG_DATA_HOME HOME='" + home_.string() + "' '" +
+                            (prefix_ / "bin" / "torvane").string() + "' " + args + " 2>stderr.txt";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -46,14 +46,10 @@ TEST_F(KeyTable, WeaponKeysSelectOnlyUnderTheirConditions) {
     uint16_t expected;
   };
   const Case cases[] = {
-      {"3 selects GRENADE", 0x33, 1, 0, 0, 0, 2},
-      {"0 selects GIMLET", 0x30, 10, 0, 0, 0, 9},
-      {"9 selects BALL GRENADE", 0x39, 1, 0, 0, 0, 8},
-      {"out of stock", 0x33, 0, 0, 0, 0, 0},
-      {"computer's turn", 0x33, 1, 1, 0, 0, 0},
-      {"while charging", 0x33, 1, 0, 0.5f, 0, 0},
-      {"DEFENSE with no shield", 0x37, 1, 0, 0, 0, 6},
-      {"DEFENSE while the shield is up", 0x37, 1, 0, 0, 3, 0},
+      {"3 selects GRENADE", 0x33, 1, 0, 0, 0, 2},      {"0 selects GIMLET", 0x30, 10, 0, 0, 0, 9},
+      {"9 selects BALL GRENADE", 0x39, 1, 0, 0, 0, 8}, {"out of stock", 0x33, 0, 0, 0, 0, 0},
+      {"computer's turn", 0x33, 1, 1, 0, 0, 0},        {"while charging", 0x33, 1, 0, 0.5f, 0, 0},
+      {"DEFENSE with no shield", 0x37, 1, 0, 0, 0, 6}, {"DEFENSE while the shield is up", 0x37, 1, 0, 0, 3, 0},
   };
   for (const Case& c : cases) {
     SetUp();

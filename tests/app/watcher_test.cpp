@@ -1,16 +1,15 @@
 // The watcher of computer-versus-computer runs, fed with states set by hand:
 // which shots it counts, to whom it gives castle damage, what it keeps at the
 // end of a round and after the store, and when it ends the run.
-#include "app/computer_games.h"
-
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "app/computer_games.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
-#include "state/game_state.h"
 #include "game/round_loop.h"
+#include "state/game_state.h"
 #include "support/battle_fixture.h"
 
 namespace torvane {

@@ -2,7 +2,6 @@
 // its message, the weather loops and the volume scale.
 #include "audio/effects.h"
 
-#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,12 +11,13 @@
 #include "audio/bank_samples.h"
 #include "audio/sound_bank.h"
 #include "audio/sound_mixer.h"
-#include "state/game_state.h"
+#include "platform/audio/test_media.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/audio/test_media.h"
 #include "platform/headless/testing.h"
+#include "state/game_state.h"
 #include "support/game_test.h"
+#include "support/unique_dir.h"
 
 namespace torvane {
 namespace {
@@ -48,9 +48,9 @@ class EffectsTest : public testsupport::HeadlessGameTest {
   }
   // Sample 18 a short click, 23 and 24 loops, 25 a longer one-shot.
   void WriteAndLoadBank() {
-    ASSERT_TRUE(audiotest::WriteFile(
-        kSoundBankFile, EncodeBank({Constant(18, 441, 1000), Constant(23, 441, 2300, 1),
-                                    Constant(24, 441, 2400, 1), Constant(25, 44100, 2500)})));
+    ASSERT_TRUE(
+        audiotest::WriteFile(kSoundBankFile, EncodeBank({Constant(18, 441, 1000), Constant(23, 441, 2300, 1),
+                                                         Constant(24, 441, 2400, 1), Constant(25, 44100, 2500)})));
     LoadSoundBank();
     ASSERT_TRUE(plat::MessagesShown().empty());
   }

@@ -1,13 +1,12 @@
 // Our own sound bank and music, as the build generates them: every effect
 // and every piece sounds, within a balanced range of levels, without
 // clipping, and the loops and the intro's start points hold.
-#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -15,12 +14,13 @@
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound_bank.h"
+#include "platform/audio/test_media.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/headless/testing.h"
 #include "platform/music_library.h"
-#include "platform/audio/test_media.h"
 #include "support/game_test.h"
+#include "support/unique_dir.h"
 
 namespace torvane {
 namespace {
@@ -180,7 +180,8 @@ TEST(BankTool, ListsTheSlotsAndExportsOne) {
   EXPECT_NE(out.find("  23   2     44100    16     1"), std::string::npos) << out;
 
   const std::string wav = testsupport::UniqueTestDir() + "torvane_bank_23.wav";
-  ASSERT_EQ(std::system((std::string(TORVANE_TOOLS_BINARY) + " bank export '" + bank + "' 23 '" + wav + "'").c_str()), 0);
+  ASSERT_EQ(std::system((std::string(TORVANE_TOOLS_BINARY) + " bank export '" + bank + "' 23 '" + wav + "'").c_str()),
+            0);
   const std::vector<uint8_t> w = ReadAll(wav);
   const std::vector<uint8_t> file = ReadAll(bank);
   BankHeader header;
@@ -191,7 +192,10 @@ TEST(BankTool, ListsTheSlotsAndExportsOne) {
   const uint64_t at = BankDataOffsets(header, nullptr)[23];
   EXPECT_TRUE(std::equal(w.begin() + 44, w.end(), file.begin() + static_cast<std::ptrdiff_t>(at)));
 
-  EXPECT_NE(std::system((std::string(TORVANE_TOOLS_BINARY) + " bank export '" + bank + "' 1 '" + wav + "' 2>/dev/null").c_str()), 0);
+  EXPECT_NE(
+      std::system(
+          (std::string(TORVANE_TOOLS_BINARY) + " bank export '" + bank + "' 1 '" + wav + "' 2>/dev/null").c_str()),
+      0);
 }
 
 }  // namespace

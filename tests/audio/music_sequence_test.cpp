@@ -1,18 +1,17 @@
 // The game's music: the calls PlayMusic makes, and the sequence of levels,
 // fades and pieces, checked call by call with their clock times.
-#include "audio/music.h"
-
-#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "audio/music.h"
+#include "platform/audio/test_media.h"
+#include "platform/clock.h"
+#include "platform/headless/testing.h"
 #include "state/game_state.h"
 #include "state/random.h"
-#include "platform/clock.h"
-#include "platform/audio/test_media.h"
-#include "platform/headless/testing.h"
 #include "support/game_test.h"
+#include "support/unique_dir.h"
 
 namespace torvane {
 namespace {
@@ -79,9 +78,8 @@ TEST_F(MusicSequenceTest, AModuleIsLoadedSyncedStartedAndPlayedFromItsPosition) 
   EXPECT_EQ(music.module, static_cast<plat::MusicHandle>(module));
   EXPECT_EQ(music.stream, 0u);
   EXPECT_EQ(Calls({trace.begin() + 2, trace.end()}),
-            (std::vector<Call>{{"ChannelSetSync", {module, 2, 0, 0, 0}},
-                               {"Start", {}},
-                               {"MusicPlayEx", {module, 9, -1, 1}}}));
+            (std::vector<Call>{
+                {"ChannelSetSync", {module, 2, 0, 0, 0}}, {"Start", {}}, {"MusicPlayEx", {module, 9, -1, 1}}}));
   audiotest::Advance(100);
   EXPECT_EQ(plat::MusicOrderOf(music.module), 9);
 }
@@ -97,10 +95,9 @@ TEST_F(MusicSequenceTest, AStreamIgnoresThePositionAndKeepsTheModuleHandle) {
   ASSERT_NE(stream, 0);
   EXPECT_EQ(music.stream, static_cast<plat::MusicHandle>(stream));
   EXPECT_EQ(music.module, module);
-  EXPECT_EQ(Calls({trace.begin() + 1, trace.end()}),
-            (std::vector<Call>{{"ChannelSetSync", {stream, 2, 0, 0, 0}},
-                               {"Start", {}},
-                               {"StreamPlay", {stream, 0, 4}}}));
+  EXPECT_EQ(
+      Calls({trace.begin() + 1, trace.end()}),
+      (std::vector<Call>{{"ChannelSetSync", {stream, 2, 0, 0, 0}}, {"Start", {}}, {"StreamPlay", {stream, 0, 4}}}));
 }
 
 TEST_F(MusicSequenceTest, AFileThatIsNeitherGivesThreeAndKeepsTheHandles) {
@@ -165,8 +162,7 @@ TEST_F(MusicSequenceTest, TheRoundGoesFromIntroToBattle) {
   StartRoundIntroMusic();
   auto trace = plat::TakeMusicCalls();
   ASSERT_GE(trace.size(), 8u);
-  EXPECT_EQ(Calls({trace.begin(), trace.begin() + 3}),
-            (std::vector<Call>{Volumes(40), {"Stop", {}}, Volumes(0)}));
+  EXPECT_EQ(Calls({trace.begin(), trace.begin() + 3}), (std::vector<Call>{Volumes(40), {"Stop", {}}, Volumes(0)}));
   EXPECT_EQ(trace[3].file, kIntroMusic);
   EXPECT_EQ(trace.back().name, "MusicPlayEx");
   EXPECT_EQ(trace.back().args[1], position);

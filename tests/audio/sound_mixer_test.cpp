@@ -2,7 +2,6 @@
 // channel rules and silence without a device, heard on the virtual output.
 #include "audio/sound_mixer.h"
 
-#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +11,12 @@
 
 #include "audio/bank_samples.h"
 #include "audio/sound_bank.h"
+#include "platform/audio/test_media.h"
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/audio/test_media.h"
 #include "platform/headless/testing.h"
 #include "support/game_test.h"
+#include "support/unique_dir.h"
 
 namespace torvane {
 namespace {
@@ -32,7 +32,6 @@ std::vector<uint8_t> Pcm16(std::initializer_list<int> values) {
   }
   return out;
 }
-
 
 std::vector<uint8_t> BufferBytes(const SampleSlot& slot) {
   std::vector<uint8_t> out(slot.buffer ? slot.buffer->Size() : 0);
@@ -67,9 +66,8 @@ class MixerTest : public testsupport::HeadlessGameTest {
   }
   // A bank with short one-shots in 1..3 and a loop in 4.
   void LoadSmallBank() {
-    ASSERT_EQ(Load({Constant(1, 441, 1000), Constant(2, 441, 2000), Constant(3, 4410, 3000),
-                    Constant(4, 441, 4000, 1)}),
-              1);
+    ASSERT_EQ(
+        Load({Constant(1, 441, 1000), Constant(2, 441, 2000), Constant(3, 4410, 3000), Constant(4, 441, 4000, 1)}), 1);
   }
 
   std::unique_ptr<SoundMixer> mixer_;
@@ -77,9 +75,8 @@ class MixerTest : public testsupport::HeadlessGameTest {
 
 TEST(QualityLevels, FixRateBitsAndChannels) {
   const QualityLimits expected[kQualityLevels] = {
-      {11025, 8, 1}, {11025, 16, 1}, {11025, 8, 2}, {11025, 16, 2},
-      {22050, 8, 1}, {22050, 16, 1}, {22050, 8, 2}, {22050, 16, 2},
-      {44100, 8, 1}, {44100, 16, 1}, {44100, 8, 2}, {44100, 16, 2},
+      {11025, 8, 1}, {11025, 16, 1}, {11025, 8, 2}, {11025, 16, 2}, {22050, 8, 1}, {22050, 16, 1},
+      {22050, 8, 2}, {22050, 16, 2}, {44100, 8, 1}, {44100, 16, 1}, {44100, 8, 2}, {44100, 16, 2},
   };
   for (int level = 0; level < kQualityLevels; ++level) {
     const QualityLimits q = LimitsOfQuality(level);
@@ -121,8 +118,7 @@ TEST_F(MixerTest, LevelElevenKeepsCdQualityAndThinsFasterRates) {
 
 TEST_F(MixerTest, LevelZeroMixesToMonoThenCutsTo8BitsThenThins) {
   // Eight 16-bit stereo frames at 44100 Hz; level 0 keeps frames 0 and 4.
-  BankSample s{1, 2, 44100, 16, 0,
-               Pcm16({1000, 3001, -3, -2, 0, 0, 0, 0, -513, -2, 0, 0, 0, 0, 0, 0})};
+  BankSample s{1, 2, 44100, 16, 0, Pcm16({1000, 3001, -3, -2, 0, 0, 0, 0, -513, -2, 0, 0, 0, 0, 0, 0})};
   ASSERT_EQ(Load({s}, 0), 1);
   const SampleSlot& slot = mixer_->Slot(1);
   EXPECT_EQ(slot.channels, 1);
@@ -149,10 +145,17 @@ TEST_F(MixerTest, EachReductionFollowsTheRules) {
   };
   const Case cases[] = {
       {"8-bit stereo averages", {255, 254, 0, 1, 128, 129}, 2, 8, 44100, 0, 0, {254, 0, 128}, 44100},
-      {"16-bit stereo toward zero", Pcm16({-3, -2, 3, 2, -32768, -32768}), 2, 16, 44100, 0, 0,
-       Pcm16({-2, 2, -32768}), 44100},
-      {"16 to 8 bits", Pcm16({-1, -256, -257, 255, 256, 32767, -32768}), 1, 16, 44100, 0, 1,
-       {128, 127, 127, 128, 129, 255, 0}, 44100},
+      {"16-bit stereo toward zero", Pcm16({-3, -2, 3, 2, -32768, -32768}), 2, 16, 44100, 0, 0, Pcm16({-2, 2, -32768}),
+       44100},
+      {"16 to 8 bits",
+       Pcm16({-1, -256, -257, 255, 256, 32767, -32768}),
+       1,
+       16,
+       44100,
+       0,
+       1,
+       {128, 127, 127, 128, 129, 255, 0},
+       44100},
       {"thin by 4", {10, 11, 12, 13, 14, 15, 16, 17, 18}, 1, 8, 44100, 11025, 2, {10, 14}, 11025},
       {"thin by 2, stereo", Pcm16({1, 2, 3, 4, 5, 6}), 2, 16, 44100, 22050, 2, Pcm16({1, 2}), 22050},
       {"a factor below 2 keeps every frame", {1, 2, 3}, 1, 8, 48000, 44100, 2, {1, 2, 3}, 44100},
@@ -274,10 +277,10 @@ TEST_F(MixerTest, TheLowestFreeChannelIsHandedOut) {
 
 TEST_F(MixerTest, TheSweepReclaimsFinishedAutoReleaseChannelsOnly) {
   LoadSmallBank();
-  const int32_t once = mixer_->AllocateChannel();       // 1: one-shot, auto-release
-  const int32_t owned = mixer_->AllocateChannel();      // 2: one-shot, owned
-  const int32_t idle = mixer_->AllocateChannel();       // 3: never played
-  const int32_t looping = mixer_->AllocateChannel();    // 4: loop, auto-release
+  const int32_t once = mixer_->AllocateChannel();     // 1: one-shot, auto-release
+  const int32_t owned = mixer_->AllocateChannel();    // 2: one-shot, owned
+  const int32_t idle = mixer_->AllocateChannel();     // 3: never played
+  const int32_t looping = mixer_->AllocateChannel();  // 4: loop, auto-release
   ASSERT_EQ(mixer_->Play(once, 1, 1, kFullVolume), 1);
   ASSERT_EQ(mixer_->Play(owned, 2, 0, kFullVolume), 1);
   ASSERT_EQ(mixer_->Play(looping, 4, 1, kFullVolume), 1);

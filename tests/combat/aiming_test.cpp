@@ -66,8 +66,8 @@ struct ShotCase {
 
 TEST_F(Aiming, TheLaunchSpeedIsThePowerOverTheWeaponsDivisor) {
   const ShotCase cases[] = {
-      {"arrow_full", 0, 100, 10},       {"arrow_half", 0, 55.9f, 5},  {"arrow_below_one_divisor", 0, 9.5f, 0},
-      {"big_arrow_full", 1, 100, 9},    {"ball_grenade_full", 8, 100, 8}, {"gimlet_full", 9, 100, 10},
+      {"arrow_full", 0, 100, 10},    {"arrow_half", 0, 55.9f, 5},      {"arrow_below_one_divisor", 0, 9.5f, 0},
+      {"big_arrow_full", 1, 100, 9}, {"ball_grenade_full", 8, 100, 8}, {"gimlet_full", 9, 100, 10},
   };
   for (const ShotCase& c : cases) {
     ClearProjectiles();
@@ -114,8 +114,8 @@ struct StockCase {
 };
 
 TEST_F(Aiming, EveryShotUsesUpStockExceptUnlimited) {
-  for (const StockCase c : {StockCase{0, 10000, 10000}, StockCase{0, 7, 6}, StockCase{9, 10, 9},
-                            StockCase{6, 1, 0}, StockCase{3, 10000, 10000}}) {
+  for (const StockCase c : {StockCase{0, 10000, 10000}, StockCase{0, 7, 6}, StockCase{9, 10, 9}, StockCase{6, 1, 0},
+                            StockCase{3, 10000, 10000}}) {
     game.players[0].weaponCount[c.weapon] = c.before;
     game.SelectedWeapon = c.weapon;
     game.ShotFired = 0;
@@ -167,8 +167,9 @@ TEST_F(Aiming, ArrowKeysTurnTheSightAndItWraps) {
     float expected;
   };
   const float twoPi = 2.0f * kPi;
-  for (const Case c : {Case{1.0f, kArrowRight, 1.02f}, Case{1.0f, kArrowLeft, 0.98f}, Case{0.01f, kArrowLeft, 0.01f - 0.02f + twoPi},
-                       Case{twoPi - 0.01f, kArrowRight, twoPi - 0.01f + 0.02f - twoPi}, Case{1.0f, 0x41, 1.0f}}) {
+  for (const Case c :
+       {Case{1.0f, kArrowRight, 1.02f}, Case{1.0f, kArrowLeft, 0.98f}, Case{0.01f, kArrowLeft, 0.01f - 0.02f + twoPi},
+        Case{twoPi - 0.01f, kArrowRight, twoPi - 0.01f + 0.02f - twoPi}, Case{1.0f, 0x41, 1.0f}}) {
     p.sightAngle = c.start;
     game.LastKey.store(c.key);
     AimSight();
@@ -185,8 +186,7 @@ TEST_F(Aiming, TheRightButtonPointsTheSightAtThePointerEvenForAComputer) {
     float expected;
   };
   // The castle's aim origin is (x + 40, y + 10) = (240, 310).
-  for (const Case c : {Case{340, 310, 0.0f}, Case{240, 210, -kPi / 2}, Case{140, 310, kPi},
-                       Case{340, 410, kPi / 4}}) {
+  for (const Case c : {Case{340, 310, 0.0f}, Case{240, 210, -kPi / 2}, Case{140, 310, kPi}, Case{340, 410, kPi / 4}}) {
     game.MousePos = {c.mx, c.my};
     AimSight();
     EXPECT_NEAR(p.sightAngle, c.expected, 1e-5) << c.mx << "," << c.my;

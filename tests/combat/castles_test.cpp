@@ -24,8 +24,8 @@ TEST(CastleDistance, TruncatedEuclideanDistance) {
     int16_t x1, y1, x2, y2;
     int32_t d;
   };
-  for (const Case c : {Case{0, 0, 3, 4, 5}, Case{0, 0, 1, 1, 1}, Case{100, 200, 100, 200, 0},
-                       Case{-10, 0, 10, 0, 20}, Case{0, 0, 1535, 767, 1715}}) {
+  for (const Case c : {Case{0, 0, 3, 4, 5}, Case{0, 0, 1, 1, 1}, Case{100, 200, 100, 200, 0}, Case{-10, 0, 10, 0, 20},
+                       Case{0, 0, 1535, 767, 1715}}) {
     EXPECT_EQ(CastleDistance(c.x1, c.y1, c.x2, c.y2), c.d);
   }
 }
@@ -127,8 +127,8 @@ TEST_F(Castles, ShieldAndAddOnGeometry) {
   };
   const float halfPi = kPi / 2;
   // x + w / 2 - 5 = 235.7; y + 20 = 320.2
-  for (const Case c : {Case{0, 0, 235, 380}, Case{1, 0, 235, 400}, Case{2, halfPi, 305, 320},
-                       Case{3, kPi, 235, 250}, Case{4, halfPi, 295, 365}, Case{4, 0, 235, 365}}) {
+  for (const Case c : {Case{0, 0, 235, 380}, Case{1, 0, 235, 400}, Case{2, halfPi, 305, 320}, Case{3, kPi, 235, 250},
+                       Case{4, halfPi, 295, 365}, Case{4, 0, 235, 365}}) {
     game.OrbitAngle[c.k] = c.angle;
     int32_t cx = 0, cy = 0;
     AddOnCentre(p, c.k, &cx, &cy);

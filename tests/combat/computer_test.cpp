@@ -13,12 +13,12 @@
 
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
+#include "game/turns.h"
+#include "gfx/frames.h"
+#include "platform/codepage.h"
 #include "state/game_state.h"
 #include "state/random.h"
 #include "state/settings.h"
-#include "gfx/frames.h"
-#include "game/turns.h"
-#include "platform/codepage.h"
 #include "support/battle_fixture.h"
 #include "support/temp_dir.h"
 
@@ -124,9 +124,14 @@ struct SearchCase {
 
 TEST_F(Computer, TheSearchRunsFromSpeedFourToTheWeaponsLimit) {
   const SearchCase cases[] = {
-      {"ARROW", kArrow, 42},          {"GIMLET", kGimlet, 42},       {"DEFENSE", kDefense, 42},
-      {"BIG ARROW", kBigArrow, 30},   {"GRENADE", kGrenade, 36},     {"SUPER GRENADE", kSuperGrenade, 36},
-      {"BALLOON", kBalloon, 30},      {"GROUND DEFENSE", kGroundDefense, 30},
+      {"ARROW", kArrow, 42},
+      {"GIMLET", kGimlet, 42},
+      {"DEFENSE", kDefense, 42},
+      {"BIG ARROW", kBigArrow, 30},
+      {"GRENADE", kGrenade, 36},
+      {"SUPER GRENADE", kSuperGrenade, 36},
+      {"BALLOON", kBalloon, 30},
+      {"GROUND DEFENSE", kGroundDefense, 30},
       {"BALL GRENADE", kBallGrenade, 30},
   };
   PlaceEnemy(600);
@@ -194,8 +199,8 @@ struct PowerCase {
 
 TEST_F(Computer, TheDecisionTurnsTheSpeedIntoPowerByTheWeaponsWholeLimit) {
   const PowerCase cases[] = {
-      {kArrow, 7, 70},     {kArrow, 10, 100},     {kBigArrow, 8, 100}, {kBigArrow, 5, 62},
-      {kGrenade, 9, 100},  {kBallGrenade, 4, 50}, {kGimlet, 4, 40},
+      {kArrow, 7, 70},    {kArrow, 10, 100},     {kBigArrow, 8, 100}, {kBigArrow, 5, 62},
+      {kGrenade, 9, 100}, {kBallGrenade, 4, 50}, {kGimlet, 4, 40},
   };
   for (const PowerCase& c : cases) {
     // The last fan of the last speed, with a best shot nothing can beat.
@@ -306,9 +311,12 @@ struct SpreadCase {
 
 TEST(ComputerError, TheErrorIsBoundedByTheStrength) {
   const SpreadCase cases[] = {
-      {0, 104, 52.0 / 30.0}, {1, 54, 27.0 / 30.0}, {2, 4, 2.0 / 30.0},
+      {0, 104, 52.0 / 30.0},
+      {1, 54, 27.0 / 30.0},
+      {2, 4, 2.0 / 30.0},
       // A strength no screen can set counts as the nearest one.
-      {-3, 104, 52.0 / 30.0}, {7, 4, 2.0 / 30.0},
+      {-3, 104, 52.0 / 30.0},
+      {7, 4, 2.0 / 30.0},
   };
   for (const SpreadCase& c : cases) {
     EXPECT_EQ(AiErrorSpread(c.difficulty), c.spread) << c.difficulty;
@@ -348,8 +356,8 @@ struct CorrectionCase {
 
 TEST_F(Computer, SomeWeaponsCorrectTheVerticalSpeedWithAThirdDraw) {
   const CorrectionCase cases[] = {
-      {kSuperGrenade, -120}, {kBalloon, -60}, {kGroundDefense, 120},
-      {kArrow, 0},           {kGrenade, 0},   {kBallGrenade, 0},    {kBigArrow, 0},
+      {kSuperGrenade, -120}, {kBalloon, -60},   {kGroundDefense, 120}, {kArrow, 0},
+      {kGrenade, 0},         {kBallGrenade, 0}, {kBigArrow, 0},
   };
   for (const CorrectionCase& c : cases) {
     ClearProjectiles();
@@ -367,8 +375,7 @@ TEST_F(Computer, SomeWeaponsCorrectTheVerticalSpeedWithAThirdDraw) {
     const int slot = LaunchedSlot();
     ASSERT_GE(slot, 0);
     EXPECT_EQ(projectiles[slot].kind, c.weapon + 1) << WeaponNames[c.weapon];
-    EXPECT_EQ(game.players[0].weaponCount[c.weapon], c.weapon == kArrow ? kUnlimitedStock : 1)
-        << WeaponNames[c.weapon];
+    EXPECT_EQ(game.players[0].weaponCount[c.weapon], c.weapon == kArrow ? kUnlimitedStock : 1) << WeaponNames[c.weapon];
   }
 }
 

@@ -15,8 +15,8 @@ namespace {
 
 using battletest::BattleTest;
 using battletest::FieldAt;
-using battletest::FillField;
 using battletest::Filled;
+using battletest::FillField;
 using battletest::NextDrawIs;
 using battletest::NextDrawsAre;
 
@@ -66,8 +66,8 @@ TEST_F(Explosions, DrillsAndWallsDoNoDamageAndAirRaidsPayNobody) {
     uint16_t kind;
     bool damages, pays;
   };
-  for (const Case c : {Case{8, false, false}, Case{10, false, false}, Case{13, false, false},
-                       Case{14, true, false}, Case{11, true, true}}) {
+  for (const Case c : {Case{8, false, false}, Case{10, false, false}, Case{13, false, false}, Case{14, true, false},
+                       Case{11, true, true}}) {
     battletest::BuildSprites();
     game.players[0].money = game.players[1].damage = 0;
     const int slot = ExplodingAt(c.kind, game.players[1].x + 40, game.players[1].y + 25, 0, 0);
@@ -121,8 +121,8 @@ struct DestructionCase {
 };
 
 TEST_F(Explosions, ACastleFallsOnlyPast4500) {
-  for (const DestructionCase c : {DestructionCase{4500, 0, 0}, DestructionCase{4501, 0, 1},
-                                  DestructionCase{-3, 0, 0}, DestructionCase{100, 1, 1}}) {
+  for (const DestructionCase c : {DestructionCase{4500, 0, 0}, DestructionCase{4501, 0, 1}, DestructionCase{-3, 0, 0},
+                                  DestructionCase{100, 1, 1}}) {
     game.players[1].damage = c.damage;
     game.players[1].destroyed = c.destroyedBefore;
     CheckCastleDestruction();

@@ -29,16 +29,16 @@ struct HeadingCase {
 
 TEST(Heading, IndexCountsTenDegreeStepsClockwiseFromStraightUp) {
   const HeadingCase cases[] = {
-      {0, -1, 1},     // straight up
-      {1, -1, 5},     // up and right: trunc(45 / 10) = 4
-      {1, 0, 10},     // right: a division by zero gives a = 9
-      {1, 1, 15},     // down and right
-      {0, 1, 19},     // straight down
-      {-1, 1, 23},    // down and left
-      {-1, 0, 28},    // left
-      {-1, -1, 33},   // up and left
+      {0, -1, 1},       // straight up
+      {1, -1, 5},       // up and right: trunc(45 / 10) = 4
+      {1, 0, 10},       // right: a division by zero gives a = 9
+      {1, 1, 15},       // down and right
+      {0, 1, 19},       // straight down
+      {-1, 1, 23},      // down and left
+      {-1, 0, 28},      // left
+      {-1, -1, 33},     // up and left
       {-0.01f, -5, 1},  // nearly straight up on the left: a = 0 wins
-      {3, -0.5f, 9},  // shallow: trunc(atan(6) / 0.17444) = 8
+      {3, -0.5f, 9},    // shallow: trunc(atan(6) / 0.17444) = 8
   };
   for (const HeadingCase& c : cases) {
     const float a = static_cast<float>(std::atan(std::fabs(c.vx) / std::fabs(c.vy)));
@@ -147,7 +147,10 @@ TEST_P(Obstacles, GroundDefenseAndGimletStopOnlyOnGround) {
   PlayerSlot& other = game.players[1];
   float x = 0, y = 0;
   switch (c.obstacle) {
-    case 0: x = other.x + 40; y = other.y + 25; break;
+    case 0:
+      x = other.x + 40;
+      y = other.y + 25;
+      break;
     case 1:
       other.shieldCharges = 3;
       x = other.x - 5;  // on the shield, left of the castle
@@ -190,8 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, Obstacles,
     ::testing::Values(ObstacleCase{"arrow_castle", 1, 0, true}, ObstacleCase{"arrow_shield", 1, 1, true},
                       ObstacleCase{"arrow_crate", 1, 2, true}, ObstacleCase{"arrow_addon", 1, 3, true},
-                      ObstacleCase{"arrow_ground", 1, 4, true},
-                      ObstacleCase{"grounddefense_castle", 8, 0, false},
+                      ObstacleCase{"arrow_ground", 1, 4, true}, ObstacleCase{"grounddefense_castle", 8, 0, false},
                       ObstacleCase{"grounddefense_shield", 8, 1, false},
                       ObstacleCase{"grounddefense_crate", 8, 2, false},
                       ObstacleCase{"grounddefense_addon", 8, 3, false},
@@ -220,14 +222,13 @@ TEST_P(OwnCastle, TheShootersCastleIsSafeDuringGraceAndWhileLaunching) {
   EXPECT_EQ(projectiles[slot].state == kHit, c.hits);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, OwnCastle,
-    ::testing::Values(OwnCastleCase{"flying_own_in_grace", kFlying, 10, 0, false},
-                      OwnCastleCase{"flying_own_after_grace", kFlying, 0, 0, true},
-                      OwnCastleCase{"flying_other_in_grace", kFlying, 10, 1, true},
-                      OwnCastleCase{"launching_own", kLaunching, 0, 0, false},
-                      OwnCastleCase{"launching_other", kLaunching, 10, 1, true}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(States, OwnCastle,
+                         ::testing::Values(OwnCastleCase{"flying_own_in_grace", kFlying, 10, 0, false},
+                                           OwnCastleCase{"flying_own_after_grace", kFlying, 0, 0, true},
+                                           OwnCastleCase{"flying_other_in_grace", kFlying, 10, 1, true},
+                                           OwnCastleCase{"launching_own", kLaunching, 0, 0, false},
+                                           OwnCastleCase{"launching_other", kLaunching, 10, 1, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Projectiles, GraceRunsOutInSlowTicks) {
   const int slot = LaunchProjectile(1, 0, 300, 100, 0, -1, 10);
@@ -291,7 +292,7 @@ struct LeaveCase {
 
 TEST_F(Projectiles, LeavingTheAreaFreesTheSlotWithoutAnExplosion) {
   const LeaveCase cases[] = {
-      {1596.0f, 100, false}, {1596.5f, 100, true}, {-60.0f, 100, false}, {-60.5f, 100, true},
+      {1596.0f, 100, false}, {1596.5f, 100, true}, {-60.0f, 100, false},    {-60.5f, 100, true},
       {600, 788.0f, false},  {600, 788.5f, true},  {600, -10000.0f, false}, {600, -10000.5f, true},
   };
   for (const LeaveCase& c : cases) {
@@ -424,14 +425,13 @@ TEST_P(Bounce, OffFlatGround) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Bounce,
-    ::testing::Values(BounceCase{"falling_straight_down", 495, 0, 5, 1},
-                      BounceCase{"falling_at_a_slant", 495, 3, 4, 1},
-                      BounceCase{"far_above_the_ground", 400, 0, 5, 0},
-                      BounceCase{"leaving_it_at_a_slant", 495, 5, -1, 0},
-                      BounceCase{"too_near_the_top", 10, 0, 5, 0}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, Bounce,
+                         ::testing::Values(BounceCase{"falling_straight_down", 495, 0, 5, 1},
+                                           BounceCase{"falling_at_a_slant", 495, 3, 4, 1},
+                                           BounceCase{"far_above_the_ground", 400, 0, 5, 0},
+                                           BounceCase{"leaving_it_at_a_slant", 495, 5, -1, 0},
+                                           BounceCase{"too_near_the_top", 10, 0, 5, 0}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Projectiles, StraightDownBouncesStraightUp) {
   FillField(0, 500, 1536, 768, battletest::kGround);

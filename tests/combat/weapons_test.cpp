@@ -1,10 +1,11 @@
-#include "combat/explosions.h"
 #include "combat/weapons.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "combat/explosions.h"
 
 namespace torvane {
 namespace {
@@ -49,8 +50,12 @@ TEST(Weapons, CraterRadiiFollowFromTheExplosionRows) {
     std::vector<int> radii;
   };
   const Case cases[] = {
-      {1, {30}}, {2, {50}}, {3, {34}}, {4, {52}}, {5, {34}}, {6, {41}}, {9, {48}},
-      {10, {52, 50, 48, 46, 43}}, {11, {21}}, {13, {48, 46, 43, 41, 39}}, {14, {21}},
+      {1, {30}},  {2, {50}},
+      {3, {34}},  {4, {52}},
+      {5, {34}},  {6, {41}},
+      {9, {48}},  {10, {52, 50, 48, 46, 43}},
+      {11, {21}}, {13, {48, 46, 43, 41, 39}},
+      {14, {21}},
   };
   for (const Case& c : cases) {
     const WeaponDef& d = WeaponDefOfKind(c.kind);
@@ -68,8 +73,8 @@ TEST(Weapons, FlightPicturesRunThroughTheHeadings) {
   struct Case {
     int kind, first, last;
   };
-  for (const Case& c : {Case{1, 106, 141}, Case{2, 147, 182}, Case{5, 203, 238}, Case{10, 291, 326},
-                        Case{13, 291, 326}}) {
+  for (const Case& c :
+       {Case{1, 106, 141}, Case{2, 147, 182}, Case{5, 203, 238}, Case{10, 291, 326}, Case{13, 291, 326}}) {
     const WeaponDef& d = WeaponDefOfKind(c.kind);
     EXPECT_EQ(d.frames[0], c.first);
     EXPECT_EQ(d.frames[1], c.first);
@@ -95,9 +100,9 @@ TEST(Weapons, OnlyThePlayersWeaponsFollowTheCameraAndPay) {
 }
 
 TEST(Weapons, SoundsOfEachKind) {
-  const int sounds[14][4] = {{8, 0, 21, 0},  {8, 0, 13, 0},  {9, 0, 15, 4},  {10, 3, 13, 4}, {8, 0, 21, 0},
-                             {10, 0, 13, 0}, {0, 0, 13, 0},  {9, 0, 19, 0},  {12, 0, 20, 5}, {9, 16, 13, 0},
-                             {7, 0, 14, 0},  {0, 0, 19, 0},  {0, 0, 13, 0},  {0, 0, 14, 0}};
+  const int sounds[14][4] = {{8, 0, 21, 0},  {8, 0, 13, 0}, {9, 0, 15, 4}, {10, 3, 13, 4}, {8, 0, 21, 0},
+                             {10, 0, 13, 0}, {0, 0, 13, 0}, {9, 0, 19, 0}, {12, 0, 20, 5}, {9, 16, 13, 0},
+                             {7, 0, 14, 0},  {0, 0, 19, 0}, {0, 0, 13, 0}, {0, 0, 14, 0}};
   for (int kind = 1; kind <= 14; ++kind) {
     const WeaponDef& d = WeaponDefOfKind(kind);
     EXPECT_EQ(d.flightSound, sounds[kind - 1][0]) << kind;
@@ -112,10 +117,17 @@ TEST(Weapons, NamesPricesIconsAndTheNewGameStock) {
     const char* name;
     int price, icon;
   };
-  const Case cases[11] = {{"ARROW", 0, 106},           {"BIG ARROW", 1400, 382},    {"GRENADE", 450, 183},
-                          {"SUPER GRENADE", 1900, 327}, {"DIRECT MISSILE", 1000, 234}, {"BALLOON", 2300, 376},
-                          {"DEFENSE", 1200, 445},       {"GROUND DEFENSE", 900, 254}, {"BALL GRENADE", 1500, 362},
-                          {"GIMLET", 250, 291},         {"UPGRADE CASTLE", 12000, 519}};
+  const Case cases[11] = {{"ARROW", 0, 106},
+                          {"BIG ARROW", 1400, 382},
+                          {"GRENADE", 450, 183},
+                          {"SUPER GRENADE", 1900, 327},
+                          {"DIRECT MISSILE", 1000, 234},
+                          {"BALLOON", 2300, 376},
+                          {"DEFENSE", 1200, 445},
+                          {"GROUND DEFENSE", 900, 254},
+                          {"BALL GRENADE", 1500, 362},
+                          {"GIMLET", 250, 291},
+                          {"UPGRADE CASTLE", 12000, 519}};
   for (int w = 0; w < 11; ++w) {
     EXPECT_EQ(std::string(WeaponNames[w]), cases[w].name);
     EXPECT_EQ(WeaponPrices[w], cases[w].price);

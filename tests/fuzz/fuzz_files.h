@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-
 namespace fuzzsupport {
 
 // A fresh folder under $TMPDIR (or /tmp), made once. It is left behind on

@@ -8,19 +8,18 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_files.h"
-#include "state/game_state.h"
-#include "state/settings.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using torvane::game;
   fuzzsupport::WriteFuzzFile("game.ini", data, size);
   fuzzsupport::InWorkFolder inWorkFolder;
   constexpr uint8_t kUnset = 0xA5;
-  uint8_t* fields[] = {&game.ScreenMode, &game.SkipRetraceWait, &game.NoRefreshWarning,
-                       &game.WeatherEnabled, &game.WindEnabled, &game.DoubleDraw,
-                       &game.PlainSky, &game.GameSpeed};
+  uint8_t* fields[] = {&game.ScreenMode,  &game.SkipRetraceWait, &game.NoRefreshWarning, &game.WeatherEnabled,
+                       &game.WindEnabled, &game.DoubleDraw,      &game.PlainSky,         &game.GameSpeed};
   for (uint8_t* f : fields) *f = kUnset;
   game.W = 1;
   game.H = 1;
@@ -37,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t w = 0, h = 0;
     torvane::ScreenSizeForMode(data[0], &w, &h);
     if (game.W != w || game.H != h) __builtin_trap();
-    if (!((w == 320 && h == 240) || (w == 640 && h == 480) || (w == 800 && h == 600) ||
-          (w == 1024 && h == 768)))
+    if (!((w == 320 && h == 240) || (w == 640 && h == 480) || (w == 800 && h == 600) || (w == 1024 && h == 768)))
       __builtin_trap();
   } else if (game.W != 1 || game.H != 1) {
     __builtin_trap();

@@ -52,14 +52,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (plat::BASS_Start() == 0) __builtin_trap();
     plat::BASS_SetGlobalVolumes(0, 63, 63);
     const uint32_t position = static_cast<uint32_t>(size % 23);
-    const int played = isModule ? plat::BASS_MusicPlayEx(h, position, -1, 1)
-                                : plat::BASS_StreamPlay(h, 0, plat::kMusicFlagLoop);
+    const int played =
+        isModule ? plat::BASS_MusicPlayEx(h, position, -1, 1) : plat::BASS_StreamPlay(h, 0, plat::kMusicFlagLoop);
     if (played == 0) __builtin_trap();
     if (plat::PlayingMusic() != h) __builtin_trap();
     const int orders = plat::MusicOrderCount(h);
     const int order = plat::MusicOrderOf(h);
-    if (isModule ? (orders < 0 || order >= std::max(orders, 1)) : (orders != 0 || order != -1))
-      __builtin_trap();
+    if (isModule ? (orders < 0 || order >= std::max(orders, 1)) : (orders != 0 || order != -1)) __builtin_trap();
 
     Advance(40);
     for (int16_t s : plat::TakeCapturedAudio())

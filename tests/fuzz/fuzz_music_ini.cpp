@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_files.h"
-#include "state/game_state.h"
-#include "state/settings.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 #include "support/temp_dir.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t effects = size >= 1 ? data[0] * 100 : kUnset;
   const int32_t music = size >= 2 ? data[1] : kUnset;
   const int32_t ambient = size >= 3 ? data[2] * 100 : kUnset;
-  if (game.EffectsVolume != effects || game.MusicVolume != music || game.AmbientVolume != ambient)
-    __builtin_trap();
+  if (game.EffectsVolume != effects || game.MusicVolume != music || game.AmbientVolume != ambient) __builtin_trap();
   if (!plat::MessagesShown().empty()) __builtin_trap();
   if (size < 3) return 0;
 
@@ -37,8 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (saved != std::vector<uint8_t>(data, data + 3)) __builtin_trap();
   game.EffectsVolume = game.MusicVolume = game.AmbientVolume = kUnset;
   torvane::ReadMusicSettings();
-  if (game.EffectsVolume != effects || game.MusicVolume != music || game.AmbientVolume != ambient)
-    __builtin_trap();
+  if (game.EffectsVolume != effects || game.MusicVolume != music || game.AmbientVolume != ambient) __builtin_trap();
   if (!plat::MessagesShown().empty()) __builtin_trap();
   return 0;
 }

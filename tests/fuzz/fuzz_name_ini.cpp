@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "fuzz/fuzz_files.h"
-#include "state/game_state.h"
-#include "state/settings.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The main menu loop: the wait after loading, the items and their clicks,
 // Space and Escape, and the screens it opens.
+#include "game/menu_loop.h"
+
 #include <gtest/gtest.h>
 
 #include "audio/effects.h"
-#include "game/menu_loop.h"
 #include "screens/screen_harness.h"
 
 namespace torvane {
@@ -49,8 +50,8 @@ TEST_F(Menu, AClickEndsTheWaitToo) {
 }
 
 TEST_F(Menu, AClickOverNoItemWaitsAndActsWhenThePointerReachesAnItem) {
-  ASSERT_TRUE(RunMenu({AtWait(KeyDown(0, 'A'), 3), KeyUp(5, 'A'), MoveTo(10, 600, 20), ButtonDown(12),
-                       MoveTo(30, 300, ItemY(4))}));
+  ASSERT_TRUE(RunMenu(
+      {AtWait(KeyDown(0, 'A'), 3), KeyUp(5, 'A'), MoveTo(10, 600, 20), ButtonDown(12), MoveTo(30, 300, ItemY(4))}));
   // The button went down over nothing at 12 and was still held when the
   // pointer came onto EXIT.
   EXPECT_EQ(Frames(), 30);
@@ -89,9 +90,9 @@ TEST_F(Menu, OptionsHelpAndCreditsReturnToTheMenu) {
   EXPECT_EQ(Frames(), 80);
   EXPECT_EQ(testsupport::ReadBytes("music.ini").size(), 3u);
   const std::vector<int> expected = {
-      kSoundHover, kSoundClick, kSoundRain, kSoundClick,  // options: click, rain loop, click on return
-      kSoundHover, kSoundClick, kSoundClick,              // help opened and closed
-      kSoundHover, kSoundClick, kSoundClick,              // credits opened and closed
+      kSoundHover, kSoundClick, kSoundRain,  kSoundClick,  // options: click, rain loop, click on return
+      kSoundHover, kSoundClick, kSoundClick,               // help opened and closed
+      kSoundHover, kSoundClick, kSoundClick,               // credits opened and closed
   };
   EXPECT_EQ(Effects(), expected);
 }

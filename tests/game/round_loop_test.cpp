@@ -5,11 +5,11 @@
 #include <set>
 
 #include "combat/projectiles.h"
-#include "state/counters.h"
 #include "gfx/screen.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
+#include "state/counters.h"
 #include "support/battle_fixture.h"
 
 namespace torvane {
@@ -81,12 +81,9 @@ struct RaidCase {
 TEST_F(Round, AnAirRaidComesOnlyInTheCountersZeroFrame) {
   // a = r * 10000 / 32767 is below 100 for r up to 327.
   const RaidCase cases[] = {
-      {"walls", 0, 327, 0, 20, 12},
-      {"drills", 0, 0, 16384, 20, 13},
-      {"bombs", 0, 0, 32766, 20, 14},
-      {"top_draw_drops_bombs", 0, 0, 32767, 20, 14},
-      {"chance_missed", 0, 328, 0, 0, 0},
-      {"counter_not_zero", 1, 0, 0, 0, 0},
+      {"walls", 0, 327, 0, 20, 12},       {"drills", 0, 0, 16384, 20, 13},
+      {"bombs", 0, 0, 32766, 20, 14},     {"top_draw_drops_bombs", 0, 0, 32767, 20, 14},
+      {"chance_missed", 0, 328, 0, 0, 0}, {"counter_not_zero", 1, 0, 0, 0, 0},
   };
   for (const RaidCase& c : cases) {
     ClearProjectiles();

@@ -138,10 +138,10 @@ struct ComputerWeaponCase {
 TEST_F(Turns, AComputerStartsItsTurnWithAWeaponFromItsTable) {
   game.players[1].weaponCount = {10000, 1, 1, 1, 1, 1, 1, 1, 1, 1};
   const ComputerWeaponCase cases[] = {
-      {0, 0, 0, 1},     {4, 0, 0, 1},     {5, 0, 0, 2},    {14, 0, 0, 2},   {15, 0, 0, 3},   {19, 0, 0, 3},
-      {20, 0, 0, 5},    {24, 0, 0, 5},    {25, 0, 0, 8},   {29, 0, 0, 8},   {30, 0, 0, 7},   {33, 0, 0, 7},
-      {34, 0, 0, 0},    {41, 2000, 0, 0}, {34, 2001, 0, 6}, {41, 2001, 0, 6}, {38, 2001, 1, 0}, {42, 0, 0, 0},
-      {45, 3000, 0, 0},
+      {0, 0, 0, 1},     {4, 0, 0, 1},     {5, 0, 0, 2},  {14, 0, 0, 2},    {15, 0, 0, 3},
+      {19, 0, 0, 3},    {20, 0, 0, 5},    {24, 0, 0, 5}, {25, 0, 0, 8},    {29, 0, 0, 8},
+      {30, 0, 0, 7},    {33, 0, 0, 7},    {34, 0, 0, 0}, {41, 2000, 0, 0}, {34, 2001, 0, 6},
+      {41, 2001, 0, 6}, {38, 2001, 1, 0}, {42, 0, 0, 0}, {45, 3000, 0, 0},
   };
   for (const ComputerWeaponCase& c : cases) {
     game.players[1].damage = c.damage;
@@ -214,14 +214,10 @@ struct ScrollCase {
 
 TEST_F(Turns, ThePointerAtAnEdgeScrollsAndHoldsTheCamera) {
   const ScrollCase cases[] = {
-      {"left", 1, 5, 240, 100, 96, 100, 20},
-      {"not_quite_left", 1, 6, 240, 100, 100, 100, 0},
-      {"right", 1, 634, 240, 100, 104, 100, 20},
-      {"not_quite_right", 1, 633, 240, 100, 100, 100, 0},
-      {"top", 1, 300, 5, 100, 100, 96, 20},
-      {"bottom_clamped", 1, 300, 474, 100, 100, 288, 20},
-      {"left_clamped", 1, 5, 240, 2, 0, 100, 20},
-      {"fast", 1.5f, 5, 240, 100, 94, 100, 13},
+      {"left", 1, 5, 240, 100, 96, 100, 20},      {"not_quite_left", 1, 6, 240, 100, 100, 100, 0},
+      {"right", 1, 634, 240, 100, 104, 100, 20},  {"not_quite_right", 1, 633, 240, 100, 100, 100, 0},
+      {"top", 1, 300, 5, 100, 100, 96, 20},       {"bottom_clamped", 1, 300, 474, 100, 100, 288, 20},
+      {"left_clamped", 1, 5, 240, 2, 0, 100, 20}, {"fast", 1.5f, 5, 240, 100, 94, 100, 13},
   };
   for (const ScrollCase& c : cases) {
     game.FrameScale = c.scale;

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "state/game_state.h"
 #include "gfx/frames.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "sprite_fixtures.h"
+#include "state/game_state.h"
 
 namespace torvane {
 namespace {
@@ -96,12 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClipCase{"screen right", [](auto& t, auto& f) { DrawFrameClipped(t.get(), f, 630, 0); }, 2000, 1000, 10 * 20},
         ClipCase{"screen bottom", [](auto& t, auto& f) { DrawFrameClipped(t.get(), f, 0, 475); }, 2000, 1000, 20 * 5},
-        ClipCase{"battlefield right", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, 1530, 0); }, 2000,
-                 1000, 6 * 20},
-        ClipCase{"battlefield bottom", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, 0, 760); }, 2000,
-                 1000, 20 * 8},
-        ClipCase{"battlefield top left", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, -19, -19); },
-                 2000, 1000, 1},
+        ClipCase{"battlefield right", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, 1530, 0); }, 2000, 1000,
+                 6 * 20},
+        ClipCase{"battlefield bottom", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, 0, 760); }, 2000, 1000,
+                 20 * 8},
+        ClipCase{"battlefield top left", [](auto& t, auto& f) { DrawFrameOnBattlefield(t.get(), f, -19, -19); }, 2000,
+                 1000, 1},
         ClipCase{"panel right", [](auto& t, auto& f) { DrawFrameOnPanel(t.get(), f, 1020, 0); }, 2000, 1000, 4 * 20},
         ClipCase{"panel bottom", [](auto& t, auto& f) { DrawFrameOnPanel(t.get(), f, 0, 765); }, 2000, 1000, 20 * 3},
         ClipCase{"panel, target smaller than its rectangle",
@@ -230,8 +230,8 @@ TEST_F(DrawTest, GlyphTableHoldsEveryCharacterAtItsPlace) {
 
 TEST_F(DrawTest, CharactersOutsideTheTableTakeTheGlyphOfQ) {
   // Lower case, signs not drawn, Й, Ы, я, and the table's own end code.
-  for (const uint8_t code : {uint8_t('b'), uint8_t('a'), uint8_t('-'), uint8_t('+'), uint8_t(0xC9),
-                             uint8_t(0xDB), uint8_t(0xFF), uint8_t(30), uint8_t(0x80)}) {
+  for (const uint8_t code : {uint8_t('b'), uint8_t('a'), uint8_t('-'), uint8_t('+'), uint8_t(0xC9), uint8_t(0xDB),
+                             uint8_t(0xFF), uint8_t(30), uint8_t(0x80)}) {
     EXPECT_EQ(FindGlyph(code).code, 'Q') << int(code);
     EXPECT_EQ(FindGlyph(code).x, 1) << int(code);
   }
@@ -239,8 +239,7 @@ TEST_F(DrawTest, CharactersOutsideTheTableTakeTheGlyphOfQ) {
 
 TEST_F(DrawTest, FontTextWidthAddsGlyphWidthsAndGaps) {
   const std::vector<std::pair<std::string, int>> cases{
-      {"AB", 17 + 1 + 13 + 1}, {"", 0}, {"Ab", 17 + 1 + 21 + 1}, {"I I", 7 + 16 + 7},
-      {std::string("A\0B", 3), 18}};
+      {"AB", 17 + 1 + 13 + 1}, {"", 0}, {"Ab", 17 + 1 + 21 + 1}, {"I I", 7 + 16 + 7}, {std::string("A\0B", 3), 18}};
   for (const auto& [text, width] : cases) EXPECT_EQ(FontTextWidth(text), width) << text;
 }
 
@@ -276,8 +275,8 @@ struct OverlapCase {
 TEST_F(DrawTest, FramesOverlapComparesBytesNotPixels) {
   const std::vector<OverlapCase> cases{
       {0x001F, 0x7C00, 0},  // blue over red: the low byte of one, the high byte of the other
-      {0x001F, 0x0001, 1},  {0x0100, 0x7C00, 1}, {0x0000, 0x7FFF, 0},
-      {0x00FF, 0xFF00, 0},  {0xFFFF, 0x0100, 1}, {0x8000, 0x8000, 1}};
+      {0x001F, 0x0001, 1}, {0x0100, 0x7C00, 1}, {0x0000, 0x7FFF, 0},
+      {0x00FF, 0xFF00, 0}, {0xFFFF, 0x0100, 1}, {0x8000, 0x8000, 1}};
   for (const OverlapCase& c : cases) {
     EXPECT_EQ(FramesOverlap(MakeFilledFrame(1, 1, c.a), 3, 4, MakeFilledFrame(1, 1, c.b), 3, 4), c.expected)
         << std::hex << c.a << " over " << c.b;
@@ -289,7 +288,7 @@ TEST_F(DrawTest, FramesOverlapPlacesBothFramesInTheCommonSpace) {
   SpriteFrame a = MakeFrame(3, 3, {0, 0, 0, 0, 0x0101, 0, 0, 0, 0});
   SpriteFrame b = MakeFrame(2, 2, {0, 0, 0, 0x0101});
   const std::vector<std::tuple<int, int, int, int, int>> cases{
-      {10, 10, 10, 10, 1}, {10, 10, 9, 9, 0},  {10, 10, 11, 11, 0}, {-3, -3, -3, -3, 1},
+      {10, 10, 10, 10, 1}, {10, 10, 9, 9, 0},   {10, 10, 11, 11, 0},        {-3, -3, -3, -3, 1},
       {-3, -3, -4, -3, 0}, {100, 0, 100, 0, 1}, {0, -100000, 0, -100000, 1}};
   for (const auto& [xA, yA, xB, yB, expected] : cases)
     EXPECT_EQ(FramesOverlap(a, xA, yA, b, xB, yB), expected) << xA << "," << yA << " " << xB << "," << yB;
@@ -317,8 +316,8 @@ TEST_F(DrawTest, FramesOverlapReportsWhichLockFailed) {
 
 TEST_F(DrawTest, PointOverFrameTestsThePixelUnderThePoint) {
   SpriteFrame b = MakeFrame(2, 2, {0x0000, 0x0100, 0x0001, 0x0000});
-  const std::vector<std::tuple<int, int, int>> cases{
-      {10, 20, 0}, {11, 20, 1}, {10, 21, 1}, {11, 21, 0}, {12, 20, 0}, {9, 20, 0}, {10, 22, 0}, {10, 19, 0}};
+  const std::vector<std::tuple<int, int, int>> cases{{10, 20, 0}, {11, 20, 1}, {10, 21, 1}, {11, 21, 0},
+                                                     {12, 20, 0}, {9, 20, 0},  {10, 22, 0}, {10, 19, 0}};
   for (const auto& [x, y, expected] : cases) EXPECT_EQ(PointOverFrame(x, y, b, 10, 20), expected) << x << "," << y;
   b.surface->MarkLost();
   EXPECT_EQ(PointOverFrame(11, 20, b, 10, 20), 0);
@@ -351,19 +350,54 @@ TEST_P(CutFrameOutTest, ClearsAndCountsByTwoByteWindows) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CutFrameOutTest,
     ::testing::Values(
-        CutCase{"one pixel over a pixel and its neighbour", 1, 1, {0x7FFF}, 0, 0, 2, 1, {0x1234, 0x5678}, 2,
+        CutCase{"one pixel over a pixel and its neighbour",
+                1,
+                1,
+                {0x7FFF},
+                0,
+                0,
+                2,
+                1,
+                {0x1234, 0x5678},
+                2,
                 {0x0000, 0x5600}},
-        CutCase{"over the last pixel of B's storage", 1, 1, {0x7FFF}, 1, 0, 2, 1, {0x5678, 0x1234}, 1,
-                {0x5678, 0x0000}},
-        CutCase{"window reaching into B's next row", 1, 1, {0x7FFF}, 1, 0, 2, 2, {0, 0x1111, 0x2222, 0}, 2,
+        CutCase{
+            "over the last pixel of B's storage", 1, 1, {0x7FFF}, 1, 0, 2, 1, {0x5678, 0x1234}, 1, {0x5678, 0x0000}},
+        CutCase{"window reaching into B's next row",
+                1,
+                1,
+                {0x7FFF},
+                1,
+                0,
+                2,
+                2,
+                {0, 0x1111, 0x2222, 0},
+                2,
                 {0, 0, 0x2200, 0}},
-        CutCase{"A's transparent pixel before an opaque low byte", 2, 1, {0x0000, 0x00FF}, 0, 0, 2, 1,
-                {0x1234, 0x5678}, 2, {0x0034, 0x0000}},
+        CutCase{"A's transparent pixel before an opaque low byte",
+                2,
+                1,
+                {0x0000, 0x00FF},
+                0,
+                0,
+                2,
+                1,
+                {0x1234, 0x5678},
+                2,
+                {0x0034, 0x0000}},
         CutCase{"transparent A cuts nothing", 2, 2, {0, 0, 0, 0}, 0, 0, 2, 2, {1, 2, 3, 4}, 0, {1, 2, 3, 4}},
         CutCase{"nothing left to cut", 1, 1, {0x7FFF}, 0, 0, 1, 1, {0}, 0, {0}},
         CutCase{"apart", 1, 1, {0x7FFF}, 5, 5, 2, 2, {1, 2, 3, 4}, 0, {1, 2, 3, 4}},
-        CutCase{"A placed inside B", 2, 2, {0x0101, 0x0101, 0x0101, 0x0101}, 1, 1, 3, 3,
-                std::vector<uint16_t>(9, 0x0101), 7,
+        CutCase{"A placed inside B",
+                2,
+                2,
+                {0x0101, 0x0101, 0x0101, 0x0101},
+                1,
+                1,
+                3,
+                3,
+                std::vector<uint16_t>(9, 0x0101),
+                7,
                 {0x0101, 0x0101, 0x0101, 0x0101, 0, 0, 0x0100, 0, 0}}),
     testing::CaseName());
 

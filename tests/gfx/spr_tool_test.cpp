@@ -1,5 +1,7 @@
 // torvane-tools spr on small files made here.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,9 +9,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <png.h>
-#include <sys/wait.h>
 
 #include "gfx/sprite_file.h"
 #include "sprite_fixtures.h"

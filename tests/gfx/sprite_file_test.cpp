@@ -67,19 +67,15 @@ TEST_P(SpriteColourTest, ConvertsToTheLayout) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, SpriteColourTest,
-    ::testing::Values(ColourCase{"white 5-6-5", {0x7FFF}, 2, 0xFFDF},
-                      ColourCase{"white 5-5-5", {0x7FFF}, 1, 0x7FFF},
+    ::testing::Values(ColourCase{"white 5-6-5", {0x7FFF}, 2, 0xFFDF}, ColourCase{"white 5-5-5", {0x7FFF}, 1, 0x7FFF},
                       ColourCase{"run colour bit 15 dropped 5-5-5", {0x8001, 0xFFFF}, 1, 0x7FFF},
                       ColourCase{"run colour bit 15 dropped 5-6-5", {0x8001, 0xFFFF}, 2, 0xFFDF},
-                      ColourCase{"red 5-6-5", {0x7C00}, 2, 0xF800},
-                      ColourCase{"green 5-6-5", {0x03E0}, 2, 0x07C0},
-                      ColourCase{"blue 5-6-5", {0x001F}, 2, 0x001F},
-                      ColourCase{"mixed 5-6-5", {0x4321}, 2, 0x8641}),
+                      ColourCase{"red 5-6-5", {0x7C00}, 2, 0xF800}, ColourCase{"green 5-6-5", {0x03E0}, 2, 0x07C0},
+                      ColourCase{"blue 5-6-5", {0x001F}, 2, 0x001F}, ColourCase{"mixed 5-6-5", {0x4321}, 2, 0x8641}),
     testing::CaseName());
 
 TEST(SpriteFileTest, CopyRepeatsAFrameOfTheSameSize) {
-  EXPECT_EQ(Decoded(SpriteBytes({{2, 2, 0}, {2, 2, 4}}, {1, 2, 3, 4, 0xC004})),
-            (Pixels{1, 2, 3, 4, 1, 2, 3, 4}));
+  EXPECT_EQ(Decoded(SpriteBytes({{2, 2, 0}, {2, 2, 4}}, {1, 2, 3, 4, 0xC004})), (Pixels{1, 2, 3, 4, 1, 2, 3, 4}));
 }
 
 TEST(SpriteFileTest, CopyAtAFramesFirstPixelReadsFromThePredecessorsFirstPixel) {
@@ -101,8 +97,7 @@ TEST(SpriteFileTest, CopyChoosesItsFrameOnceForAllItsPixels) {
 }
 
 TEST(SpriteFileTest, CopyLongerThanItsDistanceRepeatsWhatItJustWrote) {
-  EXPECT_EQ(Decoded(SpriteBytes({{1, 1, 0}, {1, 4, 1}}, {0x0042, 0xC004})),
-            (Pixels{0x42, 0x42, 0x42, 0x42, 0x42}));
+  EXPECT_EQ(Decoded(SpriteBytes({{1, 1, 0}, {1, 4, 1}}, {0x0042, 0xC004})), (Pixels{0x42, 0x42, 0x42, 0x42, 0x42}));
 }
 
 TEST(SpriteFileTest, CopiedPixelsAreNotConvertedAgain) {
@@ -128,8 +123,7 @@ TEST(SpriteFileTest, TotalComesFromTheLastFrame) {
   SpriteFile file;
   ASSERT_EQ(DecodeSpriteFile(SpriteBytes({{2, 2, 2}, {2, 1, 0}}, {1, 2, 3, 4, 5, 6, 7}), 1, file),
             SpriteFileStatus::FrameOutside);
-  ASSERT_EQ(DecodeSpriteFile(SpriteBytes({{2, 1, 2}, {2, 2, 0}}, {1, 2, 3, 4}), 1, file),
-            SpriteFileStatus::Ok);
+  ASSERT_EQ(DecodeSpriteFile(SpriteBytes({{2, 1, 2}, {2, 2, 0}}, {1, 2, 3, 4}), 1, file), SpriteFileStatus::Ok);
   EXPECT_EQ(file.pixelCount, 4u);
 }
 
@@ -139,8 +133,7 @@ TEST(SpriteFileTest, EmptyLastFrameAndEmptySequenceAreAccepted) {
   EXPECT_EQ(file.pixelCount, 0u);
   EXPECT_TRUE(file.FramePixels(0).empty());
   // A width-0 frame whose offset lies anywhere holds no pixels and is harmless.
-  ASSERT_EQ(DecodeSpriteFile(SpriteBytes({{1, 1, 0}, {0, 5, 900}, {1, 1, 1}}, {3, 4}), 1, file),
-            SpriteFileStatus::Ok);
+  ASSERT_EQ(DecodeSpriteFile(SpriteBytes({{1, 1, 0}, {0, 5, 900}, {1, 1, 1}}, {3, 4}), 1, file), SpriteFileStatus::Ok);
   EXPECT_EQ(file.pixelCount, 2u);
 }
 
@@ -190,11 +183,13 @@ std::vector<DamagedCase> DamagedFiles() {
       {"copy from an empty frame", SpriteBytes({{0, 0, 0}, {1, 2, 0}}, {0xC002}), S::CopyOutside},
       {"stream ends early", SpriteBytes({{4, 1, 0}}, {1, 2, 3}), S::StreamTruncated},
       {"run without its colour", SpriteBytes({{4, 1, 0}}, {1, 0x8003}), S::StreamTruncated},
-      {"half a word at the end", [] {
+      {"half a word at the end",
+       [] {
          auto b = SpriteBytes({{2, 1, 0}}, {1});
          b.push_back(2);
          return b;
-       }(), S::StreamTruncated},
+       }(),
+       S::StreamTruncated},
   };
 }
 

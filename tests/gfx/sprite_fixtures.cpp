@@ -1,9 +1,9 @@
 #include "sprite_fixtures.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
-
-#include <unistd.h>
 
 namespace torvane::testing {
 namespace {
@@ -86,8 +86,7 @@ SpriteFrame MakeFilledFrame(uint16_t width, uint16_t height, uint16_t value) {
 
 ScopedWorkDir::ScopedWorkDir(const std::string& name)
     : previous_(std::filesystem::current_path()),
-      dir_(std::filesystem::temp_directory_path() /
-           ("torvane_gfx_" + name + "_" + std::to_string(::getpid()))) {
+      dir_(std::filesystem::temp_directory_path() / ("torvane_gfx_" + name + "_" + std::to_string(::getpid()))) {
   std::filesystem::remove_all(dir_);
   std::filesystem::create_directories(dir_);
   std::filesystem::current_path(dir_);

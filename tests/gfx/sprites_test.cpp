@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "state/game_state.h"
 #include "gfx/frames.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "sprite_fixtures.h"
+#include "state/game_state.h"
 #include "support/data_folder.h"
 
 namespace torvane {
@@ -111,22 +111,21 @@ TEST_F(SpriteSetTest, MainFramesLiveInTheirMemoryClasses) {
   WriteFile("smallf.spr", EncodeFrames(UniformFrames(1, 1, 1, ColourOf)));
   WriteFile("small.spr", EncodeFrames(UniformFrames(620, 1, 1, ColourOf)));
   LoadSpriteSets();
-  const std::vector<std::pair<int, plat::MemoryClass>> cases{
-      {kPanelFrame, plat::MemoryClass::Video},
-      {kBattlefieldFrame, plat::MemoryClass::System},
-      {kCastleFrame, plat::MemoryClass::System},
-      {kStoreBackgroundFrame - 1, plat::MemoryClass::System},
-      {kStoreBackgroundFrame, plat::MemoryClass::Video},
-      {kStoreBackgroundFrame + 1, plat::MemoryClass::System},
-      {kRainLeftFrame - 1, plat::MemoryClass::System},
-      {kRainLeftFrame, plat::MemoryClass::Video},
-      {kFairCloudFirst + 8, plat::MemoryClass::Video},
-      {kStormCloudLast, plat::MemoryClass::Video},
-      {kStormCloudLast + 1, plat::MemoryClass::System},
-      {kBackdropFrame - 1, plat::MemoryClass::System},
-      {kBackdropFrame, plat::MemoryClass::Video},
-      {kBackdropFrame + 1, plat::MemoryClass::System},
-      {619, plat::MemoryClass::System}};
+  const std::vector<std::pair<int, plat::MemoryClass>> cases{{kPanelFrame, plat::MemoryClass::Video},
+                                                             {kBattlefieldFrame, plat::MemoryClass::System},
+                                                             {kCastleFrame, plat::MemoryClass::System},
+                                                             {kStoreBackgroundFrame - 1, plat::MemoryClass::System},
+                                                             {kStoreBackgroundFrame, plat::MemoryClass::Video},
+                                                             {kStoreBackgroundFrame + 1, plat::MemoryClass::System},
+                                                             {kRainLeftFrame - 1, plat::MemoryClass::System},
+                                                             {kRainLeftFrame, plat::MemoryClass::Video},
+                                                             {kFairCloudFirst + 8, plat::MemoryClass::Video},
+                                                             {kStormCloudLast, plat::MemoryClass::Video},
+                                                             {kStormCloudLast + 1, plat::MemoryClass::System},
+                                                             {kBackdropFrame - 1, plat::MemoryClass::System},
+                                                             {kBackdropFrame, plat::MemoryClass::Video},
+                                                             {kBackdropFrame + 1, plat::MemoryClass::System},
+                                                             {619, plat::MemoryClass::System}};
   for (const auto& [frame, memoryClass] : cases) {
     ASSERT_TRUE(MainSprites[frame].surface) << frame;
     EXPECT_EQ(MainSprites[frame].surface->Class(), memoryClass) << frame;

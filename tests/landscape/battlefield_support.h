@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "state/game_state.h"
 #include "gfx/frames.h"
 #include "gfx/sprite_encoder.h"
 #include "gfx/sprite_set.h"
@@ -18,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/surface.h"
+#include "state/game_state.h"
 #include "support/temp_dir.h"
 
 namespace torvane::landtest {

@@ -1,14 +1,15 @@
 // Building the battlefield picture from a landscape, a texture and the items.
+#include "landscape/battlefield.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <utility>
 #include <vector>
 
-#include "state/random.h"
 #include "gfx/frames.h"
-#include "landscape/battlefield.h"
 #include "landscape/battlefield_support.h"
+#include "state/random.h"
 
 namespace torvane::landtest {
 namespace {
@@ -53,7 +54,8 @@ TEST_F(BuildTest, TheTextureIsRepeatedOverTheLayerAndCutAtItsEdges) {
 
 TEST_F(BuildTest, TexturePixelsWithAZeroLowByteCountAsEmptyForTheOutline) {
   const uint16_t hole = 0x0300;
-  MainSprites[kTextureFrame + 1] = FrameOf(100, 70, [hole](int x, int y) { return x == 50 && y == 35 ? hole : kGround; });
+  MainSprites[kTextureFrame + 1] =
+      FrameOf(100, 70, [hole](int x, int y) { return x == 50 && y == 35 ? hole : kGround; });
   BuildBattlefield();
   const uint16_t e = EdgePixel(1);
   // Around the hole at (150, 105), in the order the pass writes: the pixel above

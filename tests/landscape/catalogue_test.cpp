@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "state/game_state.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
+#include "state/game_state.h"
 #include "support/temp_dir.h"
 
 namespace torvane {
@@ -115,8 +115,8 @@ TEST_F(CatalogueTest, AShortFileKeepsItsWholeRecordsAndEmptiesTheRest) {
     for (int n = 0; n < c.wholeRecords; ++n) ExpectSame(LandscapeCatalogue.Entry(n), Sample(n), n);
     for (int n = c.wholeRecords; n < kLandscapeCount; ++n) ExpectEmpty(n);
     ASSERT_EQ(plat::MessagesShown().size(), 1u);
-    EXPECT_EQ(plat::MessagesShown()[0], "level.frc is short: landscapes " + std::to_string(c.wholeRecords) +
-                                            " to 999 are empty");
+    EXPECT_EQ(plat::MessagesShown()[0],
+              "level.frc is short: landscapes " + std::to_string(c.wholeRecords) + " to 999 are empty");
   }
 }
 
@@ -137,9 +137,9 @@ TEST_F(CatalogueTest, ARecordWithAValueThatIsNotAFiniteNumberIsLeftEmpty) {
     float LandscapeParams::*field;
     float value;
   };
-  const Case cases[] = {{2, &LandscapeParams::xMin, nan},  {5, &LandscapeParams::yMin, inf},
+  const Case cases[] = {{2, &LandscapeParams::xMin, nan},   {5, &LandscapeParams::yMin, inf},
                         {64, &LandscapeParams::xMax, -inf}, {70, &LandscapeParams::yMax, nan},
-                        {72, &LandscapeParams::cRe, inf},  {999, &LandscapeParams::cIm, nan}};
+                        {72, &LandscapeParams::cRe, inf},   {999, &LandscapeParams::cIm, nan}};
   std::vector<uint8_t> bytes = CatalogueBytes(kLandscapeCount);
   for (const Case& c : cases) {
     LandscapeParams p = Sample(c.record);

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <utility>
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "landscape/catalogue.h"
@@ -54,8 +54,8 @@ TEST(GeneratedLandscapes, EveryLandscapeTheRoundLoopCanPickHasSkyAboveAndGroundB
     const LandscapeParams p = tables.Entry(n);
     EXPECT_TRUE(seen.insert({p.xMin, p.yMin, p.xMax, p.yMax, p.cRe, p.cIm, p.iterations}).second);
     const std::vector<uint8_t> mask = GroundMask(p);
-    EXPECT_LE(GroundInRows(mask, 0, 92), 0.03);                        // open sky on top
-    EXPECT_GE(GroundInRows(mask, 307, kTerrainHeight), 0.35);          // ground masses below
+    EXPECT_LE(GroundInRows(mask, 0, 92), 0.03);                // open sky on top
+    EXPECT_GE(GroundInRows(mask, 307, kTerrainHeight), 0.35);  // ground masses below
     const double all = GroundInRows(mask, 0, kTerrainHeight);
     EXPECT_GE(all, 0.2);
     EXPECT_LE(all, 0.7);
@@ -133,12 +133,16 @@ std::pair<uint32_t, uint32_t> PngSize(const std::vector<uint8_t>& png) {
 TEST(LevelTool, RenderDrawsTheBattlefieldWithTheSpriteFilesBesideTheCatalogue) {
   TempDir dir;
   const auto out = (dir.Path() / "battlefield.png").string();
-  ASSERT_EQ(RunTool("level render '" + kGenerated + "' 64 '" + out + "' --texture 3 --seed 7", (dir.Path() / "log.txt").string()), 0);
+  ASSERT_EQ(RunTool("level render '" + kGenerated + "' 64 '" + out + "' --texture 3 --seed 7",
+                    (dir.Path() / "log.txt").string()),
+            0);
   const std::vector<uint8_t> png = testsupport::ReadBytes(out);
   EXPECT_EQ(PngSize(png), std::make_pair(uint32_t{1536}, uint32_t{768}));
   // Built twice from the same numbers, the picture is the same.
   const auto again = (dir.Path() / "again.png").string();
-  ASSERT_EQ(RunTool("level render '" + kGenerated + "' 64 '" + again + "' --texture 3 --seed 7", (dir.Path() / "log.txt").string()), 0);
+  ASSERT_EQ(RunTool("level render '" + kGenerated + "' 64 '" + again + "' --texture 3 --seed 7",
+                    (dir.Path() / "log.txt").string()),
+            0);
   EXPECT_EQ(testsupport::ReadBytes(again), png);
 }
 

@@ -36,8 +36,8 @@ TEST(EdgeColours, EachTextureHasItsEdgeColourInBothLayouts) {
     game.PixelLayout = layout;
     for (int t = 0; t < kTextureCount; ++t) {
       // 5-5-5: red from bit 10, green from bit 5; 5-6-5: red from bit 11, green from bit 6.
-      const int expected = layout == 1 ? rgb[t][0] << 10 | rgb[t][1] << 5 | rgb[t][2]
-                                       : rgb[t][0] << 11 | rgb[t][1] << 6 | rgb[t][2];
+      const int expected =
+          layout == 1 ? rgb[t][0] << 10 | rgb[t][1] << 5 | rgb[t][2] : rgb[t][0] << 11 | rgb[t][1] << 6 | rgb[t][2];
       EXPECT_EQ(EdgePixel(t), expected) << "layout " << layout << " texture " << t;
     }
     // A texture number beyond the table takes its last entry instead of reading past it.
@@ -55,14 +55,12 @@ TEST_F(TerrainDamageTest, TheInsideOfACraterEmptiesAndTheGroundAroundItTakesTheR
     uint16_t expected;
   };
   const Case cases[] = {
-      {0, 0, 0},        {10, 10, 0},      {18, 0, 0},          // d^2 below 340: empty
-      {18, 4, rim},     {19, 0, rim},     {14, 14, rim},       // 340 <= d^2 <= 400: rim
-      {-20, 0, rim},    {0, -20, rim},
-      {-15, -15, kGround},                                     // d^2 = 450: untouched
-      {20, 0, kGround}, {0, 20, kGround},                      // offsets run up to r - 1 only
+      {0, 0, 0},        {10, 10, 0},      {18, 0, 0},           // d^2 below 340: empty
+      {18, 4, rim},     {19, 0, rim},     {14, 14, rim},        // 340 <= d^2 <= 400: rim
+      {-20, 0, rim},    {0, -20, rim},    {-15, -15, kGround},  // d^2 = 450: untouched
+      {20, 0, kGround}, {0, 20, kGround},                       // offsets run up to r - 1 only
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(At(Picture(), 700 + c.dx, 400 + c.dy), c.expected) << c.dx << "," << c.dy;
+  for (const Case& c : cases) EXPECT_EQ(At(Picture(), 700 + c.dx, 400 + c.dy), c.expected) << c.dx << "," << c.dy;
 }
 
 TEST_F(TerrainDamageTest, ACraterPastTheLeftAndTopEdgesIsCutOnlyInsideWithItsRimOnlyOnGround) {
@@ -72,10 +70,10 @@ TEST_F(TerrainDamageTest, ACraterPastTheLeftAndTopEdgesIsCutOnlyInsideWithItsRim
   CutCrater(Picture().surface.get(), 3, 2, 10);  // r^2 = 100, r^2 - 3r = 70
   EXPECT_EQ(At(Picture(), 3, 2), 0);
   EXPECT_EQ(At(Picture(), 1, 0), 0);
-  EXPECT_EQ(At(Picture(), 12, 2), rim);     // d^2 = 81
-  EXPECT_EQ(At(Picture(), 3, 11), rim);     // d^2 = 81
-  EXPECT_EQ(At(Picture(), 0, 10), 0);       // d^2 = 73 would be rim, but there was no ground
-  EXPECT_EQ(At(Picture(), 13, 2), kGround); // dx = r is not cut
+  EXPECT_EQ(At(Picture(), 12, 2), rim);      // d^2 = 81
+  EXPECT_EQ(At(Picture(), 3, 11), rim);      // d^2 = 81
+  EXPECT_EQ(At(Picture(), 0, 10), 0);        // d^2 = 73 would be rim, but there was no ground
+  EXPECT_EQ(At(Picture(), 13, 2), kGround);  // dx = r is not cut
   EXPECT_EQ(At(Picture(), 20, 20), kGround);
 }
 
@@ -95,7 +93,7 @@ TEST_F(TerrainDamageTest, ACraterAcrossTheBorderStripIsFilledAgainByTheStripAtOn
   CutCrater(Picture().surface.get(), 700, 750, 30);
   EXPECT_EQ(At(Picture(), 700, 750), kBorder);  // the strip is back
   EXPECT_EQ(At(Picture(), 700, 730), kBorder);
-  EXPECT_EQ(At(Picture(), 700, 729), 0);        // the ground above it is gone
+  EXPECT_EQ(At(Picture(), 700, 729), 0);  // the ground above it is gone
   EXPECT_EQ(At(Picture(), 700, 725), 0);
   CutCrater(Picture().surface.get(), 20, 750, 15);  // left of the strip there is nothing to redraw
   EXPECT_EQ(At(Picture(), 20, 750), 0);
@@ -174,7 +172,7 @@ TEST_F(TerrainDamageTest, AWallIsStampedCentredWithItsKeyAndBecomesGround) {
   StampWall(wall, 300, 300);
   EXPECT_EQ(At(Picture(), 290, 295), kItem);
   EXPECT_EQ(At(Picture(), 310, 305), kItem);
-  EXPECT_EQ(At(Picture(), 300, 300), 0);   // the wall's transparent pixel leaves the picture alone
+  EXPECT_EQ(At(Picture(), 300, 300), 0);  // the wall's transparent pixel leaves the picture alone
   EXPECT_EQ(At(Picture(), 289, 295), 0);
   EXPECT_EQ(At(Picture(), 311, 305), 0);
   EXPECT_EQ(At(Picture(), 290, 294), 0);

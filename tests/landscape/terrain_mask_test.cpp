@@ -85,12 +85,12 @@ TEST(TerrainMask, TheStepCountDecidesHowManyOrbitValuesAreTested) {
     bool ground;
   };
   const Case cases[] = {
-      {0, 0, true},      {1, 1000, true},   // never leaves
-      {2, 0, true},      {2, 1, false},     // 4, 16 stay; z2 = 16 has |z2|^2 = 256
-      {3, 0, true},      {3, 1, false},     // 9, 81 stay; then 6561
-      {4, 0, false},                        // |z1|^2 = 256: even a step count of 0 tests z1
-      {10, 0, false},                       // |z0|^2 = 100 is not beyond, |z1|^2 = 10^4 is
-      {11, 1000, false},                    // starts beyond radius 10: empty whatever the count
+      {0, 0, true},      {1, 1000, true},  // never leaves
+      {2, 0, true},      {2, 1, false},    // 4, 16 stay; z2 = 16 has |z2|^2 = 256
+      {3, 0, true},      {3, 1, false},    // 9, 81 stay; then 6561
+      {4, 0, false},                       // |z1|^2 = 256: even a step count of 0 tests z1
+      {10, 0, false},                      // |z0|^2 = 100 is not beyond, |z1|^2 = 10^4 is
+      {11, 1000, false},                   // starts beyond radius 10: empty whatever the count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "x " << c.x << " iterations " << c.iterations);
@@ -153,8 +153,7 @@ TEST(TerrainMask, CuttingKeepsTheGroundPixelsAndEmptiesTheRest) {
   for (size_t i = 0; i < layer.size(); ++i) layer[i] = static_cast<uint16_t>(0x1000 + i % 977);
   CutToJuliaSet(p, layer.data(), kTerrainWidth, kTerrainWidth, kTerrainHeight);
   const std::vector<uint8_t> mask = GroundMask(p);
-  for (size_t i = 0; i < layer.size(); ++i)
-    ASSERT_EQ(layer[i], mask[i] ? 0x1000 + i % 977 : 0) << i;
+  for (size_t i = 0; i < layer.size(); ++i) ASSERT_EQ(layer[i], mask[i] ? 0x1000 + i % 977 : 0) << i;
 }
 
 TEST(TerrainMask, ASmallerBufferIsCutOnlyWithinItsOwnSize) {
@@ -202,8 +201,7 @@ Picture Parse(const std::vector<const char*>& rows) {
   p.h = static_cast<int>(rows.size());
   p.w = static_cast<int>(std::string(rows[0]).size());
   for (const char* row : rows)
-    for (const char* c = row; *c; ++c)
-      p.px.push_back(*c == '#' ? 0x2345 : *c == 'e' ? kEdge : *c == 'h' ? 0x1200 : 0);
+    for (const char* c = row; *c; ++c) p.px.push_back(*c == '#' ? 0x2345 : *c == 'e' ? kEdge : *c == 'h' ? 0x1200 : 0);
   return p;
 }
 
@@ -219,9 +217,7 @@ TEST(TerrainOutline, EdgePixelsAndTheirLeftAndUpperNeighboursTakeTheEdgeColour) 
       {"a block is outlined two to three pixels thick, growing up and to the left",
        {"........", "........", "..####..", "..####..", "..####..", "..####..", "........"},
        {"........", "..eeee..", ".eeeee..", ".ee#ee..", ".eeeee..", ".eeeee..", "........"}},
-      {"the outer rows and columns are never tested, only written",
-       {"#.#", ".#.", "#.#"},
-       {"#e#", "ee.", "#.#"}},
+      {"the outer rows and columns are never tested, only written", {"#.#", ".#.", "#.#"}, {"#e#", "ee.", "#.#"}},
       {"a pixel whose low byte is zero counts as empty and is never outlined itself",
        {".###.", ".##h.", ".###."},
        {".ee#.", "eeeh.", ".###."}},

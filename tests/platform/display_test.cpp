@@ -15,10 +15,14 @@ TEST(Surfaces, CopiesThatDoNotFitAreRejected) {
   Surface dst(10, 10, MemoryClass::System);
   Surface src(4, 4, MemoryClass::System);
   std::fill(src.Pixels(), src.Pixels() + 16, 7);
-  struct Case { int x, y; Rect r; bool ok; };
-  for (const Case& c : {Case{0, 0, {0, 0, 4, 4}, true}, Case{6, 6, {0, 0, 4, 4}, true},
-                        Case{7, 6, {0, 0, 4, 4}, false}, Case{-1, 0, {0, 0, 4, 4}, false},
-                        Case{0, 0, {1, 1, 5, 4}, false}, Case{0, 0, {-1, 0, 2, 2}, false}}) {
+  struct Case {
+    int x, y;
+    Rect r;
+    bool ok;
+  };
+  for (const Case& c :
+       {Case{0, 0, {0, 0, 4, 4}, true}, Case{6, 6, {0, 0, 4, 4}, true}, Case{7, 6, {0, 0, 4, 4}, false},
+        Case{-1, 0, {0, 0, 4, 4}, false}, Case{0, 0, {1, 1, 5, 4}, false}, Case{0, 0, {-1, 0, 2, 2}, false}}) {
     EXPECT_EQ(CopyRect(dst, c.x, c.y, src, c.r, false), c.ok) << c.x << "," << c.y;
   }
 }
@@ -135,8 +139,8 @@ TEST(InputScript, ParsesEveryEventKindAndFormatsItBack) {
   std::vector<std::string> lines;
   for (const auto& e : *events) lines.push_back(FormatInputEvent(e));
   EXPECT_EQ(lines, (std::vector<std::string>{"0 key 0x20 down", "5 mouse 100 -4", "7 lbutton down", "7 lbutton up",
-                                             "8 rbutton down", "8 rbutton up", "9 display lost",
-                                             "9.4 display back", "12.3 key 0x1B up"}));
+                                             "8 rbutton down", "8 rbutton up", "9 display lost", "9.4 display back",
+                                             "12.3 key 0x1B up"}));
 }
 
 TEST(InputScript, RejectsMalformedLinesWithTheirNumber) {

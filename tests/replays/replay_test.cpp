@@ -5,9 +5,8 @@
 //
 // With TORVANE_RECORD_REPLAYS=1 the cases write their expected files instead
 // of comparing (each reports itself skipped, naming what it wrote).
-#include <png.h>
-
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -249,9 +248,8 @@ void ExpectSamePicture(const fs::path& expectedFile, const fs::path& actualFile)
     if (first < 0) first = static_cast<long long>(i / 3);
     ++differing;
   }
-  EXPECT_EQ(differing, 0) << expectedFile.filename().string() << ": " << differing
-                          << " pixels differ, the first at (" << first % expected->width << ", "
-                          << first / expected->width << ")";
+  EXPECT_EQ(differing, 0) << expectedFile.filename().string() << ": " << differing << " pixels differ, the first at ("
+                          << first % expected->width << ", " << first / expected->width << ")";
 }
 
 // A failing case is named, not dumped byte by byte.
@@ -274,7 +272,8 @@ TEST_P(Replay, PlaysAsRecorded) {
   for (const char* name : kSettingsFiles) fs::remove(dir.Path() / name);
   for (const auto& [name, bytes] : c.settings) testsupport::WriteBytes(dir.Path() / name, bytes);
 
-  std::string args = "--frames " + std::to_string(c.frames) + " --input '" + (kCorpus / (c.name + ".txt")).string() + "'";
+  std::string args =
+      "--frames " + std::to_string(c.frames) + " --input '" + (kCorpus / (c.name + ".txt")).string() + "'";
   // Every case plays from the game thread's first random state 1: without a
   // seed a game started with --new-game would take one from the clock.
   if (!c.newGame.empty()) args += " --new-game " + c.newGame + " --seed 1";

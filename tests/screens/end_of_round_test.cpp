@@ -1,11 +1,12 @@
 // The end-of-round screen: ranking, score padding, line colours, the pause
 // before it can be left, and who may leave it.
+#include "screens/end_of_round.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "audio/effects.h"
-#include "screens/end_of_round.h"
 #include "screens/screen_harness.h"
 
 namespace torvane {
@@ -34,17 +35,17 @@ TEST_P(Ranking, MostRoundsFirstLowerIndexAmongEquals) {
   EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + game.PlayerCount), c.order);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EndOfRound, Ranking,
-    ::testing::Values(RankCase{"two_in_order", {3, 1}, {0, 1}}, RankCase{"two_reversed", {1, 3}, {1, 0}},
-                      RankCase{"ties_keep_index_order", {2, 2, 2}, {0, 1, 2}},
-                      RankCase{"tie_behind_a_leader", {1, 4, 1, 4, 0}, {1, 3, 0, 2, 4}},
-                      RankCase{"all_zero", {0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(EndOfRound, Ranking,
+                         ::testing::Values(RankCase{"two_in_order", {3, 1}, {0, 1}},
+                                           RankCase{"two_reversed", {1, 3}, {1, 0}},
+                                           RankCase{"ties_keep_index_order", {2, 2, 2}, {0, 1, 2}},
+                                           RankCase{"tie_behind_a_leader", {1, 4, 1, 4, 0}, {1, 3, 0, 2, 4}},
+                                           RankCase{"all_zero", {0, 0, 0, 0, 0}, {0, 1, 2, 3, 4}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST(EndOfRoundScore, FourDigitsPaddedUpTo9999) {
   const std::pair<int32_t, const char*> cases[] = {
-      {0, "0000"},    {7, "0007"},     {9, "0009"},     {10, "0010"},    {99, "0099"},
+      {0, "0000"},   {7, "0007"},   {9, "0009"},    {10, "0010"},   {99, "0099"},
       {100, "0100"}, {999, "0999"}, {1000, "1000"}, {9999, "9999"}, {12345, "12345"},
   };
   for (auto [won, text] : cases) EXPECT_EQ(FormatScore(won), text) << won;

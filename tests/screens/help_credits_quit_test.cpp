@@ -1,9 +1,8 @@
 // Help, credits and the quit question.
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <cstring>
+#include <ostream>
 
 #include "audio/effects.h"
 #include "screens/help_credits.h"
@@ -52,9 +51,9 @@ TEST(CreditsText, EighteenLinesUnderTheTitle) {
 TEST(HelpLayout, LinePositionsTruncateTheDoubleResult) {
   game.FontHeight = 19;
   EXPECT_EQ(HelpLineTop(0), 20);
-  EXPECT_EQ(HelpLineTop(1), 35);   // 15.83 + 20
-  EXPECT_EQ(HelpLineTop(6), 115);  // 95 + 20
-  EXPECT_EQ(HelpLineTop(23), 384); // 364.17 + 20
+  EXPECT_EQ(HelpLineTop(1), 35);    // 15.83 + 20
+  EXPECT_EQ(HelpLineTop(6), 115);   // 95 + 20
+  EXPECT_EQ(HelpLineTop(23), 384);  // 364.17 + 20
   game.FontHeight = 30;
   EXPECT_EQ(HelpLineTop(23), 595);
   EXPECT_EQ(CreditsLineTop(17), 17 * 30 + 20);
@@ -110,15 +109,15 @@ TEST_P(Quit, OnlyYOrNAnswer) {
   EXPECT_EQ(Effects(), c.effects);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, Quit,
-    ::testing::Values(QuitCase{"yes_in_a_round", 1, 1, kKeyY, 1, {18, 18}},
-                      QuitCase{"no_in_a_round_restarts_the_rain", 1, 1, kKeyN, 0, {18, 18, 23}},
-                      QuitCase{"no_in_a_round_restarts_the_snow", 1, 2, kKeyN, 0, {18, 18, 24}},
-                      QuitCase{"no_in_a_calm_round_plays_nothing", 1, 0, kKeyN, 0, {18, 18}},
-                      QuitCase{"no_in_the_store_leaves_the_weather_alone", 2, 1, kKeyN, 0, {18, 18}},
-                      QuitCase{"yes_in_the_store", 2, 0, kKeyY, 1, {18, 18}}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Screens, Quit,
+                         ::testing::Values(QuitCase{"yes_in_a_round", 1, 1, kKeyY, 1, {18, 18}},
+                                           QuitCase{"no_in_a_round_restarts_the_rain", 1, 1, kKeyN, 0, {18, 18, 23}},
+                                           QuitCase{"no_in_a_round_restarts_the_snow", 1, 2, kKeyN, 0, {18, 18, 24}},
+                                           QuitCase{"no_in_a_calm_round_plays_nothing", 1, 0, kKeyN, 0, {18, 18}},
+                                           QuitCase{
+                                               "no_in_the_store_leaves_the_weather_alone", 2, 1, kKeyN, 0, {18, 18}},
+                                           QuitCase{"yes_in_the_store", 2, 0, kKeyY, 1, {18, 18}}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace torvane

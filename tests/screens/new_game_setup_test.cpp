@@ -1,14 +1,15 @@
 // The new game setup: adding players, the buttons, the next free design and
 // typing the name.
+#include "screens/new_game_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "audio/effects.h"
-#include "state/settings.h"
 #include "gfx/draw.h"
-#include "screens/new_game_setup.h"
 #include "screens/screen_harness.h"
+#include "state/settings.h"
 
 namespace torvane {
 namespace {
@@ -73,12 +74,12 @@ TEST_F(Setup, FivePlayersAtMostEachWithADesignOfItsOwn) {
 
 TEST_F(Setup, TheButtonsChangeOnlyThePlayerBeingSetUp) {
   std::vector<plat::InputEvent> s;
-  ClickAt(s, 5, kCastleX, kCastleY);        // player 1: design 0 -> 1
-  ClickAt(s, 10, kNextX, kNextY);           // player 2 starts at 1, taken: moves on to 2
-  ClickAt(s, 15, kKindX, kKindY);           // player 2 becomes a computer
+  ClickAt(s, 5, kCastleX, kCastleY);           // player 1: design 0 -> 1
+  ClickAt(s, 10, kNextX, kNextY);              // player 2 starts at 1, taken: moves on to 2
+  ClickAt(s, 15, kKindX, kKindY);              // player 2 becomes a computer
   ClickAt(s, 20, kDifficultyX, kDifficultyY);  // Normal -> Hard
   ClickAt(s, 25, kDifficultyX, kDifficultyY);  // Hard -> Easy
-  ClickAt(s, 30, kCastleX, kCastleY);       // player 2: 2 -> 3
+  ClickAt(s, 30, kCastleX, kCastleY);          // player 2: 2 -> 3
   Press(s, 40, kKeyEscape);
   ASSERT_TRUE(RunSetup(s));
   EXPECT_EQ(game.players[0].castleDesign, 1);
@@ -157,20 +158,19 @@ TEST_P(SetupKeysTest, NameKeys) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setup, SetupKeysTest,
-    ::testing::Values(
-        KeyCase{"letter", "AB", 'C', "ABC", 0, 1}, KeyCase{"digit", "", '0', "0", 0, 1},
-        KeyCase{"space", "A", kKeySpace, "A ", 0, 1},
-        KeyCase{"backspace_deletes_the_last", "ABC", kKeyBackspace, "AB", 0, 1},
-        KeyCase{"backspace_on_empty_only_clicks", "", kKeyBackspace, "", 0, 1},
-        // 'W' is 28 wide with its gap: six W, Y and T make 199, still typed.
-        KeyCase{"typed_at_199", "WWWWWWYT", 'A', "WWWWWWYTA", 0, 1},
-        // At 200 pixels the key is ignored, silently, and stays in LastKey.
-        KeyCase{"ignored_at_200", "WWWWWWW(", 'A', "WWWWWWW(", 'A', 0},
-        KeyCase{"ignored_above_200", "WWWWWWWW", kKeySpace, "WWWWWWWW", kKeySpace, 0},
-        KeyCase{"backspace_works_at_the_limit", "WWWWWWWW", kKeyBackspace, "WWWWWWW", 0, 1},
-        KeyCase{"lower_case_code_is_not_a_letter", "A", 0x61, "A", 0x61, 0},
-        KeyCase{"function_key", "A", 0x70, "A", 0x70, 0},
-        KeyCase{"escape_is_left_for_the_loop", "A", kKeyEscape, "A", kKeyEscape, 0}),
+    ::testing::Values(KeyCase{"letter", "AB", 'C', "ABC", 0, 1}, KeyCase{"digit", "", '0', "0", 0, 1},
+                      KeyCase{"space", "A", kKeySpace, "A ", 0, 1},
+                      KeyCase{"backspace_deletes_the_last", "ABC", kKeyBackspace, "AB", 0, 1},
+                      KeyCase{"backspace_on_empty_only_clicks", "", kKeyBackspace, "", 0, 1},
+                      // 'W' is 28 wide with its gap: six W, Y and T make 199, still typed.
+                      KeyCase{"typed_at_199", "WWWWWWYT", 'A', "WWWWWWYTA", 0, 1},
+                      // At 200 pixels the key is ignored, silently, and stays in LastKey.
+                      KeyCase{"ignored_at_200", "WWWWWWW(", 'A', "WWWWWWW(", 'A', 0},
+                      KeyCase{"ignored_above_200", "WWWWWWWW", kKeySpace, "WWWWWWWW", kKeySpace, 0},
+                      KeyCase{"backspace_works_at_the_limit", "WWWWWWWW", kKeyBackspace, "WWWWWWW", 0, 1},
+                      KeyCase{"lower_case_code_is_not_a_letter", "A", 0x61, "A", 0x61, 0},
+                      KeyCase{"function_key", "A", 0x70, "A", 0x70, 0},
+                      KeyCase{"escape_is_left_for_the_loop", "A", kKeyEscape, "A", kKeyEscape, 0}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST(SetupNameWidths, TheEdgeNamesHaveTheWidthsTheCasesSay) {
@@ -199,8 +199,7 @@ TEST_P(NextFreeDesign, Moves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Setup, NextFreeDesign,
-    ::testing::Values(DesignCase{"first_player_just_steps", {}, 2, 3},
-                      DesignCase{"first_player_wraps", {}, 4, 0},
+    ::testing::Values(DesignCase{"first_player_just_steps", {}, 2, 3}, DesignCase{"first_player_wraps", {}, 4, 0},
                       DesignCase{"moves_even_when_free", {0}, 1, 2},
                       DesignCase{"equal_to_the_first_moves_on", {2}, 1, 3},
                       DesignCase{"skips_every_taken_one", {3, 4, 0}, 2, 1},

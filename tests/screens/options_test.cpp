@@ -1,11 +1,12 @@
 // The options screen: the slider arithmetic, dragging the knobs, the 6000
 // offset and "music.ini" as written.
+#include "screens/options.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 #include "audio/effects.h"
-#include "screens/options.h"
 #include "screens/screen_harness.h"
 
 namespace torvane {
@@ -27,7 +28,11 @@ class Options : public ScreenTest {
   // Grabs knob k at `frame`, drags it to x, lets go and leaves with Escape.
   static std::vector<plat::InputEvent> Drag(int k, int32_t offset, int toX) {
     const auto [x, y] = Knob(k, offset);
-    return {MoveTo(2, x, y), ButtonDown(3), MoveTo(6, toX, y), ButtonUp(10), screentest::KeyDown(14, kKeyEscape),
+    return {MoveTo(2, x, y),
+            ButtonDown(3),
+            MoveTo(6, toX, y),
+            ButtonUp(10),
+            screentest::KeyDown(14, kKeyEscape),
             screentest::KeyUp(16, kKeyEscape)};
   }
 };
@@ -38,13 +43,26 @@ TEST(OptionsArithmetic, SliderSteps) {
     int32_t x, steps, value;
   } cases[] = {
       // 640 x 480: C = 264, B = 135; the knob's left edge is 8 px left of the pointer.
-      {640, 143, 39, 0},   {640, 142, 39, 0},   {640, 100, 39, 0},  {640, 383, 39, 39},
-      {640, 382, 39, 38},  {640, 263, 39, 19},  {640, 263, 99, 49}, {640, 634, 99, 99},
-      {640, 149, 39, 0},   {640, 150, 39, 1},   {640, 145, 99, 0},  {640, 146, 99, 1},
+      {640, 143, 39, 0},
+      {640, 142, 39, 0},
+      {640, 100, 39, 0},
+      {640, 383, 39, 39},
+      {640, 382, 39, 38},
+      {640, 263, 39, 19},
+      {640, 263, 99, 49},
+      {640, 634, 99, 99},
+      {640, 149, 39, 0},
+      {640, 150, 39, 1},
+      {640, 145, 99, 0},
+      {640, 146, 99, 1},
       // 1024 x 768: C = 396, B = 267.
-      {1024, 275, 39, 0},  {1024, 515, 39, 39}, {1024, 395, 99, 49},
+      {1024, 275, 39, 0},
+      {1024, 515, 39, 39},
+      {1024, 395, 99, 49},
       // 320 x 240: C = 132, B = 3.
-      {320, 11, 99, 0},    {320, 251, 99, 99},  {320, 5, 39, 0},
+      {320, 11, 99, 0},
+      {320, 251, 99, 99},
+      {320, 5, 39, 0},
   };
   for (const Case& c : cases) {
     game.W = c.w;
@@ -96,19 +114,18 @@ TEST_P(OptionsDrag, SavesWhatTheKnobSays) {
   EXPECT_EQ(game.AmbientVolume, c.ambient);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, OptionsDrag,
-    ::testing::Values(
-        // Fully left: 0, saved as 0, and it stays 0 (silent) after closing.
-        DragCase{"effects_fully_left", 0, 0, {0, 50, 70}, 0, 50, 7000},
-        // Fully right: 39 x 100 + 6000.
-        DragCase{"effects_fully_right", 0, 634, {99, 50, 70}, 9900, 50, 7000},
-        DragCase{"effects_one_step", 0, 150, {61, 50, 70}, 6100, 50, 7000},
-        DragCase{"music_to_the_middle", 1, 263, {80, 49, 70}, 8000, 49, 7000},
-        DragCase{"music_fully_left", 1, 0, {80, 0, 70}, 8000, 0, 7000},
-        DragCase{"ambient_fully_left", 2, 0, {80, 50, 0}, 8000, 50, 0},
-        DragCase{"ambient_fully_right", 2, 634, {80, 50, 99}, 8000, 50, 9900}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Options, OptionsDrag,
+                         ::testing::Values(
+                             // Fully left: 0, saved as 0, and it stays 0 (silent) after closing.
+                             DragCase{"effects_fully_left", 0, 0, {0, 50, 70}, 0, 50, 7000},
+                             // Fully right: 39 x 100 + 6000.
+                             DragCase{"effects_fully_right", 0, 634, {99, 50, 70}, 9900, 50, 7000},
+                             DragCase{"effects_one_step", 0, 150, {61, 50, 70}, 6100, 50, 7000},
+                             DragCase{"music_to_the_middle", 1, 263, {80, 49, 70}, 8000, 49, 7000},
+                             DragCase{"music_fully_left", 1, 0, {80, 0, 70}, 8000, 0, 7000},
+                             DragCase{"ambient_fully_left", 2, 0, {80, 50, 0}, 8000, 50, 0},
+                             DragCase{"ambient_fully_right", 2, 634, {80, 50, 99}, 8000, 50, 9900}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(Options, TheEffectsKnobClicksEveryFrameWhileHeld) {
   const auto [x, y] = Knob(0, KnobOffset(2000, 3900));

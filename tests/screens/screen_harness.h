@@ -13,9 +13,6 @@
 #include <vector>
 
 #include "app/game_app.h"
-#include "state/counters.h"
-#include "state/game_state.h"
-#include "state/random.h"
 #include "gfx/sprite_set.h"
 #include "platform/clock.h"
 #include "platform/codepage.h"
@@ -24,6 +21,9 @@
 #include "platform/input.h"
 #include "screens/test_art.h"
 #include "screens/widgets.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/game_test.h"
 #include "support/temp_dir.h"
 
@@ -32,9 +32,7 @@ namespace screentest {
 using torvane::game;
 
 // Script events, with frames counted from the start of the run.
-inline plat::InputEvent KeyDown(int64_t frame, int key) {
-  return {{frame, 0}, plat::InputKind::KeyDown, key, 0, 0};
-}
+inline plat::InputEvent KeyDown(int64_t frame, int key) { return {{frame, 0}, plat::InputKind::KeyDown, key, 0, 0}; }
 inline plat::InputEvent KeyUp(int64_t frame, int key) { return {{frame, 0}, plat::InputKind::KeyUp, key, 0, 0}; }
 inline plat::InputEvent MoveTo(int64_t frame, int x, int y) {
   return {{frame, 0}, plat::InputKind::MouseMove, 0, x, y};

@@ -1,16 +1,16 @@
 // The store: a human's purchases by clicks, the computer's shopping rule at
 // its money edges, the selection carried between players, the quit question.
+#include "screens/store.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 
-#include <map>
-
 #include "audio/effects.h"
-#include "state/random.h"
-#include "screens/screen_harness.h"
-#include "screens/store.h"
 #include "screens/quit_confirmation.h"
+#include "screens/screen_harness.h"
+#include "state/random.h"
 
 namespace torvane {
 namespace {
@@ -171,15 +171,14 @@ TEST_P(StoreItem, TextAndDollarButton) {
   EXPECT_EQ(StoreItemText(p, c.selection), c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, StoreItem,
-    ::testing::Values(ItemCase{"exact_price", 3, 1900, 0, true, "SUPER GRENADE: $1900"},
-                      ItemCase{"one_short", 3, 1899, 0, false, "SUPER GRENADE: $1900"},
-                      ItemCase{"gimlet", 9, 250, 0, true, "GIMLET: $250"},
-                      ItemCase{"first_upgrade", 10, 12000, 0, true, "UPGRADE CASTLE 1: $12000"},
-                      ItemCase{"fifth_upgrade", 10, 12000, 4, true, "UPGRADE CASTLE 5: $12000"},
-                      ItemCase{"no_sixth_upgrade", 10, 50000, 5, false, ""}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Store, StoreItem,
+                         ::testing::Values(ItemCase{"exact_price", 3, 1900, 0, true, "SUPER GRENADE: $1900"},
+                                           ItemCase{"one_short", 3, 1899, 0, false, "SUPER GRENADE: $1900"},
+                                           ItemCase{"gimlet", 9, 250, 0, true, "GIMLET: $250"},
+                                           ItemCase{"first_upgrade", 10, 12000, 0, true, "UPGRADE CASTLE 1: $12000"},
+                                           ItemCase{"fifth_upgrade", 10, 12000, 4, true, "UPGRADE CASTLE 5: $12000"},
+                                           ItemCase{"no_sixth_upgrade", 10, 50000, 5, false, ""}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 struct ShoppingCase {
   const char* what;
@@ -210,23 +209,21 @@ TEST_P(ComputerShopping, Decides) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Store, ComputerShopping,
-    ::testing::Values(
-        ShoppingCase{"m399_stops", 399, 0, 10, 0, 0, 0},
-        ShoppingCase{"m400_buys_gimlet", 400, 0, 10, 0, 0, 9},
-        ShoppingCase{"m400_with_14_gimlets_still_finds_one", 400, 0, 14, 1, 1, 9},
-        ShoppingCase{"m7000_goes_on_shopping", 7000, 0, 14, 1, 1, -1},
-        ShoppingCase{"m7001_saves_for_the_upgrade", 7001, 0, 10, 0, 0, 0},
-        ShoppingCase{"m11999_saves_for_the_upgrade", 11999, 4, 10, 0, 0, 0},
-        ShoppingCase{"m7001_with_five_upgrades_shops", 7001, 5, 14, 1, 1, -1},
-        ShoppingCase{"m12000_upgrades_first", 12000, 0, 0, 0, 0, 10},
-        ShoppingCase{"m12000_fifth_upgrade", 12000, 4, 0, 0, 0, 10},
-        ShoppingCase{"m12000_after_five_upgrades_gimlet", 12000, 5, 13, 0, 0, 9},
-        ShoppingCase{"defense_when_none", 1200, 0, 14, 0, 0, 6},
-        ShoppingCase{"ground_defense_when_defense_too_dear", 1199, 0, 14, 0, 0, 7},
-        ShoppingCase{"ground_defense_when_defense_held", 5000, 0, 14, 1, 0, 7}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Store, ComputerShopping,
+                         ::testing::Values(ShoppingCase{"m399_stops", 399, 0, 10, 0, 0, 0},
+                                           ShoppingCase{"m400_buys_gimlet", 400, 0, 10, 0, 0, 9},
+                                           ShoppingCase{"m400_with_14_gimlets_still_finds_one", 400, 0, 14, 1, 1, 9},
+                                           ShoppingCase{"m7000_goes_on_shopping", 7000, 0, 14, 1, 1, -1},
+                                           ShoppingCase{"m7001_saves_for_the_upgrade", 7001, 0, 10, 0, 0, 0},
+                                           ShoppingCase{"m11999_saves_for_the_upgrade", 11999, 4, 10, 0, 0, 0},
+                                           ShoppingCase{"m7001_with_five_upgrades_shops", 7001, 5, 14, 1, 1, -1},
+                                           ShoppingCase{"m12000_upgrades_first", 12000, 0, 0, 0, 0, 10},
+                                           ShoppingCase{"m12000_fifth_upgrade", 12000, 4, 0, 0, 0, 10},
+                                           ShoppingCase{"m12000_after_five_upgrades_gimlet", 12000, 5, 13, 0, 0, 9},
+                                           ShoppingCase{"defense_when_none", 1200, 0, 14, 0, 0, 6},
+                                           ShoppingCase{"ground_defense_when_defense_too_dear", 1199, 0, 14, 0, 0, 7},
+                                           ShoppingCase{"ground_defense_when_defense_held", 5000, 0, 14, 1, 0, 7}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // The state after which the generator's next value is its top one, 32767.
 uint32_t StateBeforeTopValue() {

@@ -31,8 +31,8 @@ inline ArtSize ArtFrameSize(int n) {
   if (n >= kCastleFlagFirst && n <= kAllCastleFlagsLast) return {18, 40};
   if (n == kDifficultyButtonFrame || n == kComputerButtonFrame || n == kHumanButtonFrame) return {200, 44};
   if (n == kArrowIconFrame || n == kGrenadeIconFrame || n == kMissileIconFrame || n == kGroundDefenseIconFrame ||
-      n == kGimletIconFrame || n == kSuperGrenadeIconFrame || n == kBallGrenadeIconFrame ||
-      n == kBalloonIconFrame || n == kBigArrowIconFrame || n == kDefenseIconFrame || n == kUpgradeIconFrame)
+      n == kGimletIconFrame || n == kSuperGrenadeIconFrame || n == kBallGrenadeIconFrame || n == kBalloonIconFrame ||
+      n == kBigArrowIconFrame || n == kDefenseIconFrame || n == kUpgradeIconFrame)
     return {20, 20};
   if (n == kStartButtonFrame) return {140, 44};
   if (n == kStoreSlotFrame || n == kSelectedStoreSlotFrame) return {36, 36};
@@ -103,8 +103,8 @@ inline std::vector<uint8_t> EncodeTestArt() {
 
 inline void WriteTestArt(const std::filesystem::path& file) {
   const std::vector<uint8_t> bytes = EncodeTestArt();
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace screentest

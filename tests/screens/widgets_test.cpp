@@ -1,5 +1,7 @@
 // The widgets every screen shares: the framed panel and its fill, the
 // pointer hit test, the menu items with their hover sound, the shadowed text.
+#include "screens/widgets.h"
+
 #include <gtest/gtest.h>
 
 #include <tuple>
@@ -8,7 +10,6 @@
 #include "gfx/frames.h"
 #include "screens/screen_harness.h"
 #include "screens/sparks.h"
-#include "screens/widgets.h"
 
 namespace torvane {
 namespace {
@@ -23,9 +24,9 @@ class Widgets : public ScreenTest {};
 // fill.
 std::pair<int, int> ExpectedBorderSource(int dx, int dy, int w, int h) {
   auto axis = [](int d, int inner) {
-    if (d < 15) return d;                  // first corner half
-    if (d < 15 + inner) return 14;         // the repeated middle row or column
-    return d - inner;                      // second corner half, 15..29
+    if (d < 15) return d;           // first corner half
+    if (d < 15 + inner) return 14;  // the repeated middle row or column
+    return d - inner;               // second corner half, 15..29
   };
   const int bx = axis(dx, w), by = axis(dy, h);
   const bool inBorder = dx < 15 || dy < 15 || dx >= 15 + w || dy >= 15 + h;
@@ -63,8 +64,8 @@ TEST_F(Widgets, FramedPanelPutsEachBorderPieceInItsPlaceAndTheFillInside) {
 }
 
 TEST_F(Widgets, AFullScreenPanelFitsTheScreenAtEveryMode) {
-  for (auto [w, h, fh] : {std::tuple{320, 240, 12}, std::tuple{640, 480, 19}, std::tuple{800, 600, 23},
-                          std::tuple{1024, 768, 30}}) {
+  for (auto [w, h, fh] :
+       {std::tuple{320, 240, 12}, std::tuple{640, 480, 19}, std::tuple{800, 600, 23}, std::tuple{1024, 768, 30}}) {
     StartScreen(static_cast<uint16_t>(w), static_cast<uint16_t>(h), fh);
     BuildPanelFill();
     DrawFramedPanel(Back(), 0, 0, w - 30, h - 30);
@@ -77,8 +78,8 @@ TEST_F(Widgets, AFullScreenPanelFitsTheScreenAtEveryMode) {
 TEST_F(Widgets, PanelFillIsTheTileFourAcrossAndThreeDown) {
   BuildPanelFill();
   const plat::Surface& fill = *MainSprites[kPanelFillFrame].surface;
-  for (auto [x, y] : {std::pair{0, 0}, std::pair{255, 255}, std::pair{256, 0}, std::pair{1023, 767},
-                      std::pair{600, 300}}) {
+  for (auto [x, y] :
+       {std::pair{0, 0}, std::pair{255, 255}, std::pair{256, 0}, std::pair{1023, 767}, std::pair{600, 300}}) {
     EXPECT_EQ(fill.Pixels()[y * fill.Width() + x], ArtPixel(kPanelTileFrame, x % 256, y % 256)) << x << "," << y;
   }
   // DrawPanelFill copies its top-left w x h.
@@ -100,11 +101,7 @@ TEST_F(Widgets, PointerOverTestsTheProbeAroundThePointer) {
       {195, 120, 0},  // probe ends at x 199
       {196, 120, 1},  // probe reaches x 200
       {239, 120, 1},  // probe starts at 235, the slot's last column
-      {240, 120, 0},
-      {220, 95, 0},
-      {220, 96, 1},
-      {220, 139, 1},
-      {220, 140, 0},
+      {240, 120, 0}, {220, 95, 0}, {220, 96, 1}, {220, 139, 1}, {220, 140, 0},
   };
   for (const Case& c : cases) {
     game.MousePos = {c.mx, c.my};
@@ -122,7 +119,7 @@ TEST_F(Widgets, HoverSoundsOncePerArrivalAndTheItemUnderThePointerIsLit) {
     uint16_t highlight;
     int hoversSoFar;
   } steps[] = {
-      {item2, 2, 1}, {item2, 2, 1}, {item2 + 5, 2, 1}, {between, kNoMenuItem, 1},
+      {item2, 2, 1}, {item2, 2, 1},      {item2 + 5, 2, 1},    {between, kNoMenuItem, 1},
       {item2, 2, 2}, {item2 + 54, 3, 3}, {20, kNoMenuItem, 3},
   };
   for (const Step& s : steps) {

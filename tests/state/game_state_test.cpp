@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "state/game_state.h"
+
+#include <gtest/gtest.h>
 
 namespace torvane {
 namespace {
@@ -44,9 +44,12 @@ TEST(Players, NewGameResetKeepsNamesAndComputerSettings) {
 }
 
 TEST(Screen, ModesGiveTheirSizesAndOthersKeep640x480) {
-  struct Case { uint8_t mode; uint16_t w, h; };
-  for (const Case c : {Case{0, 320, 240}, Case{1, 640, 480}, Case{2, 800, 600}, Case{3, 1024, 768},
-                       Case{4, 640, 480}, Case{255, 640, 480}}) {
+  struct Case {
+    uint8_t mode;
+    uint16_t w, h;
+  };
+  for (const Case c : {Case{0, 320, 240}, Case{1, 640, 480}, Case{2, 800, 600}, Case{3, 1024, 768}, Case{4, 640, 480},
+                       Case{255, 640, 480}}) {
     uint16_t w = 0, h = 0;
     ScreenSizeForMode(c.mode, &w, &h);
     EXPECT_EQ(w, c.w) << int(c.mode);

@@ -1,8 +1,8 @@
+#include "state/random.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#include "state/random.h"
 
 namespace torvane {
 namespace {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "state/game_state.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
+#include "state/game_state.h"
 #include "support/temp_dir.h"
 
 namespace torvane {
@@ -50,7 +50,10 @@ TEST_F(SettingsTest, GameIniSetsEveryFieldAndTheScreenAndSpeed) {
 }
 
 TEST_F(SettingsTest, GameSpeedGivesFrameScale) {
-  struct Case { uint8_t speed; float scale; };
+  struct Case {
+    uint8_t speed;
+    float scale;
+  };
   for (const Case c : {Case{150, 1.0f}, Case{200, 1.5f}, Case{51, 0.01f}, Case{255, 2.05f}}) {
     WriteBytes("game.ini", {1, 0, 0, 0, 0, 0, 0, c.speed});
     ReadGameSettings();
@@ -153,9 +156,11 @@ TEST_F(SettingsTest, NameIniRoundTripsAllFiveSlotsWithEveryPrefixForm) {
 }
 
 TEST_F(SettingsTest, ArchiveStringPrefixes) {
-  struct Case { size_t length; std::vector<uint8_t> prefix; };
-  for (const Case& c : {Case{0, {0}}, Case{254, {254}}, Case{255, {0xFF, 0xFF, 0x00}},
-                        Case{65533, {0xFF, 0xFD, 0xFF}},
+  struct Case {
+    size_t length;
+    std::vector<uint8_t> prefix;
+  };
+  for (const Case& c : {Case{0, {0}}, Case{254, {254}}, Case{255, {0xFF, 0xFF, 0x00}}, Case{65533, {0xFF, 0xFD, 0xFF}},
                         Case{65534, {0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00}}}) {
     std::vector<uint8_t> out;
     AppendArchiveString(out, std::string(c.length, 'x'));
@@ -170,9 +175,11 @@ TEST_F(SettingsTest, ArchiveStringPrefixes) {
 }
 
 TEST_F(SettingsTest, ArchiveStringCutShortIsNotRead) {
-  for (const std::vector<uint8_t>& data :
-       {std::vector<uint8_t>{}, {5, 'a', 'b'}, {0xFF, 0x10}, {0xFF, 0xFF, 0xFF, 0x01, 0x00}, {0xFF, 0xFF, 0xFF,
-        0xFF, 0xFF, 0xFF, 0xFF, 'x'}}) {
+  for (const std::vector<uint8_t>& data : {std::vector<uint8_t>{},
+                                           {5, 'a', 'b'},
+                                           {0xFF, 0x10},
+                                           {0xFF, 0xFF, 0xFF, 0x01, 0x00},
+                                           {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 'x'}}) {
     size_t pos = 0;
     EXPECT_FALSE(ReadArchiveString(data, &pos).has_value());
     EXPECT_EQ(pos, 0u);

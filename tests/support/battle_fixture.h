@@ -12,14 +12,14 @@
 #include "combat/castles.h"
 #include "combat/explosions.h"
 #include "combat/projectiles.h"
-#include "state/counters.h"
-#include "state/game_state.h"
-#include "state/random.h"
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/surface.h"
 #include "screens/sparks.h"
+#include "state/counters.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/battle_sprites.h"
 #include "support/game_test.h"
 
@@ -62,8 +62,7 @@ inline testsupport::HeadlessGameOptions BattleGame() {
 // ask for more of the headless game (a display chain).
 class BattleTest : public testsupport::HeadlessGameTest {
  protected:
-  explicit BattleTest(testsupport::HeadlessGameOptions options = BattleGame())
-      : HeadlessGameTest(std::move(options)) {}
+  explicit BattleTest(testsupport::HeadlessGameOptions options = BattleGame()) : HeadlessGameTest(std::move(options)) {}
 
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(HeadlessGameTest::SetUp());

@@ -15,7 +15,7 @@ namespace battletest {
 using torvane::MainSprites;
 using torvane::SpriteFrame;
 
-constexpr uint16_t kSolid = 0x7FFF;   // both bytes non-zero
+constexpr uint16_t kSolid = 0x7FFF;  // both bytes non-zero
 constexpr uint16_t kGround = 0x1234;
 
 inline SpriteFrame Filled(uint16_t w, uint16_t h, uint16_t value) {
@@ -51,18 +51,18 @@ inline void BuildSprites() {
   for (int i = 0; i < 5; ++i) MainSprites[kCastlePictureFirst + i] = Filled(80, 50, kSolid);
   FillRange(kMouseProbeFrame, kMouseProbeFrame, 3, 3);
   FillRange(kWeaponSlotFrame, kWeaponSlotFrame, 20, 20);
-  FillRange(kExplosionFirst + 2, kExplosionLast, 11, 11);  // explosions
-  FillRange(kArrowFirst, kArrowLast, 5, 5);                // arrow headings
-  FillRange(kBigArrowFirst, kMissileLast, 5, 5);           // big arrow, grenade, missile
-  FillRange(kShieldFirst, kShieldLast, 100, 80);           // shield
+  FillRange(kExplosionFirst + 2, kExplosionLast, 11, 11);           // explosions
+  FillRange(kArrowFirst, kArrowLast, 5, 5);                         // arrow headings
+  FillRange(kBigArrowFirst, kMissileLast, 5, 5);                    // big arrow, grenade, missile
+  FillRange(kShieldFirst, kShieldLast, 100, 80);                    // shield
   FillRange(kGroundDefenseLaunchFirst, kGroundDefenseFrame, 5, 5);  // ground defense launch and flight
-  FillRange(kWallFirst, kWallLast, 20, 10);                // walls
-  FillRange(kBallGrenadeFirst, kSuperGrenadeLast, 5, 5);   // ball grenade, gimlet, super grenade
-  FillRange(kMissileLaunchFirst, kBigArrowLaunchLast, 5, 5);  // launches, balloon, bomb
-  FillRange(kMoneyCrateFirst, kWeaponCrateLast, 20, 20);   // crates
+  FillRange(kWallFirst, kWallLast, 20, 10);                         // walls
+  FillRange(kBallGrenadeFirst, kSuperGrenadeLast, 5, 5);            // ball grenade, gimlet, super grenade
+  FillRange(kMissileLaunchFirst, kBigArrowLaunchLast, 5, 5);        // launches, balloon, bomb
+  FillRange(kMoneyCrateFirst, kWeaponCrateLast, 20, 20);            // crates
   MainSprites[kCrateProbeFrame] = Filled(20, 4, kSolid);
-  FillRange(kAddOnBFirst, kAddOnFrame4, 10, 10);           // add-ons
-  FillRange(kSparkFrame, kSparkLast, 6, 6);                // sparks
+  FillRange(kAddOnBFirst, kAddOnFrame4, 10, 10);                 // add-ons
+  FillRange(kSparkFrame, kSparkLast, 6, 6);                      // sparks
   FillRange(kTwoWeaponCrateFirst, kTwoWeaponCrateLast, 20, 20);  // crates
 }
 

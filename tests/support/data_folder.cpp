@@ -23,8 +23,7 @@ InFolder::~InFolder() {
   fs::current_path(previous_, ec);
 }
 
-bool AddDataFiles(const fs::path& folder, DataFiles how, const std::vector<std::string>& leftOut,
-                  std::string* error) {
+bool AddDataFiles(const fs::path& folder, DataFiles how, const std::vector<std::string>& leftOut, std::string* error) {
   const auto fail = [error](const std::string& what) {
     if (error) *error = what;
     return false;

@@ -30,8 +30,6 @@ inline GameRun RunGameHeadless(const std::filesystem::path& dir, const std::stri
   return run;
 }
 
-inline void WriteText(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream(path) << text;
-}
+inline void WriteText(const std::filesystem::path& path, const std::string& text) { std::ofstream(path) << text; }
 
 }  // namespace testsupport

@@ -15,14 +15,14 @@
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "combat/weather.h"
+#include "gfx/draw.h"
+#include "gfx/frames.h"
+#include "gfx/screen.h"
+#include "gfx/sprites.h"
+#include "platform/display.h"
 #include "state/counters.h"
 #include "state/game_state.h"
 #include "state/random.h"
-#include "gfx/screen.h"
-#include "gfx/draw.h"
-#include "gfx/frames.h"
-#include "gfx/sprites.h"
-#include "platform/display.h"
 #include "support/headless_game.h"
 
 namespace viewscene {
@@ -42,8 +42,8 @@ inline bool UseScreen(uint8_t mode) { return testsupport::OpenScreenMode(mode, p
 // The ground's surface: rolling hills with a valley in the middle.
 inline int GroundY(int x) {
   const double t = x;
-  const double h = 540 + 70 * std::sin(t / 210.0 + 0.6) + 35 * std::sin(t / 83.0 + 1.9) +
-                   12 * std::sin(t / 31.0) - 90 * std::exp(-((t - 760) * (t - 760)) / (2 * 140.0 * 140.0));
+  const double h = 540 + 70 * std::sin(t / 210.0 + 0.6) + 35 * std::sin(t / 83.0 + 1.9) + 12 * std::sin(t / 31.0) -
+                   90 * std::exp(-((t - 760) * (t - 760)) / (2 * 140.0 * 140.0));
   return static_cast<int>(h);
 }
 
@@ -75,9 +75,12 @@ inline void BuildLandscape(int texture) {
     for (int y = std::max(top, 0); y < kWorldHeight; ++y) {
       uint16_t v = tp[(y % tex.height) * tex.surface->Pitch() + x % tex.width];
       const int depth = y - top;
-      if (depth == 0) v = outline;
-      else if (depth == 1) v = lit;
-      else if (depth < 5) v = grass;
+      if (depth == 0)
+        v = outline;
+      else if (depth == 1)
+        v = lit;
+      else if (depth < 5)
+        v = grass;
       px[y * s.Pitch() + x] = v != 0 ? v : 1;
     }
   }

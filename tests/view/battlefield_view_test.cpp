@@ -85,7 +85,7 @@ TEST_F(ViewTest, CastlePartsStandWhereTheyBelong) {
   EXPECT_EQ(flag.left, 147);
   EXPECT_EQ(flag.top, 118);
   const Box foundation = Find(kUpgradedFoundationFrame);  // upgraded
-  EXPECT_EQ(foundation.top, 240);   // its lower 10 rows show under the picture
+  EXPECT_EQ(foundation.top, 240);                         // its lower 10 rows show under the picture
   EXPECT_EQ(foundation.count, 80 * 10);
   EXPECT_EQ(Find(kCastlePictureFirst).count, 80 * 50);
   EXPECT_EQ(Count(kFoundationFrame), 0);
@@ -184,9 +184,9 @@ TEST(WindPictures, FlagFrameAndSegments) {
     int flag, segments;
   };
   const int calm = kWindFlagCalm;
-  for (const Case c : {Case{-6, kWindFlagFirst, 5}, Case{-5, kWindFlagFirst, 5}, Case{-3, calm - 2, 3},
-                       Case{-1, calm, 1}, Case{0, calm, 0}, Case{1, calm + 1, 1}, Case{5, kWindFlagLast, 5},
-                       Case{6, kWindFlagLast, 5}}) {
+  for (const Case c :
+       {Case{-6, kWindFlagFirst, 5}, Case{-5, kWindFlagFirst, 5}, Case{-3, calm - 2, 3}, Case{-1, calm, 1},
+        Case{0, calm, 0}, Case{1, calm + 1, 1}, Case{5, kWindFlagLast, 5}, Case{6, kWindFlagLast, 5}}) {
     EXPECT_EQ(torvane::WindFlagFrame(c.wind), c.flag) << c.wind;
     EXPECT_EQ(torvane::WindSegmentCount(c.wind), c.segments) << c.wind;
   }
@@ -309,8 +309,16 @@ std::vector<std::pair<bool, int>> FlashRun(int16_t start, int frames) {
 
 TEST_F(ViewTest, LightningFlashesFourFramesPausesOneAndFlashesFourMore) {
   using Run = std::vector<std::pair<bool, int>>;
-  EXPECT_EQ(FlashRun(10, 10), (Run{{true, 9}, {true, 8}, {true, 7}, {true, 5}, {false, 4},
-                                   {true, 3}, {true, 2}, {true, 1}, {true, 0}, {false, 0}}));
+  EXPECT_EQ(FlashRun(10, 10), (Run{{true, 9},
+                                   {true, 8},
+                                   {true, 7},
+                                   {true, 5},
+                                   {false, 4},
+                                   {true, 3},
+                                   {true, 2},
+                                   {true, 1},
+                                   {true, 0},
+                                   {false, 0}}));
   EXPECT_EQ(FlashRun(7, 7), (Run{{true, 5}, {false, 4}, {true, 3}, {true, 2}, {true, 1}, {true, 0}, {false, 0}}));
   EXPECT_EQ(FlashRun(6, 2), (Run{{false, 5}, {false, 4}}));
 }
@@ -336,9 +344,9 @@ TEST_F(ViewTest, WeaponLineShowsUnlimitedOnlyForTheUnlimitedStock) {
     int16_t stock;
     const char* text;
   };
-  for (const Case c : {Case{0, 10000, "ARROW : UNLIMITED"}, Case{0, 0, "ARROW : 0"}, Case{2, 9999, "GRENADE : 9999"},
-                       Case{9, 10000, "GIMLET : UNLIMITED"}, Case{4, 1, "DIRECT MISSILE : 1"},
-                       Case{10, 0, "UPGRADE CASTLE : 0"}}) {
+  for (const Case c :
+       {Case{0, 10000, "ARROW : UNLIMITED"}, Case{0, 0, "ARROW : 0"}, Case{2, 9999, "GRENADE : 9999"},
+        Case{9, 10000, "GIMLET : UNLIMITED"}, Case{4, 1, "DIRECT MISSILE : 1"}, Case{10, 0, "UPGRADE CASTLE : 0"}}) {
     game.SelectedWeapon = c.weapon;
     if (c.weapon < torvane::kFiredWeapons) game.players[0].weaponCount[c.weapon] = c.stock;
     EXPECT_EQ(torvane::WeaponStockText(), c.text);
@@ -390,9 +398,9 @@ TEST_F(ViewTest, ALongStatusLineLosesTheGlyphsThatCrossTheScreensEdges) {
 
 TEST_F(ViewTest, WeaponBarShowsSlotsSelectionInThePlayersColourAndStockedIcons) {
   Tag(kWeaponSlotFrame, 22, 22);
-  for (int icon : {kArrowIconFrame, kBigArrowIconFrame, kGrenadeIconFrame, kSuperGrenadeIconFrame,
-                   kMissileIconFrame, kBalloonIconFrame, kDefenseIconFrame, kGroundDefenseIconFrame,
-                   kBallGrenadeIconFrame, kGimletIconFrame})
+  for (int icon :
+       {kArrowIconFrame, kBigArrowIconFrame, kGrenadeIconFrame, kSuperGrenadeIconFrame, kMissileIconFrame,
+        kBalloonIconFrame, kDefenseIconFrame, kGroundDefenseIconFrame, kBallGrenadeIconFrame, kGimletIconFrame})
     Tag(icon, 10, 10);
   auto& p = game.players[0];
   p.castleDesign = 3;
@@ -599,59 +607,85 @@ TEST_F(ViewTest, StepsAreDrawnBackToFront) {
   shot.x = px;
   shot.y = py;
   const std::vector<Layer> layers = {
-      {"far drop", [&] {
+      {"far drop",
+       [&] {
          Tag(kRainLeftFrame, 10, 10);
          torvane::weather.second[0] = {px - 2.0f, py - 2.0f, 1};
-       }, kRainLeftFrame},
-      {"cloud", [&] {
+       },
+       kRainLeftFrame},
+      {"cloud",
+       [&] {
          Tag(kFairCloudFirst, 40, 40);
          game.CloudKind = 1;
          torvane::weather.clouds[0] = {px - 5.0f, py - 5.0f, 1, 1, 0, 0.1f};
-       }, kFairCloudFirst},
-      {"shield", [&] {
+       },
+       kFairCloudFirst},
+      {"shield",
+       [&] {
          Tag(kShieldFirst, 100, 80);
          p.shieldCharges = 3;
-       }, kShieldFirst},
+       },
+       kShieldFirst},
       {"foundation", [&] { Tag(kFoundationFrame, 80, 60); }, kFoundationFrame},
       {"castle picture", [&] { Tag(kCastlePictureFirst, 80, 50); }, kCastlePictureFirst},
-      {"add-on", [&] {
+      {"add-on",
+       [&] {
          Tag(kAddOnAFirst, 100, 150);
          p.upgradePart[0] = 2;
-       }, kAddOnAFirst},
-      {"crate", [&] {
+       },
+       kAddOnAFirst},
+      {"crate",
+       [&] {
          Tag(kMoneyCrateFirst, 20, 20);
          torvane::bonusCrates[0] = {px - 3.0f, py - 3.0f, 0.0f, 1};
-       }, kMoneyCrateFirst},
+       },
+       kMoneyCrateFirst},
       {"landscape", [&] { torvane::TileSprites[7] = Filled(256, 192, 700); }, 700},
-      {"wind", [&] {
+      {"wind",
+       [&] {
          // The wind stands at the top right: it must not cover the point.
          Tag(kWindFlagCalm, 20, 20);
          game.WindEnabled = 1;
-       }, 700},
+       },
+       700},
       {"sight", [&] { Tag(kSightFrame, 200, 200); }, kSightFrame},
-      {"power dots", [&] {
+      {"power dots",
+       [&] {
          Tag(kSightDotFirst, 100, 100);
          game.Power = 1;
-       }, kSightDotFirst},
-      {"missile target", [&] {
+       },
+       kSightDotFirst},
+      {"missile target",
+       [&] {
          Tag(kTargetMarkerFirst, 9, 9);
          game.MissileTargetSet = 1;
          game.MissileTarget = {px, py};
-       }, kTargetMarkerFirst},
-      {"projectile", [&] {
+       },
+       kTargetMarkerFirst},
+      {"projectile",
+       [&] {
          MainSprites[torvane::ProjectileFrame(shot)] = Filled(7, 7, 800);
          torvane::projectiles[0] = shot;
-       }, 800},
-      {"debris", [&] {
+       },
+       800},
+      {"debris",
+       [&] {
          Tag(kExplosionFirst + 1, 5, 5);
          torvane::debris[0] = {px, py, 0, 0, 1};
-       }, kExplosionFirst + 1},
-      {"near drop", [&] { torvane::weather.first[0] = {px - 1.0f, py - 1.0f, 1}; }, kRainLeftFrame},
+       },
+       kExplosionFirst + 1},
+      {"near drop",
+       [&] {
+         torvane::weather.first[0] = {px - 1.0f, py - 1.0f, 1};
+       },
+       kRainLeftFrame},
       {"lightning", [&] { game.LightningFlash = 10; }, PackColour(25, 25, 31)},
-      {"pointer", [&] {
+      {"pointer",
+       [&] {
          Tag(kPointerFrame, 5, 5);
          game.MousePos = {px, py};
-       }, kPointerFrame},
+       },
+       kPointerFrame},
   };
   for (const Layer& l : layers) {
     l.add();

@@ -11,8 +11,6 @@
 
 #include "combat/projectiles.h"
 #include "combat/weather.h"
-#include "state/game_state.h"
-#include "state/random.h"
 #include "game/round_loop.h"
 #include "gfx/frames.h"
 #include "gfx/screen.h"
@@ -23,6 +21,8 @@
 #include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "platform/png.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/game_test.h"
 #include "support/human_game.h"
 

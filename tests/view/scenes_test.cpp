@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "view/battlefield_view.h"
 #include "platform/png.h"
 #include "support/game_test.h"
 #include "support/view_scenes.h"
+#include "view/battlefield_view.h"
 
 namespace viewscene {
 namespace {
@@ -43,8 +43,7 @@ struct SceneCase {
 std::vector<SceneCase> Cases() {
   return {
       {Scene::Calm, {{"clouds", [] { game.CloudKind = 0; }}, {"the wind flag", [] { game.WindEnabled = 0; }}}},
-      {Scene::RainPause,
-       {{"rain", [] { game.WeatherKind = 0; }}, {"dark clouds", [] { game.CloudKind = 0; }}}},
+      {Scene::RainPause, {{"rain", [] { game.WeatherKind = 0; }}, {"dark clouds", [] { game.CloudKind = 0; }}}},
       {Scene::SnowClouds, {{"snow", [] { game.WeatherKind = 0; }}, {"clouds", [] { game.CloudKind = 0; }}}},
       {Scene::GrenadeDebris,
        {{"the grenade", [] { projectiles[0].kind = 0; }},

@@ -49,9 +49,9 @@ TEST_F(WeatherTest, DropsAreFreedOnlyStrictlyBeyondTheEdges) {
     float x, y;
     bool stays;
   };
-  for (const Case c : {Case{-100.0f, 0, true}, Case{-100.01f, 0, false}, Case{1636.0f, 0, true},
-                       Case{1636.01f, 0, false}, Case{500, 768.0f, true}, Case{500, 768.01f, false},
-                       Case{500, -8.0f, true}, Case{-100.0f, 768.0f, true}}) {
+  for (const Case c :
+       {Case{-100.0f, 0, true}, Case{-100.01f, 0, false}, Case{1636.0f, 0, true}, Case{1636.01f, 0, false},
+        Case{500, 768.0f, true}, Case{500, 768.01f, false}, Case{500, -8.0f, true}, Case{-100.0f, 768.0f, true}}) {
     WeatherDrop d{c.x, c.y, 1};
     RemoveDropIfGone(d);
     EXPECT_EQ(d.active != 0, c.stays) << c.x << "," << c.y;
@@ -163,8 +163,10 @@ TEST_F(WeatherTest, RainDrawsInItsOrder) {
     const bool thunder = RandomInt(5000) < 3;
     std::vector<float> xs;
     for (int pool = 0; pool < 2; ++pool) {
-      if (RandomInt(20) < 19) xs.push_back(static_cast<float>(RandomFloat(1736) - 100.0 - (pool == 0 ? 2.0 : 1.0)));
-      else xs.push_back(NAN);
+      if (RandomInt(20) < 19)
+        xs.push_back(static_cast<float>(RandomFloat(1736) - 100.0 - (pool == 0 ? 2.0 : 1.0)));
+      else
+        xs.push_back(NAN);
     }
     EXPECT_EQ(after, RandomState()) << "seed " << seed;
     EXPECT_EQ(game.LightningFlash, thunder ? 10 : 0);
@@ -221,8 +223,8 @@ TEST_F(WeatherTest, ThunderStrikesOnlyInTheRainAndRestartsTheFlash) {
     int16_t flashBefore, flashAfter;
   };
   // RandomInt(5000) below 3: r up to 19.
-  for (const Case c : {Case{1, 19, 0, 10}, Case{1, 0, 3, 10}, Case{1, 20, 0, 0}, Case{1, 20, 4, 4},
-                       Case{2, 0, 0, 0}, Case{0, 0, 0, 0}}) {
+  for (const Case c : {Case{1, 19, 0, 10}, Case{1, 0, 3, 10}, Case{1, 20, 0, 0}, Case{1, 20, 4, 4}, Case{2, 0, 0, 0},
+                       Case{0, 0, 0, 0}}) {
     ClearWeather();
     FillPool(weather.first, 0, 0);
     FillPool(weather.second, 0, 0);

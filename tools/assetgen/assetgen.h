@@ -8,8 +8,8 @@
 namespace assetgen {
 
 struct Generator {
-  std::string name;         // command-line name, e.g. "sprites"
-  std::string description;  // one line for --help
+  std::string name;                       // command-line name, e.g. "sprites"
+  std::string description;                // one line for --help
   int (*run)(const std::string& outDir);  // 0 on success; prints its own errors
 };
 

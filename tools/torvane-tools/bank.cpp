@@ -40,9 +40,7 @@ bool OpenBank(const std::string& path, Bank* bank) {
 }
 
 // Whether slot n's data lies whole inside the file.
-bool Whole(const Bank& b, int n) {
-  return b.offsets[n] + b.header.size[n] <= b.file.size();
-}
+bool Whole(const Bank& b, int n) { return b.offsets[n] + b.header.size[n] <= b.file.size(); }
 
 int Info(const std::string& path) {
   Bank b;
@@ -57,8 +55,8 @@ int Info(const std::string& path) {
     ++count;
     const unsigned block = h.bits[n] / 8u * h.channels[n];
     const double seconds = block && h.rate[n] ? static_cast<double>(h.size[n]) / block / h.rate[n] : 0.0;
-    std::printf("%4d  %2u  %8u  %4u  %4u  %10u  %8.3f%s\n", n, h.channels[n], h.rate[n], h.bits[n],
-                h.loop[n], h.size[n], seconds, Whole(b, n) ? "" : "  (cut short)");
+    std::printf("%4d  %2u  %8u  %4u  %4u  %10u  %8.3f%s\n", n, h.channels[n], h.rate[n], h.bits[n], h.loop[n],
+                h.size[n], seconds, Whole(b, n) ? "" : "  (cut short)");
   }
   std::printf("%d samples\n", count);
   return 0;
@@ -126,9 +124,9 @@ int Run(const std::vector<std::string>& args) {
   return 2;
 }
 
-const bool registered = tools::Register(
-    {"bank", "  bank info FILE               list the sound bank's slots\n"
-             "  bank export FILE SLOT OUT.wav  write one slot as a WAV file",
-     &Run});
+const bool registered = tools::Register({"bank",
+                                         "  bank info FILE               list the sound bank's slots\n"
+                                         "  bank export FILE SLOT OUT.wav  write one slot as a WAV file",
+                                         &Run});
 
 }  // namespace

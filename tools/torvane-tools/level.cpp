@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "state/game_state.h"
-#include "state/random.h"
 #include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprites.h"
@@ -23,6 +21,8 @@
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
 #include "platform/png.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "tools.h"
 
 namespace {
@@ -45,18 +45,16 @@ bool ReadCatalogue(const std::string& path, LandscapeTables* tables) {
     return false;
   }
   if (r.recordsInFile < torvane::kLandscapeCount)
-    std::fprintf(stderr, "level: %s holds %d whole records; the rest are empty\n", path.c_str(),
-                 r.recordsInFile);
+    std::fprintf(stderr, "level: %s holds %d whole records; the rest are empty\n", path.c_str(), r.recordsInFile);
   if (r.damagedRecords > 0)
-    std::fprintf(stderr, "level: %d damaged records left empty (first: %d)\n", r.damagedRecords,
-                 r.firstDamaged);
+    std::fprintf(stderr, "level: %d damaged records left empty (first: %d)\n", r.damagedRecords, r.firstDamaged);
   return true;
 }
 
 void PrintRecord(const LandscapeTables& t, int n) {
   const torvane::LandscapeParams p = t.Entry(n);
-  std::printf("%3d  x %.6g .. %.6g  y %.6g .. %.6g  c %.6g %+.6gi  iterations %u\n", n, p.xMin,
-              p.xMax, p.yMin, p.yMax, p.cRe, p.cIm, p.iterations);
+  std::printf("%3d  x %.6g .. %.6g  y %.6g .. %.6g  c %.6g %+.6gi  iterations %u\n", n, p.xMin, p.xMax, p.yMin, p.yMax,
+              p.cRe, p.cIm, p.iterations);
 }
 
 int Info(const std::vector<std::string>& args) {
@@ -91,8 +89,7 @@ int Mask(const std::vector<std::string>& args) {
   return 0;
 }
 
-bool ParseOption(const std::vector<std::string>& args, size_t* i, const char* name, long lo, long hi,
-                 long* value) {
+bool ParseOption(const std::vector<std::string>& args, size_t* i, const char* name, long lo, long hi, long* value) {
   if (args[*i] != name) return false;
   char* end = nullptr;
   if (*i + 1 >= args.size()) return false;
@@ -111,8 +108,8 @@ int Render(const std::vector<std::string>& args) {
     if (args[i] == "--plain") {
       plain = true;
     } else {
-      good = ParseOption(args, &i, "--texture", 0, 5, &texture) ||
-             ParseOption(args, &i, "--seed", 0, 0x7FFFFFFF, &seed);
+      good =
+          ParseOption(args, &i, "--texture", 0, 5, &texture) || ParseOption(args, &i, "--seed", 0, 0x7FFFFFFF, &seed);
     }
   }
   if (!good) {
@@ -165,11 +162,11 @@ int RunLevel(const std::vector<std::string>& args) {
   return 2;
 }
 
-const bool registered = tools::Register(
-    {"level",
-     "level info FILE [N]          the landscape records of a catalogue\n"
-     "level mask FILE N            landscape N's ground, 1536x768 bytes (255 ground) to stdout\n"
-     "level render FILE N OUT.png  the battlefield of landscape N, with the sprite files beside FILE",
-     &RunLevel});
+const bool registered =
+    tools::Register({"level",
+                     "level info FILE [N]          the landscape records of a catalogue\n"
+                     "level mask FILE N            landscape N's ground, 1536x768 bytes (255 ground) to stdout\n"
+                     "level render FILE N OUT.png  the battlefield of landscape N, with the sprite files beside FILE",
+                     &RunLevel});
 
 }  // namespace

@@ -29,8 +29,7 @@ int Run(const std::vector<std::string>& args) {
   const bool info = args.size() == 2 && args[0] == "info";
   const bool render = (args.size() == 4 || args.size() == 5) && args[0] == "render";
   if (!info && !render) {
-    std::fprintf(stderr,
-                 "usage: torvane-tools music info FILE | music render FILE OUT.wav SECONDS [ORDER]\n");
+    std::fprintf(stderr, "usage: torvane-tools music info FILE | music render FILE OUT.wav SECONDS [ORDER]\n");
     return 2;
   }
   plat::UseClock(plat::ClockKind::Virtual);
@@ -65,9 +64,10 @@ int Run(const std::vector<std::string>& args) {
   return 0;
 }
 
-const bool registered = tools::Register(
-    {"music", "  music info FILE              stream or module, and its orders\n"
-              "  music render FILE OUT.wav SECONDS [ORDER]  render through the game's music calls",
-     &Run});
+const bool registered =
+    tools::Register({"music",
+                     "  music info FILE              stream or module, and its orders\n"
+                     "  music render FILE OUT.wav SECONDS [ORDER]  render through the game's music calls",
+                     &Run});
 
 }  // namespace

@@ -124,7 +124,7 @@ bool ExportFrames(const SpriteFile& file, const std::filesystem::path& dir) {
 class Sheet {
  public:
   static constexpr int kColumns = 16;
-  static constexpr int kPicture = 96;      // the frame's box inside a cell
+  static constexpr int kPicture = 96;  // the frame's box inside a cell
   static constexpr int kCell = kPicture + 8;
   static constexpr int kLabel = 14;
 
@@ -171,7 +171,7 @@ class Sheet {
   // Digits of 3 x 5 dots, drawn at twice their size.
   void DrawNumber(int x, int y, int n) {
     static constexpr std::array<uint16_t, 10> kDigits{0x7B6F, 0x2C97, 0x73E7, 0x73CF, 0x5BC9,
-                                                       0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
+                                                      0x79CF, 0x79EF, 0x7249, 0x7BEF, 0x7BCF};
     const std::string text = std::to_string(n);
     for (const char ch : text) {
       const uint16_t bits = kDigits[ch - '0'];
@@ -312,10 +312,10 @@ int RunSpr(const std::vector<std::string>& args) {
   return result;
 }
 
-const bool registered = tools::Register(
-    {"spr",
-     "spr info FILE | export FILE OUTDIR | export FILE --sheet OUT.png | raw FILE --layout 555|565 |\n"
-     "    import OUT.spr IN_0.png IN_1.png ...",
-     &RunSpr});
+const bool registered =
+    tools::Register({"spr",
+                     "spr info FILE | export FILE OUTDIR | export FILE --sheet OUT.png | raw FILE --layout 555|565 |\n"
+                     "    import OUT.spr IN_0.png IN_1.png ...",
+                     &RunSpr});
 
 }  // namespace

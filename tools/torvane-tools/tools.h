@@ -7,8 +7,8 @@
 namespace tools {
 
 struct Command {
-  std::string name;   // "spr", "level", "bank"
-  std::string usage;  // lines for --help
+  std::string name;                                  // "spr", "level", "bank"
+  std::string usage;                                 // lines for --help
   int (*run)(const std::vector<std::string>& args);  // args after the name
 };
 

@@ -13,8 +13,8 @@
 namespace plat {
 
 struct HeadlessOptions {
-  long long frames = -1;                      // end after this many presented frames; -1 = no limit
-  std::map<long long, std::string> shots;     // presented frame -> PNG path
+  long long frames = -1;                   // end after this many presented frames; -1 = no limit
+  std::map<long long, std::string> shots;  // presented frame -> PNG path
 };
 
 class HeadlessBackend : public Backend {

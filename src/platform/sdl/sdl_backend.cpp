@@ -8,8 +8,8 @@
 
 #include "platform/clock.h"
 #include "platform/input.h"
-#include "platform/timer.h"
 #include "platform/sdl/x11_loss.h"
+#include "platform/timer.h"
 
 namespace plat {
 namespace {
@@ -28,10 +28,14 @@ int VirtualKeyFromSdl(int k) {
     case SDLK_ESCAPE: return 0x1B;
     case SDLK_BACKSPACE: return 0x08;
     case SDLK_TAB: return 0x09;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 0x0D;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 0x10;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 0x11;
-    case SDLK_LALT: case SDLK_RALT: return 0x12;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 0x0D;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 0x10;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 0x11;
+    case SDLK_LALT:
+    case SDLK_RALT: return 0x12;
     case SDLK_PAUSE: return 0x13;
     case SDLK_CAPSLOCK: return 0x14;
     case SDLK_PAGEUP: return 0x21;
@@ -215,9 +219,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
   }
   InputEvent in;
   switch (e.type) {
-    case SDL_QUIT:
-      RequestEnd();
-      return;
+    case SDL_QUIT: RequestEnd(); return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       in.key = VirtualKeyFromSdl(e.key.keysym.sym);
@@ -249,9 +251,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_MINIMIZED:
-          TheDisplay().SetLost(true);
-          break;
+        case SDL_WINDOWEVENT_MINIMIZED: TheDisplay().SetLost(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (!windowed_) TheDisplay().SetLost(true);
           break;
@@ -266,12 +266,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
           pictureChanged_ = !picture_.empty();
           break;
         }
-        default:
-          break;
+        default: break;
       }
       return;
-    default:
-      return;
+    default: return;
   }
   if (!replaying_) QueueLiveEvent(in);
 }
@@ -285,9 +283,9 @@ void SdlBackend::ShowPicture() {
     if (!texture_ || textureLayout_ != pictureLayout_) {
       if (texture_) SDL_DestroyTexture(texture_);
       textureLayout_ = pictureLayout_;
-      texture_ = SDL_CreateTexture(
-          renderer_, textureLayout_ == Layout::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
-          SDL_TEXTUREACCESS_STREAMING, width_, height_);
+      texture_ = SDL_CreateTexture(renderer_,
+                                   textureLayout_ == Layout::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
+                                   SDL_TEXTUREACCESS_STREAMING, width_, height_);
       if (!texture_) return;
     }
     SDL_UpdateTexture(texture_, nullptr, picture_.data(), width_ * 2);

@@ -44,7 +44,8 @@ class ComputerGames : public ::testing::Test {
 };
 
 TEST_F(ComputerGames, TwoRoundsEndAndTheSummaryTellsWhatHappened) {
-  const auto run = RunGameHeadless(dir_.Path(), "--new-game hard,easy,normal --seed 1 --rounds 2 --summary summary.json");
+  const auto run =
+      RunGameHeadless(dir_.Path(), "--new-game hard,easy,normal --seed 1 --rounds 2 --summary summary.json");
   ASSERT_EQ(run.exitCode, 0) << Stderr();
   const json s = Summary();
   ASSERT_TRUE(s.is_object()) << "no summary";
@@ -89,8 +90,8 @@ TEST_F(ComputerGames, TwoRoundsEndAndTheSummaryTellsWhatHappened) {
       done += p["damageDealt"].get<int64_t>() + p["selfDamage"].get<int64_t>();
       // A round only pays: for damage done (own castle included), crates, the bonus.
       const int64_t earned = p["money"].get<int64_t>() - p["moneyStart"].get<int64_t>();
-      EXPECT_GE(earned, p["damageDealt"].get<int64_t>() + p["selfDamage"].get<int64_t>() +
-                            (p["won"].get<bool>() ? 5000 : 0));
+      EXPECT_GE(earned,
+                p["damageDealt"].get<int64_t>() + p["selfDamage"].get<int64_t>() + (p["won"].get<bool>() ? 5000 : 0));
       // The store only takes, and the next round starts with what it left.
       ASSERT_FALSE(p["moneyAfterStore"].is_null());
       EXPECT_LE(p["moneyAfterStore"].get<int64_t>(), p["money"].get<int64_t>());
@@ -116,7 +117,8 @@ TEST_F(ComputerGames, TwoRoundsEndAndTheSummaryTellsWhatHappened) {
 }
 
 TEST_F(ComputerGames, ARunCutShortReportsTheRoundsItLacks) {
-  const auto run = RunGameHeadless(dir_.Path(), "--new-game easy,hard --seed 1 --rounds 3 --frames 400 --summary summary.json");
+  const auto run =
+      RunGameHeadless(dir_.Path(), "--new-game easy,hard --seed 1 --rounds 3 --frames 400 --summary summary.json");
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(Stderr().find("the run ended after 0 of 3 rounds"), std::string::npos) << Stderr();
   const json s = Summary();
@@ -155,8 +157,7 @@ TEST_F(ComputerGames, EachRunTakesItsOwnSeedAndItsSeedPlaysTheSameGameAgain) {
 
 TEST_F(ComputerGames, ASeedIsANumberThatFitsTheRandomState) {
   for (const char* bad : {"--seed x", "--seed -1", "--seed 4294967296", "--seed"}) {
-    EXPECT_EQ(RunGameHeadless(dir_.Path(), std::string("--new-game easy,hard --frames 10 ") + bad).exitCode, 2)
-        << bad;
+    EXPECT_EQ(RunGameHeadless(dir_.Path(), std::string("--new-game easy,hard --frames 10 ") + bad).exitCode, 2) << bad;
     EXPECT_NE(Stderr().find("--seed needs a number"), std::string::npos) << Stderr();
   }
   EXPECT_EQ(RunGameHeadless(dir_.Path(), "--new-game easy,hard --frames 10 --seed 4294967295").state["seed"],

@@ -3,12 +3,11 @@
 // game thread (which showed as a use after free or a double free in the
 // sanitizer builds).
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -117,8 +116,8 @@ TEST_P(XServerLost, EndsTheGameAtOnceWithAMessage) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("TSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-    execl(TORVANE_BINARY, "torvane", "--window", "--record", "rec.txt", "--new-game", "easy,hard", "--rounds",
-          "5", static_cast<char*>(nullptr));
+    execl(TORVANE_BINARY, "torvane", "--window", "--record", "rec.txt", "--new-game", "easy,hard", "--rounds", "5",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
 

@@ -15,8 +15,6 @@
 #include "combat/castles.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
-#include "state/game_state.h"
-#include "state/random.h"
 #include "game/round_loop.h"
 #include "gfx/frames.h"
 #include "gfx/screen.h"
@@ -26,6 +24,8 @@
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
+#include "state/game_state.h"
+#include "state/random.h"
 #include "support/game_test.h"
 #include "support/human_game.h"
 

@@ -1,14 +1,16 @@
-#include "gfx/screen.h"
-
 #include <gtest/gtest.h>
 
+#include "gfx/screen.h"
 #include "state/game_state.h"
 
 namespace torvane {
 namespace {
 
 TEST(PackColour, BothLayoutsWithTheirSpillOver) {
-  struct Case { int r, g, b; int32_t l555, l565; };
+  struct Case {
+    int r, g, b;
+    int32_t l555, l565;
+  };
   const Case cases[] = {
       {63, 63, 63, 0xFFFF, 0xFFFF},  // the callers' full white
       {31, 31, 31, 0x7FFF, 0xFFDF},
@@ -30,7 +32,10 @@ TEST(PackColour, BothLayoutsWithTheirSpillOver) {
 
 TEST(Fonts, TheFontHeightFollowsTheScreenSize) {
   // Modes 0..3 are 320 x 240 to 1024 x 768; any other mode plays at 640 x 480.
-  struct Case { uint8_t mode; int32_t height; };
+  struct Case {
+    uint8_t mode;
+    int32_t height;
+  };
   for (const Case c : {Case{0, 12}, Case{1, 19}, Case{2, 23}, Case{3, 30}, Case{4, 19}, Case{255, 19}}) {
     game.ScreenMode = c.mode;
     OpenFonts();

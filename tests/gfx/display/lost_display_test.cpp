@@ -3,12 +3,12 @@
 #include <chrono>
 #include <thread>
 
-#include "state/game_state.h"
 #include "gfx/screen.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
+#include "state/game_state.h"
 #include "support/headless_game.h"
 
 namespace torvane {

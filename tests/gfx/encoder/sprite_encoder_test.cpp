@@ -1,5 +1,7 @@
 // Round trips through the sprite file encoder, read back by the small
 // reference decoder of this folder.
+#include "gfx/sprite_encoder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "gfx/sprite_encoder.h"
 #include "gfx/encoder/reference_decoder.h"
 
 namespace {
@@ -29,9 +30,7 @@ std::vector<uint8_t> Encode(const std::vector<Frame>& frames) {
   return out;
 }
 
-Frame Filled(uint16_t w, uint16_t h, uint16_t colour) {
-  return {w, h, std::vector<uint16_t>(size_t{w} * h, colour)};
-}
+Frame Filled(uint16_t w, uint16_t h, uint16_t colour) { return {w, h, std::vector<uint16_t>(size_t{w} * h, colour)}; }
 
 // A frame with a little of everything: runs, lone pixels, transparency.
 Frame Patterned(uint16_t w, uint16_t h, uint32_t seed) {
@@ -76,24 +75,23 @@ Frame WithChangedPixels(Frame f, std::initializer_list<size_t> at) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncoderRoundTrip,
-    ::testing::Values(
-        RoundTripCase{"one_pixel", {Filled(1, 1, 0x7FFF)}},
-        RoundTripCase{"one_transparent_pixel", {Filled(1, 1, 0)}},
-        RoundTripCase{"mixed", {Patterned(37, 23, 1)}},
-        RoundTripCase{"two_equal_pixels", {Frame{2, 1, {5, 5}}}},
-        RoundTripCase{"run_of_exactly_16383", {Filled(16383, 1, 0x03E0)}},
-        RoundTripCase{"run_of_16384", {Filled(16384, 1, 0x03E0)}},
-        RoundTripCase{"run_of_40000", {Filled(200, 200, 0x001F)}},
-        RoundTripCase{"animation_with_small_changes",
-                      {Patterned(30, 22, 7), WithChangedPixels(Patterned(30, 22, 7), {0, 5, 659}),
-                       WithChangedPixels(Patterned(30, 22, 7), {300})}},
-        RoundTripCase{"same_pixel_count_different_shape",
-                      {Patterned(10, 4, 3), Patterned(4, 10, 3), Patterned(8, 5, 3)}},
-        RoundTripCase{"different_sizes_between_equal_ones",
-                      {Patterned(9, 9, 2), Patterned(9, 9, 2), Filled(3, 3, 7), Patterned(9, 9, 2),
-                       Patterned(9, 9, 2)}},
-        RoundTripCase{"empty_frame_between", {Filled(4, 4, 9), Frame{0, 0, {}}, Filled(4, 4, 9)}},
-        RoundTripCase{"long_equal_frames", {Filled(200, 200, 0x1111), Filled(200, 200, 0x1111)}}),
+    ::testing::Values(RoundTripCase{"one_pixel", {Filled(1, 1, 0x7FFF)}},
+                      RoundTripCase{"one_transparent_pixel", {Filled(1, 1, 0)}},
+                      RoundTripCase{"mixed", {Patterned(37, 23, 1)}},
+                      RoundTripCase{"two_equal_pixels", {Frame{2, 1, {5, 5}}}},
+                      RoundTripCase{"run_of_exactly_16383", {Filled(16383, 1, 0x03E0)}},
+                      RoundTripCase{"run_of_16384", {Filled(16384, 1, 0x03E0)}},
+                      RoundTripCase{"run_of_40000", {Filled(200, 200, 0x001F)}},
+                      RoundTripCase{"animation_with_small_changes",
+                                    {Patterned(30, 22, 7), WithChangedPixels(Patterned(30, 22, 7), {0, 5, 659}),
+                                     WithChangedPixels(Patterned(30, 22, 7), {300})}},
+                      RoundTripCase{"same_pixel_count_different_shape",
+                                    {Patterned(10, 4, 3), Patterned(4, 10, 3), Patterned(8, 5, 3)}},
+                      RoundTripCase{"different_sizes_between_equal_ones",
+                                    {Patterned(9, 9, 2), Patterned(9, 9, 2), Filled(3, 3, 7), Patterned(9, 9, 2),
+                                     Patterned(9, 9, 2)}},
+                      RoundTripCase{"empty_frame_between", {Filled(4, 4, 9), Frame{0, 0, {}}, Filled(4, 4, 9)}},
+                      RoundTripCase{"long_equal_frames", {Filled(200, 200, 0x1111), Filled(200, 200, 0x1111)}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SpriteEncoder, WritesTheFrameTable) {
@@ -202,8 +200,7 @@ TEST(SpriteEncoder, RejectsFramesItCannotStore) {
   }
   std::vector<uint8_t> out;
   std::string error;
-  EXPECT_TRUE(EncodeSpriteFile(std::vector<SpriteFrameView>(1024, SpriteFrameView{2, 2, four}), out, error))
-      << error;
+  EXPECT_TRUE(EncodeSpriteFile(std::vector<SpriteFrameView>(1024, SpriteFrameView{2, 2, four}), out, error)) << error;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // volume, status and the mix, inspected sample by sample.
 #include "platform/audio_device.h"
 
-#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,10 +12,11 @@
 #include <thread>
 #include <tuple>
 
-#include "platform/clock.h"
 #include "platform/audio/test_media.h"
+#include "platform/clock.h"
 #include "platform/headless/testing.h"
 #include "support/game_test.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -60,15 +60,14 @@ TEST_F(SoundDeviceTest, CreateBufferChecksTheFormat) {
     bool ok;
   };
   const Case cases[] = {
-      {{1, 11025, 8}, 100, true},    {{2, 44100, 16}, 400, true},  {{2, 200000, 16}, 4, true},
-      {{1, 100, 8}, 4, true},        {{3, 44100, 16}, 400, false}, {{0, 44100, 16}, 400, false},
-      {{1, 44100, 12}, 400, false},  {{1, 99, 8}, 100, false},     {{1, 200001, 8}, 100, false},
+      {{1, 11025, 8}, 100, true},   {{2, 44100, 16}, 400, true},  {{2, 200000, 16}, 4, true},
+      {{1, 100, 8}, 4, true},       {{3, 44100, 16}, 400, false}, {{0, 44100, 16}, 400, false},
+      {{1, 44100, 12}, 400, false}, {{1, 99, 8}, 100, false},     {{1, 200001, 8}, 100, false},
       {{1, 44100, 16}, 0, false},
   };
   for (const Case& c : cases) {
     auto b = device_->CreateBuffer(c.format, c.bytes);
-    EXPECT_EQ(b != nullptr, c.ok) << c.format.channels << " ch " << c.format.rate << " Hz "
-                                  << c.format.bits << " bits";
+    EXPECT_EQ(b != nullptr, c.ok) << c.format.channels << " ch " << c.format.rate << " Hz " << c.format.bits << " bits";
     if (b) {
       EXPECT_EQ(b->Size(), c.bytes);
       EXPECT_EQ(b->Status(), 0u);
@@ -87,20 +86,20 @@ TEST_F(SoundDeviceTest, SampleFormatsReachTheOutput) {
     int16_t left, right;         // what the output carries
   };
   const Case cases[] = {
-      {1, 16, {0x00, 0x40}, 16384, 16384},          // 16-bit mono to both sides
-      {1, 8, {192}, 16384, 16384},                  // 8-bit is unsigned around 128
-      {1, 8, {128}, 0, 0},                          //
-      {1, 8, {0}, -32768, -32768},                  //
+      {1, 16, {0x00, 0x40}, 16384, 16384},             // 16-bit mono to both sides
+      {1, 8, {192}, 16384, 16384},                     // 8-bit is unsigned around 128
+      {1, 8, {128}, 0, 0},                             //
+      {1, 8, {0}, -32768, -32768},                     //
       {2, 16, {0x40, 0x1F, 0xC0, 0xE0}, 8000, -8000},  // stereo keeps its sides
       {2, 8, {160, 96}, 8192, -8192},
   };
   for (const Case& c : cases) {
     const uint32_t frames = 64;
-    auto b = device_->CreateBuffer({c.channels, plat::kOutputRate, c.bits},
-                                   frames * static_cast<uint32_t>(c.frame.size()));
+    auto b =
+        device_->CreateBuffer({c.channels, plat::kOutputRate, c.bits}, frames * static_cast<uint32_t>(c.frame.size()));
     for (uint32_t i = 0; i < frames; ++i)
-      ASSERT_TRUE(b->Write(i * static_cast<uint32_t>(c.frame.size()), c.frame.data(),
-                           static_cast<uint32_t>(c.frame.size())));
+      ASSERT_TRUE(
+          b->Write(i * static_cast<uint32_t>(c.frame.size()), c.frame.data(), static_cast<uint32_t>(c.frame.size())));
     ASSERT_TRUE(b->Play(false));
     const auto out = Advance(frames);
     ASSERT_EQ(out.size(), frames * 2);
@@ -185,8 +184,8 @@ TEST_F(SoundDeviceTest, VolumeIsInHundredthsOfADecibel) {
     int16_t expected;  // output of a full-scale 16000
   };
   const Case cases[] = {
-      {0, true, 16000},      {-600, true, 8018},    {-2000, true, 1600},
-      {-10000, true, 0},     {1, false, 16000},     {-10001, false, 16000},
+      {0, true, 16000},  {-600, true, 8018}, {-2000, true, 1600},
+      {-10000, true, 0}, {1, false, 16000},  {-10001, false, 16000},
   };
   for (const Case& c : cases) {
     auto b = Constant16(1, plat::kOutputRate, 64, 16000);

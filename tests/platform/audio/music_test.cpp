@@ -1,15 +1,14 @@
 // The music library's calls against a tiny module and a WAV file made here,
 // heard through the virtual output.
-#include "platform/headless/testing.h"
-#include "platform/music_library.h"
-
-#include "support/unique_dir.h"
 #include <gtest/gtest.h>
 
+#include "platform/audio/test_media.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
-#include "platform/audio/test_media.h"
+#include "platform/headless/testing.h"
+#include "platform/music_library.h"
 #include "support/game_test.h"
+#include "support/unique_dir.h"
 
 namespace {
 
@@ -168,9 +167,8 @@ TEST_F(MusicTest, AStreamPlaysLoopedOrOnce) {
 
   static int ended = 0;
   ended = 0;
-  ASSERT_NE(plat::BASS_ChannelSetSync(h, plat::kSyncEnd, 0,
-                                      [](uint32_t, plat::MusicHandle, uint32_t, void*) { ++ended; },
-                                      nullptr),
+  ASSERT_NE(plat::BASS_ChannelSetSync(
+                h, plat::kSyncEnd, 0, [](uint32_t, plat::MusicHandle, uint32_t, void*) { ++ended; }, nullptr),
             0u);
   ASSERT_NE(plat::BASS_StreamPlay(h, 0, 0), 0);
   const auto once = Advance(kRate * 3 / 2);

@@ -72,14 +72,14 @@ inline std::vector<uint8_t> TinyModule(int orders) {
   PutU16(b, 1);
   PutU32(b, 40);
   while (b.size() < start + 263) b.push_back(0);  // keymap, envelopes: all zero
-  PutU32(b, 64);  // length
-  PutU32(b, 0);   // loop start
-  PutU32(b, 64);  // loop length
-  b.push_back(64);  // volume
-  b.push_back(0);   // finetune
-  b.push_back(1);   // forward loop, 8-bit
+  PutU32(b, 64);                                  // length
+  PutU32(b, 0);                                   // loop start
+  PutU32(b, 64);                                  // loop length
+  b.push_back(64);                                // volume
+  b.push_back(0);                                 // finetune
+  b.push_back(1);                                 // forward loop, 8-bit
   b.push_back(128);
-  b.push_back(0);   // relative note
+  b.push_back(0);  // relative note
   b.push_back(0);
   PutText(b, "square", 22);
   int8_t previous = 0;

@@ -127,8 +127,8 @@ TEST_F(ScreensE2E, HelpAndCreditsTakeTheEscapeThatClosesThem) {
 }
 
 TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
-  WriteBytes(dir_.Path() / "name.ini", NameList({{"P1", 0, 1}, {"P2", 0, 1}, {"P3", 0, 1}, {"P4", 0, 1},
-                                                  {"P5", 0, 1}}));
+  WriteBytes(dir_.Path() / "name.ini",
+             NameList({{"P1", 0, 1}, {"P2", 0, 1}, {"P3", 0, 1}, {"P4", 0, 1}, {"P5", 0, 1}}));
   Script s;
   s.Key(10, 0x20);  // Space: a new game
   s.Key(20, kBackspace).Key(25, kBackspace);
@@ -193,8 +193,8 @@ TEST_F(RoundE2E, EscapeInARoundAsksAndOnlyYesLeavesTheGame) {
   s.Click(130, 320, 240);  // a click does not answer
   s.Key(140, 'N');         // the round goes on
   s.Key(200, kEscape);
-  s.Key(210, 'Y');         // back to the menu
-  s.Key(260, kEscape);     // and out of the game
+  s.Key(210, 'Y');      // back to the menu
+  s.Key(260, kEscape);  // and out of the game
   auto run = Play(s, 5000);
   ASSERT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.state["framesPresented"], 260);

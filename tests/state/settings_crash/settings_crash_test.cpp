@@ -3,12 +3,11 @@
 // each kill both files must be whole: exactly the file of the version that was
 // there before the writer started, or of a version the writer saved. A torn,
 // empty, short or missing file fails the test.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "state/game_state.h"
-#include "state/settings.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
+#include "state/game_state.h"
+#include "state/settings.h"
 #include "support/temp_dir.h"
 
 namespace torvane {
@@ -111,7 +110,8 @@ int64_t NamesVersionIn(const std::vector<uint8_t>& bytes) {
 // The temporary files of the two saves: a kill inside a save leaves one that
 // the writer wrote (a later save reuses it).
 struct TempFiles {
-  struct stat music {}, names {};
+  struct stat music {
+  }, names{};
   bool haveMusic = false, haveNames = false;
   static bool Changed(bool had, const struct stat& before, bool has, const struct stat& now) {
     return has && (!had || before.st_mtim.tv_sec != now.st_mtim.tv_sec ||
@@ -169,8 +169,8 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-  const auto pairUs = std::chrono::duration_cast<std::chrono::microseconds>(
-                          std::chrono::steady_clock::now() - start).count() / 5;
+  const auto pairUs =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count() / 5;
   std::uniform_int_distribution<int> delayUs(0, static_cast<int>(std::max<int64_t>(2000, 4 * pairUs)));
   int64_t musicVersion = 0, namesVersion = 0;
   int musicChanged = 0, namesChanged = 0, killedMidSave = 0;
@@ -189,12 +189,12 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
 
     const int64_t m = MusicVersionIn(ReadBytes("music.ini"));
     ASSERT_TRUE(m == musicVersion || (m >= base && m < base + kVersionsPerChild))
-        << "kill " << kill << ": music.ini holds version " << m << ", expected " << musicVersion
-        << " or one from " << base;
+        << "kill " << kill << ": music.ini holds version " << m << ", expected " << musicVersion << " or one from "
+        << base;
     const int64_t n = NamesVersionIn(ReadBytes("name.ini"));
     ASSERT_TRUE(n == namesVersion || (n >= base && n < base + kVersionsPerChild))
-        << "kill " << kill << ": name.ini holds version " << n << ", expected " << namesVersion
-        << " or one from " << base;
+        << "kill " << kill << ": name.ini holds version " << n << ", expected " << namesVersion << " or one from "
+        << base;
     // The list is saved after the levels of the same version.
     ASSERT_TRUE(n < base || n <= m) << "kill " << kill;
     musicChanged += m != musicVersion;
@@ -203,8 +203,8 @@ TEST(SettingsCrash, KillingTheWriterNeverLeavesATornFile) {
     namesVersion = n;
   }
   std::printf("a save of both files: %lld us\n", static_cast<long long>(pairUs));
-  std::printf("%d kills: music.ini replaced after %d, name.ini after %d; %d kills came inside a save\n",
-              kKills, musicChanged, namesChanged, killedMidSave);
+  std::printf("%d kills: music.ini replaced after %d, name.ini after %d; %d kills came inside a save\n", kKills,
+              musicChanged, namesChanged, killedMidSave);
   // The kills must have landed both after saves that finished and inside
   // saves, or the run proved nothing.
   EXPECT_GT(musicChanged, 0);

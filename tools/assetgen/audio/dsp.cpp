@@ -61,12 +61,8 @@ Signal Oscillator(Wave wave, const std::vector<double>& freq, int rate, double p
     const double dt = std::clamp(freq[i] / rate, 0.0, 0.5);
     double v = 0;
     switch (wave) {
-      case Wave::Sine:
-        v = std::sin(2 * kPi * p);
-        break;
-      case Wave::Saw:
-        v = 2.0 * p - 1.0 - PolyBlep(p, dt);
-        break;
+      case Wave::Sine: v = std::sin(2 * kPi * p); break;
+      case Wave::Saw: v = 2.0 * p - 1.0 - PolyBlep(p, dt); break;
       case Wave::Square: {
         v = p < pulseWidth ? 1.0 : -1.0;
         v += PolyBlep(p, dt);
@@ -159,25 +155,22 @@ void Biquad::Set(Kind kind, double hz, double q, int rate, double gainDb) {
     case HighPass:
       b0 = (1 + cw) / 2, b1 = -(1 + cw), b2 = (1 + cw) / 2, a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha;
       break;
-    case BandPass:
-      b0 = alpha, b1 = 0, b2 = -alpha, a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha;
-      break;
+    case BandPass: b0 = alpha, b1 = 0, b2 = -alpha, a0 = 1 + alpha, a1 = -2 * cw, a2 = 1 - alpha; break;
     case Peak:
-      b0 = 1 + alpha * A, b1 = -2 * cw, b2 = 1 - alpha * A, a0 = 1 + alpha / A, a1 = -2 * cw,
-      a2 = 1 - alpha / A;
+      b0 = 1 + alpha * A, b1 = -2 * cw, b2 = 1 - alpha * A, a0 = 1 + alpha / A, a1 = -2 * cw, a2 = 1 - alpha / A;
       break;
     case LowShelf: {
       const double s = 2 * std::sqrt(A) * alpha;
       b0 = A * ((A + 1) - (A - 1) * cw + s), b1 = 2 * A * ((A - 1) - (A + 1) * cw),
-      b2 = A * ((A + 1) - (A - 1) * cw - s), a0 = (A + 1) + (A - 1) * cw + s,
-      a1 = -2 * ((A - 1) + (A + 1) * cw), a2 = (A + 1) + (A - 1) * cw - s;
+      b2 = A * ((A + 1) - (A - 1) * cw - s), a0 = (A + 1) + (A - 1) * cw + s, a1 = -2 * ((A - 1) + (A + 1) * cw),
+      a2 = (A + 1) + (A - 1) * cw - s;
       break;
     }
     case HighShelf: {
       const double s = 2 * std::sqrt(A) * alpha;
       b0 = A * ((A + 1) + (A - 1) * cw + s), b1 = -2 * A * ((A - 1) + (A + 1) * cw),
-      b2 = A * ((A + 1) + (A - 1) * cw - s), a0 = (A + 1) - (A - 1) * cw + s,
-      a1 = 2 * ((A - 1) - (A + 1) * cw), a2 = (A + 1) - (A - 1) * cw - s;
+      b2 = A * ((A + 1) + (A - 1) * cw - s), a0 = (A + 1) - (A - 1) * cw + s, a1 = 2 * ((A - 1) - (A + 1) * cw),
+      a2 = (A + 1) - (A - 1) * cw - s;
       break;
     }
   }
@@ -196,8 +189,7 @@ void Filter(Signal& s, Biquad::Kind kind, double hz, double q, int rate, double 
   for (float& v : s) v = f.Process(v);
 }
 
-Signal SweptFilter(const Signal& in, const std::vector<double>& cutoff, double resonance, int rate,
-                   SvfMode mode) {
+Signal SweptFilter(const Signal& in, const std::vector<double>& cutoff, double resonance, int rate, SvfMode mode) {
   // Chamberlin state-variable filter, oversampled twice for stability.
   Signal out(in.size());
   double low = 0, band = 0;
@@ -247,8 +239,7 @@ Signal PercEnvelope(size_t n, int rate, double attack, double decay) {
   return e;
 }
 
-Signal Adsr(size_t n, int rate, double attack, double decay, double sustain, double releaseAt,
-            double release) {
+Signal Adsr(size_t n, int rate, double attack, double decay, double sustain, double releaseAt, double release) {
   Signal e(n);
   double level = 0;
   for (size_t i = 0; i < n; ++i) {

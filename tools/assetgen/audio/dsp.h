@@ -55,8 +55,7 @@ Signal BrownNoise(size_t n, Random& rng);
 // Oscillators whose frequency follows freq(t) (Hz for each sample); the
 // band-limited saw and pulse use polyBLEP corrections.
 enum class Wave { Sine, Triangle, Saw, Square };
-Signal Oscillator(Wave wave, const std::vector<double>& freq, int rate, double phase = 0.0,
-                  double pulseWidth = 0.5);
+Signal Oscillator(Wave wave, const std::vector<double>& freq, int rate, double phase = 0.0, double pulseWidth = 0.5);
 // A constant-frequency oscillator.
 Signal Tone(Wave wave, double hz, size_t n, int rate, double phase = 0.0, double pulseWidth = 0.5);
 // A frequency that glides exponentially from `from` to `to` over `glide`
@@ -96,8 +95,7 @@ void OnePoleHighPass(Signal& s, double hz, int rate);
 // Attack (linear), then exponential decay with time constant `decay` (s).
 Signal PercEnvelope(size_t n, int rate, double attack, double decay);
 // Attack, decay to sustain level, hold until `release` starts (s), release.
-Signal Adsr(size_t n, int rate, double attack, double decay, double sustain, double releaseAt,
-            double release);
+Signal Adsr(size_t n, int rate, double attack, double decay, double sustain, double releaseAt, double release);
 // Piecewise linear through (time s, level) points; held after the last.
 Signal Segments(size_t n, int rate, const std::vector<std::pair<double, double>>& points);
 std::vector<double> SegmentsD(size_t n, int rate, const std::vector<std::pair<double, double>>& points);

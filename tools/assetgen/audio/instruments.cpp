@@ -32,8 +32,7 @@ Signal LoopAtEnd(const Signal& x, size_t start, size_t length, size_t fade) {
   const size_t from = start + length - fade;
   for (size_t i = 0; i < fade; ++i) {
     const double t = (static_cast<double>(i) + 0.5) / static_cast<double>(fade);
-    y[from + i] = static_cast<float>(x[from + i] * std::cos(t * kPi / 2) +
-                                     x[start - fade + i] * std::sin(t * kPi / 2));
+    y[from + i] = static_cast<float>(x[from + i] * std::cos(t * kPi / 2) + x[start - fade + i] * std::sin(t * kPi / 2));
   }
   return y;
 }
@@ -396,8 +395,7 @@ xm::Instrument Timpani() {
   Signal s(n);
   const double partials[4][3] = {{1.0, 0.9, 1.0}, {1.5, 0.5, 0.5}, {1.98, 0.4, 0.3}, {2.44, 0.25, 0.2}};
   for (const auto& p : partials) {
-    Signal t = Oscillator(Wave::Sine, Glide(Hz(midi) * p[0] * 1.03, Hz(midi) * p[0], 0.08, n, kTonalRate),
-                          kTonalRate);
+    Signal t = Oscillator(Wave::Sine, Glide(Hz(midi) * p[0] * 1.03, Hz(midi) * p[0], 0.08, n, kTonalRate), kTonalRate);
     Multiply(t, PercEnvelope(n, kTonalRate, 0.002, p[1]));
     MixInto(s, t, static_cast<float>(p[2]));
   }

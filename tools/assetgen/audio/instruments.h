@@ -7,13 +7,13 @@
 namespace assetgen::instruments {
 
 // Sustained voices (looped, released with a key off).
-xm::Instrument Strings();      // a soft ensemble pad of detuned saws
-xm::Instrument Choir();        // "aah" voices: saws through vowel formants
-xm::Instrument Recorder();     // a breathy wooden flute for melodies
-xm::Instrument Brass();        // a warm brass section
-xm::Instrument Organ();        // a small church organ
-xm::Instrument Bass();         // a round fingered bass
-xm::Instrument SynthBass();    // a firmer bass for the battle
+xm::Instrument Strings();    // a soft ensemble pad of detuned saws
+xm::Instrument Choir();      // "aah" voices: saws through vowel formants
+xm::Instrument Recorder();   // a breathy wooden flute for melodies
+xm::Instrument Brass();      // a warm brass section
+xm::Instrument Organ();      // a small church organ
+xm::Instrument Bass();       // a round fingered bass
+xm::Instrument SynthBass();  // a firmer bass for the battle
 
 // Plucked and struck voices (one-shot).
 xm::Instrument Lute();
@@ -30,7 +30,7 @@ xm::Instrument HatClosed();
 xm::Instrument HatOpen();
 xm::Instrument Crash();
 xm::Instrument Tom();
-xm::Instrument Timpani();    // tuned: plays at its note
+xm::Instrument Timpani();  // tuned: plays at its note
 xm::Instrument WarDrum();
 xm::Instrument Shaker();
 xm::Instrument Rim();

@@ -17,8 +17,10 @@ int PitchClass(const std::string& s, size_t* used) {
   }
   int pc = kBase[letter - 'A'];
   size_t i = 1;
-  if (i < s.size() && s[i] == '#') pc += 1, ++i;
-  else if (i < s.size() && s[i] == 'b') pc -= 1, ++i;
+  if (i < s.size() && s[i] == '#')
+    pc += 1, ++i;
+  else if (i < s.size() && s[i] == 'b')
+    pc -= 1, ++i;
   *used = i;
   return (pc + 12) % 12;
 }
@@ -76,16 +78,26 @@ Chord ParseChord(const std::string& name) {
   std::string q = name.substr(used);
   const size_t slash = q.find('/');
   if (slash != std::string::npos) q = q.substr(0, slash);
-  if (q.empty()) c.intervals = {0, 4, 7};
-  else if (q == "m") c.intervals = {0, 3, 7};
-  else if (q == "7") c.intervals = {0, 4, 7, 10};
-  else if (q == "m7") c.intervals = {0, 3, 7, 10};
-  else if (q == "maj7") c.intervals = {0, 4, 7, 11};
-  else if (q == "sus4") c.intervals = {0, 5, 7};
-  else if (q == "sus2") c.intervals = {0, 2, 7};
-  else if (q == "dim") c.intervals = {0, 3, 6};
-  else if (q == "add9") c.intervals = {0, 2, 4, 7};
-  else if (q == "5") c.intervals = {0, 7};
+  if (q.empty())
+    c.intervals = {0, 4, 7};
+  else if (q == "m")
+    c.intervals = {0, 3, 7};
+  else if (q == "7")
+    c.intervals = {0, 4, 7, 10};
+  else if (q == "m7")
+    c.intervals = {0, 3, 7, 10};
+  else if (q == "maj7")
+    c.intervals = {0, 4, 7, 11};
+  else if (q == "sus4")
+    c.intervals = {0, 5, 7};
+  else if (q == "sus2")
+    c.intervals = {0, 2, 7};
+  else if (q == "dim")
+    c.intervals = {0, 3, 6};
+  else if (q == "add9")
+    c.intervals = {0, 2, 4, 7};
+  else if (q == "5")
+    c.intervals = {0, 7};
   else {
     std::fprintf(stderr, "score: unknown chord %s\n", name.c_str());
     std::abort();
@@ -130,7 +142,8 @@ int MidiOfName(const std::string& name) {
 }
 
 xm::Cell& Score::At(int channel, int row) {
-  if (row >= static_cast<int>(rows_.size())) rows_.resize(static_cast<size_t>(row) + 1, std::vector<xm::Cell>(channels_));
+  if (row >= static_cast<int>(rows_.size()))
+    rows_.resize(static_cast<size_t>(row) + 1, std::vector<xm::Cell>(channels_));
   return rows_[static_cast<size_t>(row)][static_cast<size_t>(channel)];
 }
 
@@ -171,7 +184,8 @@ xm::Module Score::ToModule(const std::string& name, int speed, int bpm, int patt
     p.cells.resize(static_cast<size_t>(patternRows * channels_));
     for (int r = 0; r < patternRows && start + r < total; ++r)
       for (int ch = 0; ch < channels_; ++ch)
-        p.cells[static_cast<size_t>(r * channels_ + ch)] = rows_[static_cast<size_t>(start + r)][static_cast<size_t>(ch)];
+        p.cells[static_cast<size_t>(r * channels_ + ch)] =
+            rows_[static_cast<size_t>(start + r)][static_cast<size_t>(ch)];
     auto same = std::find(m.patterns.begin(), m.patterns.end(), p);
     if (same == m.patterns.end()) {
       m.orders.push_back(static_cast<uint8_t>(m.patterns.size()));
@@ -223,16 +237,15 @@ void BassLine(Score& score, const Part& part, const std::vector<TimedChord>& cho
         if (degree == 7) midi = chordRoot + (iv.size() > 3 ? iv[3] : 12);
         if (degree == 8) midi = root + 12;
         if (degree != 1 && degree != 8 && midi < root) midi += 12;
-        score.Note(part.channel, row, midi, part.instrument, k.volume > 0 ? k.volume : part.volume, rows,
-                   part.pan);
+        score.Note(part.channel, row, midi, part.instrument, k.volume > 0 ? k.volume : part.volume, rows, part.pan);
       }
       row += k.rows;
     }
   }
 }
 
-void Arpeggio(Score& score, const Part& part, const std::vector<TimedChord>& chords,
-              const std::vector<int>& steps, int every, int lowest) {
+void Arpeggio(Score& score, const Part& part, const std::vector<TimedChord>& chords, const std::vector<int>& steps,
+              int every, int lowest) {
   for (const TimedChord& tc : chords) {
     const std::vector<int> tones = Tones(tc.chord, lowest);
     int i = 0;
@@ -262,8 +275,8 @@ void HeldChords(Score& score, const std::vector<int>& channels, int instrument, 
                          tones.begin() + static_cast<std::ptrdiff_t>(first + voices));
       long cost = 0;
       for (size_t k = 0; k < voices; ++k)
-        cost += previous.empty() ? std::abs(v[k] - (centre + static_cast<int>(k) * 4 - 4))
-                                 : std::abs(v[k] - previous[k]);
+        cost +=
+            previous.empty() ? std::abs(v[k] - (centre + static_cast<int>(k) * 4 - 4)) : std::abs(v[k] - previous[k]);
       if (bestCost < 0 || cost < bestCost) bestCost = cost, best = v;
     }
     voicings.push_back(best);
@@ -274,7 +287,8 @@ void HeldChords(Score& score, const std::vector<int>& channels, int instrument, 
     while (i < chords.size()) {
       size_t j = i + 1;
       int rows = chords[i].rows;
-      while (j < chords.size() && voicings[j][k] == voicings[i][k] && chords[j].row == chords[j - 1].row + chords[j - 1].rows) {
+      while (j < chords.size() && voicings[j][k] == voicings[i][k] &&
+             chords[j].row == chords[j - 1].row + chords[j - 1].rows) {
         rows += chords[j].rows;
         ++j;
       }

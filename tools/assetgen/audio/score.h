@@ -22,8 +22,8 @@ constexpr int kRowsPerBeat = 4;
 constexpr int kRowsPerBar = 16;
 
 struct Chord {
-  int root = 0;                 // pitch class, C = 0
-  std::vector<int> intervals;   // semitones above the root, ascending
+  int root = 0;                // pitch class, C = 0
+  std::vector<int> intervals;  // semitones above the root, ascending
 };
 // "Dm", "Bb", "A7", "Gm7", "Fmaj7", "Esus4", "Bdim", "Cadd9", "D/F#" (a bass note).
 Chord ParseChord(const std::string& name);
@@ -85,8 +85,8 @@ void BassLine(Score& score, const Part& part, const std::vector<TimedChord>& cho
               int lowest);
 // Broken chords: the chord's tones from `lowest` upwards, played in the
 // order of `steps` (indexes into those tones), one every `every` rows.
-void Arpeggio(Score& score, const Part& part, const std::vector<TimedChord>& chords,
-              const std::vector<int>& steps, int every, int lowest);
+void Arpeggio(Score& score, const Part& part, const std::vector<TimedChord>& chords, const std::vector<int>& steps,
+              int every, int lowest);
 // Held chords on several channels, voiced near `centre` with the least
 // movement; a voice that keeps its note is held, not struck again.
 void HeldChords(Score& score, const std::vector<int>& channels, int instrument, int volume,

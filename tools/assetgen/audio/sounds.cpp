@@ -41,8 +41,8 @@ Signal Thump(double from, double to, double glide, double decay, double seconds)
 }
 
 // Noise through a swept low pass, under a percussive envelope.
-Signal NoiseBurst(Random& rng, double seconds, double cutFrom, double cutTo, double sweep, double attack,
-                  double decay, bool brown = false) {
+Signal NoiseBurst(Random& rng, double seconds, double cutFrom, double cutTo, double sweep, double attack, double decay,
+                  bool brown = false) {
   const size_t n = Samples(seconds, R);
   Signal noise = brown ? BrownNoise(n, rng) : WhiteNoise(n, rng);
   Signal s = SweptFilter(noise, Glide(cutFrom, cutTo, sweep, n, R), 0.1, R);
@@ -276,14 +276,14 @@ struct Blast {
   uint64_t seed;
   double seconds;
   double boomFrom, boomTo, boomDecay;
-  double crack;       // level of the first crack
-  double body;        // level of the noise body
+  double crack;  // level of the first crack
+  double body;   // level of the noise body
   double bodyDecay;
-  double rumble;      // level of the low tail
+  double rumble;  // level of the low tail
   double rumbleDecay;
-  int debris;         // number of small impacts
+  int debris;  // number of small impacts
   double debrisLow, debrisHigh;
-  double width;       // stereo spread of the noise layers 0..1
+  double width;  // stereo spread of the noise layers 0..1
   double room;
 };
 
@@ -406,8 +406,7 @@ Stereo CastleDestroyed() {
     Filter(stone, Biquad::BandPass, rng.Range(250, 2200), 1.5, R);
     Multiply(stone, PercEnvelope(len, R, 0.0005, rng.Range(0.015, 0.06)));
     MixInto(stone, Thump(rng.Range(90, 160), 60, 0.05, 0.04, 0.25), 0.6f);
-    MixInto(s, stone, static_cast<float>(0.45 * size), static_cast<float>(rng.Range(-0.8, 0.8)),
-            Samples(t, R));
+    MixInto(s, stone, static_cast<float>(0.45 * size), static_cast<float>(rng.Range(-0.8, 0.8)), Samples(t, R));
   }
   s.resize(n);
   FadeOut(s.left, Samples(0.4, R));
@@ -564,22 +563,32 @@ const std::vector<Effect>& Effects() {
       {11, "defense raised", DefenseRaised, true, -4, 0},
       {12, "ball launch", [] { return Mono(BallLaunch()); }, false, -4, 0},
       {13, "explosion",
-       [] { return Explosion({13, 3.0, 85, 30, 0.45, 0.8, 0.9, 0.35, 0.8, 1.1, 70, 1800, 4500, 0.5, 0.2}); },
+       [] {
+         return Explosion({13, 3.0, 85, 30, 0.45, 0.8, 0.9, 0.35, 0.8, 1.1, 70, 1800, 4500, 0.5, 0.2});
+       },
        true, -1, 0},
       {14, "bomb explosion",
-       [] { return Explosion({14, 3.5, 70, 24, 0.6, 0.7, 0.9, 0.5, 1.0, 1.4, 50, 1500, 4000, 0.6, 0.25}); },
+       [] {
+         return Explosion({14, 3.5, 70, 24, 0.6, 0.7, 0.9, 0.5, 1.0, 1.4, 50, 1500, 4000, 0.6, 0.25});
+       },
        true, -0.5, 0},
       {15, "grenade explosion",
-       [] { return Explosion({15, 2.0, 120, 40, 0.25, 1.0, 0.8, 0.2, 0.5, 0.6, 110, 2500, 6500, 0.4, 0.15}); },
+       [] {
+         return Explosion({15, 2.0, 120, 40, 0.25, 1.0, 0.8, 0.2, 0.5, 0.6, 110, 2500, 6500, 0.4, 0.15});
+       },
        true, -1.5, 0},
       {16, "gimlet drilling", [] { return Mono(GimletDrilling()); }, false, -6, 0},
       {17, "hover", [] { return Mono(Hover()); }, false, -15, 0},
       {18, "click", [] { return Mono(Click()); }, false, -9, 0},
       {19, "ground explosion",
-       [] { return Explosion({19, 2.4, 75, 30, 0.4, 0.25, 1.0, 0.5, 0.7, 0.9, 140, 600, 2200, 0.5, 0.15}); },
+       [] {
+         return Explosion({19, 2.4, 75, 30, 0.4, 0.25, 1.0, 0.5, 0.7, 0.9, 140, 600, 2200, 0.5, 0.15});
+       },
        true, -1.5, 0},
       {20, "ball explosion",
-       [] { return Explosion({20, 2.0, 180, 55, 0.2, 0.9, 0.8, 0.18, 0.4, 0.5, 160, 3500, 8000, 0.7, 0.2}); },
+       [] {
+         return Explosion({20, 2.0, 180, 55, 0.2, 0.9, 0.8, 0.18, 0.4, 0.5, 160, 3500, 8000, 0.7, 0.2});
+       },
        true, -2, 0},
       {21, "arrow hit", [] { return Mono(ArrowHit()); }, false, -4, 0},
       {22, "castle destroyed", CastleDestroyed, true, -1, 0},

@@ -121,8 +121,8 @@ xm::Module MenuTheme() {
     bar += 8;
   }
   return s.ToModule("Castles of Torvane", 6, 96, 64, bar * kBar,
-                    {ins::Strings(), ins::Lute(), ins::Recorder(), ins::Brass(), ins::Bass(), ins::Kick(),
-                     ins::Snare(), ins::HatClosed(), ins::Timpani(), ins::Harp(), ins::Crash(), ins::Shaker()});
+                    {ins::Strings(), ins::Lute(), ins::Recorder(), ins::Brass(), ins::Bass(), ins::Kick(), ins::Snare(),
+                     ins::HatClosed(), ins::Timpani(), ins::Harp(), ins::Crash(), ins::Shaker()});
 }
 
 // ---------------------------------------------------------------------------
@@ -144,11 +144,11 @@ xm::Module IntroMarch() {
   const std::vector<int> choir = {cChoir1, cChoir2, cChoir3};
 
   // Sixteen orders of two bars; the last leads back to the first.
-  const char* orders[16] = {"Dm Dm", "Bb C", "Dm Dm", "Gm A",  "Dm F",  "C Dm",  "Bb Gm", "A A",
-                            "Dm Bb", "F C",  "Gm Dm", "Bb A",  "Dm C",  "Bb A",  "Gm A",  "Dm A7"};
+  const char* orders[16] = {"Dm Dm", "Bb C", "Dm Dm", "Gm A", "Dm F", "C Dm", "Bb Gm", "A A",
+                            "Dm Bb", "F C",  "Gm Dm", "Bb A", "Dm C", "Bb A", "Gm A",  "Dm A7"};
   // The brass calls, in chord degrees, one per bar.
-  const char* calls[6] = {"1:3 1:1 5:4 8:8", "8:4 5:4 3:4 1:4", "5:6 3:2 1:8",
-                          "1:2 3:2 5:4 8:4 5:4", "r:8 5:4 8:4", "8:12 5:4"};
+  const char* calls[6] = {"1:3 1:1 5:4 8:8",     "8:4 5:4 3:4 1:4", "5:6 3:2 1:8",
+                          "1:2 3:2 5:4 8:4 5:4", "r:8 5:4 8:4",     "8:12 5:4"};
   for (int o = 0; o < 16; ++o) {
     const int row = o * 2 * kBar;
     auto chords = Progression(orders[o], row);
@@ -181,7 +181,18 @@ xm::Module IntroMarch() {
 // ---------------------------------------------------------------------------
 xm::Module BattleTheme() {
   enum {
-    kSynthBass = 1, kBrass, kStrings, kChoir, kLute, kKick, kSnare, kHat, kHatOpen, kCrash, kTom, kRecorder,
+    kSynthBass = 1,
+    kBrass,
+    kStrings,
+    kChoir,
+    kLute,
+    kKick,
+    kSnare,
+    kHat,
+    kHatOpen,
+    kCrash,
+    kTom,
+    kRecorder,
     kTimpani
   };
   enum { cLead, cLead2, cEcho, cPad1, cPad2, cPad3, cArp, cBass, cKick, cSnare, cHat, cPerc, cCount };
@@ -278,10 +289,10 @@ xm::Module BattleTheme() {
     Drums(s, hatOpen, bar * kBar + 14, 8, "x...............");
     bar += 8;
   }
-  return s.ToModule("Siege", 6, 120, 64, bar * kBar,
-                    {ins::SynthBass(), ins::Brass(), ins::Strings(), ins::Choir(), ins::Lute(), ins::Kick(),
-                     ins::Snare(), ins::HatClosed(), ins::HatOpen(), ins::Crash(), ins::Tom(), ins::Recorder(),
-                     ins::Timpani()});
+  return s.ToModule(
+      "Siege", 6, 120, 64, bar * kBar,
+      {ins::SynthBass(), ins::Brass(), ins::Strings(), ins::Choir(), ins::Lute(), ins::Kick(), ins::Snare(),
+       ins::HatClosed(), ins::HatOpen(), ins::Crash(), ins::Tom(), ins::Recorder(), ins::Timpani()});
 }
 
 // ---------------------------------------------------------------------------
@@ -347,8 +358,8 @@ xm::Module StoreTheme() {
     bar += 8;
   }
   return s.ToModule("The Armourer's Shop", 6, 104, 64, bar * kBar,
-                    {ins::Marimba(), ins::Pizzicato(), ins::Lute(), ins::Bass(), ins::Shaker(), ins::Rim(),
-                     ins::Kick(), ins::Glockenspiel(), ins::Strings(), ins::Recorder()});
+                    {ins::Marimba(), ins::Pizzicato(), ins::Lute(), ins::Bass(), ins::Shaker(), ins::Rim(), ins::Kick(),
+                     ins::Glockenspiel(), ins::Strings(), ins::Recorder()});
 }
 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -24,7 +24,7 @@ struct Envelope {
 
 struct Instrument {
   std::string name;
-  std::vector<int16_t> sample;  // mono
+  std::vector<int16_t> sample;             // mono
   uint32_t loopStart = 0, loopLength = 0;  // in samples; length 0 = no loop
   uint8_t volume = 64;
   int8_t finetune = 0;

@@ -19,8 +19,7 @@ uint16_t NotTransparent(int r, int g, int b) {
 }  // namespace
 
 Canvas::Canvas(int w, int h)
-    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
-      cr_(cairo_create(surface_)) {
+    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {
   cairo_set_antialias(cr_, CAIRO_ANTIALIAS_GRAY);
 }
 
@@ -116,8 +115,7 @@ void SetLinearStops(cairo_t* cr, double x0, double y0, double x1, double y1, std
 }
 
 void SetBallShade(cairo_t* cr, double cx, double cy, double r, Colour body) {
-  cairo_pattern_t* p =
-      cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.05, cx, cy, r * 1.05);
+  cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.4, cy - r * 0.45, r * 0.05, cx, cy, r * 1.05);
   const Colour hi = Lighter(body, 0.65), dark = Scale(body, 0.45);
   cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
   cairo_pattern_add_color_stop_rgb(p, 0.35, body.r, body.g, body.b);
@@ -156,8 +154,10 @@ void Arch(cairo_t* cr, double x, double y, double w, double h) {
 void Polygon(cairo_t* cr, std::initializer_list<Point> points) {
   bool first = true;
   for (const Point& p : points) {
-    if (first) cairo_move_to(cr, p.x, p.y);
-    else cairo_line_to(cr, p.x, p.y);
+    if (first)
+      cairo_move_to(cr, p.x, p.y);
+    else
+      cairo_line_to(cr, p.x, p.y);
     first = false;
   }
   cairo_close_path(cr);

@@ -25,9 +25,7 @@ inline Colour Lighter(Colour c, double t) { return Mix(c, {1, 1, 1}, t); }
 // A colour on the 0-31 scale as a 5-5-5 pixel (red 14-10, green 9-5, blue
 // 4-0). Black (0,0,0) is transparency, so the darkest colour a picture may
 // use is (1,1,1).
-inline uint16_t Rgb5(int r, int g, int b) {
-  return static_cast<uint16_t>((r & 31) << 10 | (g & 31) << 5 | (b & 31));
-}
+inline uint16_t Rgb5(int r, int g, int b) { return static_cast<uint16_t>((r & 31) << 10 | (g & 31) << 5 | (b & 31)); }
 uint16_t Pack(Colour c);  // the nearest 5-5-5 pixel, never 0
 Colour Unpack(uint16_t px);
 

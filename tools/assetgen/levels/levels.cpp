@@ -54,8 +54,8 @@ struct Found {
 // Lower is better: castles easy to place, a fair share of ground with some
 // height to it, ground across the width.
 double Score(const ShapeReport& shape, const PlacementReport& placement) {
-  return placement.meanDraws / 50.0 + 4.0 * std::abs(shape.ground - 0.42) +
-         3.0 * std::abs(shape.relief - 0.5) + 3.0 * (1.0 - shape.coverage);
+  return placement.meanDraws / 50.0 + 4.0 * std::abs(shape.ground - 0.42) + 3.0 * std::abs(shape.relief - 0.5) +
+         3.0 * (1.0 - shape.coverage);
 }
 
 struct Judged {
@@ -79,8 +79,8 @@ bool LooksLikeOneFound(const Look& look, const std::vector<Found> (&found)[kLand
 
 // Judges one batch of candidates. Only those of a kind that still has room,
 // and unlike every landscape found before the batch, have castles placed.
-void JudgeBatch(uint64_t first, const bool open[kLandscapeKinds],
-                const std::vector<Found> (&found)[kLandscapeKinds], std::vector<Judged>* batch) {
+void JudgeBatch(uint64_t first, const bool open[kLandscapeKinds], const std::vector<Found> (&found)[kLandscapeKinds],
+                std::vector<Judged>* batch) {
   std::atomic<int> next{0};
   auto work = [&] {
     for (int i; (i = next++) < kBatch;) {
@@ -89,8 +89,7 @@ void JudgeBatch(uint64_t first, const bool open[kLandscapeKinds],
       j.params = CandidateLandscape(kLandscapeSeed, first + i);
       j.look = LookAtLandscape(j.params);
       LandscapeKind kind;
-      if (!j.look.playable || !FilingKind(j.look.shape, open, &kind) || LooksLikeOneFound(j.look, found))
-        continue;
+      if (!j.look.playable || !FilingKind(j.look.shape, open, &kind) || LooksLikeOneFound(j.look, found)) continue;
       j.placement = JudgeCastlePlacement(j.params);
       j.judged = true;
     }
@@ -236,8 +235,8 @@ int RunLevels(const std::string& outDir) {
     return 1;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("levels: %d landscapes from %llu candidates in %.1f s (%d threads):",
-              torvane::kLandscapeCount, static_cast<unsigned long long>(examined), seconds, ThreadCount());
+  std::printf("levels: %d landscapes from %llu candidates in %.1f s (%d threads):", torvane::kLandscapeCount,
+              static_cast<unsigned long long>(examined), seconds, ThreadCount());
   for (int k = 0; k < kLandscapeKinds; ++k)
     std::printf(" %s %zu", KindName(static_cast<LandscapeKind>(k)), found[k].size());
   double meanDraws = 0;

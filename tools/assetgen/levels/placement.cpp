@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "state/random.h"
 #include "landscape/terrain_mask.h"
+#include "state/random.h"
 
 namespace assetgen {
 
@@ -102,8 +102,8 @@ int PlaceCastles(const SolidField& field, int players, int drawLimit) {
       int nearest = 1 << 30;
       bool tooNear = false;
       for (int j = 0; j < i; ++j) {
-        const int d = CastleDistance(static_cast<int>(x), static_cast<int>(y), static_cast<int>(xs[j]),
-                                     static_cast<int>(ys[j]));
+        const int d =
+            CastleDistance(static_cast<int>(x), static_cast<int>(y), static_cast<int>(xs[j]), static_cast<int>(ys[j]));
         tooNear |= d < 1000 / players;
         nearest = std::min(nearest, d);
       }

@@ -30,8 +30,8 @@ struct PlacementReport {
                         // and no first castle leaves a second nowhere to stand
   int worstDraws = 0;   // most position draws one trial needed
   double meanDraws = 0;
-  int places = 0;       // standing places found (every 8th column)
-  int deadEnds = 0;     // ... of them that leave a second castle nowhere to stand
+  int places = 0;    // standing places found (every 8th column)
+  int deadEnds = 0;  // ... of them that leave a second castle nowhere to stand
 };
 
 // Runs the placement rule for 2, 3, 4 and 5 players, `trials` times each from

@@ -76,8 +76,7 @@ torvane::LandscapeParams CandidateLandscape(uint64_t seed, uint64_t i) {
   // ground into plateaus, and some squeezed sideways, which raises spires.
   const double width = s.LogRange(0.8, 4.0);
   const double style = s.Unit();
-  const double squash = style < 0.4 ? s.LogRange(0.6, 1.6) : style < 0.7 ? s.LogRange(1.6, 3.5)
-                                                                         : s.LogRange(0.25, 0.6);
+  const double squash = style < 0.4 ? s.LogRange(0.6, 1.6) : style < 0.7 ? s.LogRange(1.6, 3.5) : s.LogRange(0.25, 0.6);
   const double height = width * 0.5 * squash;
   const double cx = s.Range(-1.4, 1.4);
   const bool mirrorX = s.Unit() < 0.5, mirrorY = s.Unit() < 0.5;
@@ -136,9 +135,7 @@ Look LookAtLandscape(const torvane::LandscapeParams& p) {
   Look look;
   const GroundPicture rough = SampleGround(p, 16);
   const ShapeReport coarse = MeasureBasics(rough);
-  if (coarse.ground < 0.15 || coarse.ground > 0.75 || coarse.topGround > 0.08 ||
-      coarse.lowerGround < 0.25)
-    return look;
+  if (coarse.ground < 0.15 || coarse.ground > 0.75 || coarse.topGround > 0.08 || coarse.lowerGround < 0.25) return look;
   const size_t cells = rough.px.size();
   look.signature.assign((cells + 63) / 64, 0);
   look.mirrored.assign((cells + 63) / 64, 0);
@@ -212,9 +209,9 @@ bool JudgeCastlePlacementStrictly(const torvane::LandscapeParams& p) {
   return JudgePlacement(SolidField(p), kStrictTrials, kStrictDrawLimit).placed;
 }
 
-const LandscapeKind kKindsByRarity[kLandscapeKinds] = {
-    LandscapeKind::Plateau, LandscapeKind::Spires, LandscapeKind::Arches,
-    LandscapeKind::Islands, LandscapeKind::Caves,  LandscapeKind::Hills};
+const LandscapeKind kKindsByRarity[kLandscapeKinds] = {LandscapeKind::Plateau, LandscapeKind::Spires,
+                                                       LandscapeKind::Arches,  LandscapeKind::Islands,
+                                                       LandscapeKind::Caves,   LandscapeKind::Hills};
 
 bool FilingKind(const ShapeReport& r, const bool open[kLandscapeKinds], LandscapeKind* kind) {
   for (LandscapeKind k : kKindsByRarity) {

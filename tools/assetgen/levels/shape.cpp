@@ -107,7 +107,10 @@ double ThinGround(const GroundPicture& g, int step) {
   std::vector<int> across(g.px.size(), 0), down(g.px.size(), 0);
   for (int y = 0; y < g.h; ++y)
     for (int x = 0; x < g.w;) {
-      if (!g.Solid(x, y)) { ++x; continue; }
+      if (!g.Solid(x, y)) {
+        ++x;
+        continue;
+      }
       int e = x;
       while (e < g.w && g.Solid(e, y)) ++e;
       for (int i = x; i < e; ++i) across[static_cast<size_t>(y) * g.w + i] = e - x;
@@ -115,7 +118,10 @@ double ThinGround(const GroundPicture& g, int step) {
     }
   for (int x = 0; x < g.w; ++x)
     for (int y = 0; y < g.h;) {
-      if (!g.Solid(x, y)) { ++y; continue; }
+      if (!g.Solid(x, y)) {
+        ++y;
+        continue;
+      }
       int e = y;
       while (e < g.h && g.Solid(x, e)) ++e;
       for (int i = y; i < e; ++i) down[static_cast<size_t>(i) * g.w + x] = e - y;
@@ -131,8 +137,8 @@ double ThinGround(const GroundPicture& g, int step) {
 }
 
 int CountSpires(const std::vector<int>& top, int h, int step) {
-  const int reach = std::max(1, 80 / step);   // the sides fall away within 80 pixels
-  const int rise = std::max(1, 110 / step);   // ... by at least 110 pixels
+  const int reach = std::max(1, 80 / step);  // the sides fall away within 80 pixels
+  const int rise = std::max(1, 110 / step);  // ... by at least 110 pixels
   const int w = static_cast<int>(top.size());
   int spires = 0;
   for (int x = reach; x < w - reach; ++x) {
@@ -193,12 +199,11 @@ ShapeReport MeasureBasics(const GroundPicture& g) {
 }
 
 bool BasicsLookPlayable(const ShapeReport& r) {
-  return r.ground >= 0.25 && r.ground <= 0.65 &&   // neither a void nor a wall
-         r.topGround <= 0.03 &&                     // open sky at the top
-         r.upperGround <= 0.20 &&
-         r.lowerGround >= 0.35 &&                   // ground masses below
-         r.coverage >= 0.65 &&                      // ... across most of the width
-         r.relief >= 0.15;                          // hills and dales, not a slab
+  return r.ground >= 0.25 && r.ground <= 0.65 &&            // neither a void nor a wall
+         r.topGround <= 0.03 &&                             // open sky at the top
+         r.upperGround <= 0.20 && r.lowerGround >= 0.35 &&  // ground masses below
+         r.coverage >= 0.65 &&                              // ... across most of the width
+         r.relief >= 0.15;                                  // hills and dales, not a slab
 }
 
 void MeasureDetails(const GroundPicture& g, int step, ShapeReport* report) {
@@ -275,9 +280,8 @@ ShapeReport MeasureShape(const GroundPicture& g, int step) {
 }
 
 bool LooksLikeLandscape(const ShapeReport& r) {
-  return BasicsLookPlayable(r) &&
-         r.speckle <= 0.03 &&     // no crumbs ...
-         r.thinGround <= 0.08;    // ... and few hairs
+  return BasicsLookPlayable(r) && r.speckle <= 0.03 &&  // no crumbs ...
+         r.thinGround <= 0.08;                          // ... and few hairs
 }
 
 std::string DescribeShape(const ShapeReport& r) {
@@ -285,9 +289,8 @@ std::string DescribeShape(const ShapeReport& r) {
   std::snprintf(text, sizeof text,
                 "ground %.2f top %.3f upper %.2f lower %.2f speckle %.3f thin %.2f below %.2f "
                 "masses %d islands %d cover %.2f caves %.3f overhang %.2f spires %d flat %.2f relief %.2f",
-                r.ground, r.topGround, r.upperGround, r.lowerGround, r.speckle, r.thinGround,
-                r.solidBelow, r.masses, r.floatingIslands, r.coverage, r.caveArea, r.overhang, r.spires, r.flatRun,
-                r.relief);
+                r.ground, r.topGround, r.upperGround, r.lowerGround, r.speckle, r.thinGround, r.solidBelow, r.masses,
+                r.floatingIslands, r.coverage, r.caveArea, r.overhang, r.spires, r.flatRun, r.relief);
   std::string s = text;
   for (LandscapeKind k : r.kinds) {
     s += ' ';

@@ -27,21 +27,21 @@ constexpr int kLandscapeKinds = 6;
 const char* KindName(LandscapeKind kind);
 
 struct ShapeReport {
-  double ground = 0;       // fraction of the picture that is ground
-  double topGround = 0;    // ... of the top 12% of the rows
-  double upperGround = 0;  // ... of the top 30%
-  double lowerGround = 0;  // ... of the bottom 60%
-  double speckle = 0;      // fraction of the ground in crumbs (tiny separate pieces)
-  double thinGround = 0;   // fraction of the ground with sky within 8 pixels on both sides
-  double solidBelow = 0;   // fraction of the columns with a solid mass under the surface
-  double coverage = 0;     // fraction of the columns with any ground
-  int masses = 0;          // large separate pieces of ground
-  int floatingIslands = 0; // ... of them free of the bottom and of a side
-  double caveArea = 0;     // fraction of the picture in sky shut off from the sky above
-  double overhang = 0;     // fraction of the columns with open sky between ground and ground
-  int spires = 0;          // tall narrow peaks
-  double flatRun = 0;      // longest level stretch of the surface, as a fraction of the width
-  double relief = 0;       // height between the highest and the lowest surface point, fraction
+  double ground = 0;                 // fraction of the picture that is ground
+  double topGround = 0;              // ... of the top 12% of the rows
+  double upperGround = 0;            // ... of the top 30%
+  double lowerGround = 0;            // ... of the bottom 60%
+  double speckle = 0;                // fraction of the ground in crumbs (tiny separate pieces)
+  double thinGround = 0;             // fraction of the ground with sky within 8 pixels on both sides
+  double solidBelow = 0;             // fraction of the columns with a solid mass under the surface
+  double coverage = 0;               // fraction of the columns with any ground
+  int masses = 0;                    // large separate pieces of ground
+  int floatingIslands = 0;           // ... of them free of the bottom and of a side
+  double caveArea = 0;               // fraction of the picture in sky shut off from the sky above
+  double overhang = 0;               // fraction of the columns with open sky between ground and ground
+  int spires = 0;                    // tall narrow peaks
+  double flatRun = 0;                // longest level stretch of the surface, as a fraction of the width
+  double relief = 0;                 // height between the highest and the lowest surface point, fraction
   std::vector<LandscapeKind> kinds;  // every kind the landscape shows
 };
 

@@ -1,5 +1,7 @@
 // Default settings files for a fresh data folder. A file that is already
 // there is the player's own and is never overwritten.
+#include "state/settings.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "assetgen.h"
-#include "state/settings.h"
 
 namespace {
 

@@ -20,8 +20,8 @@ constexpr int kW = 640, kH = 480;
 // A ridge line y(x) made of a few sine waves.
 double Ridge(double x, double base, double amp, uint32_t seed) {
   const double a = seed * 0.37, b = seed * 1.13;
-  return base - amp * (0.55 * std::sin(x / 97.0 + a) + 0.3 * std::sin(x / 41.0 + b) +
-                       0.15 * std::sin(x / 17.0 + a * 2));
+  return base -
+         amp * (0.55 * std::sin(x / 97.0 + a) + 0.3 * std::sin(x / 41.0 + b) + 0.15 * std::sin(x / 17.0 + a * 2));
 }
 
 void Hills(cairo_t* cr, double base, double amp, uint32_t seed, Colour top, Colour bottom) {
@@ -50,9 +50,9 @@ void SoftCloud(cairo_t* cr, double x, double y, double s) {
 Image Backdrop() {
   Canvas cv(kW, kH);
   cairo_t* cr = cv.cr();
-  SetLinearStops(cr, 0, 0, 0, kH,
-                 {{0.0, {0.24, 0.5, 0.86}}, {0.45, {0.52, 0.74, 0.95}}, {0.75, {0.92, 0.9, 0.88}},
-                  {1.0, {0.99, 0.86, 0.7}}});
+  SetLinearStops(
+      cr, 0, 0, 0, kH,
+      {{0.0, {0.24, 0.5, 0.86}}, {0.45, {0.52, 0.74, 0.95}}, {0.75, {0.92, 0.9, 0.88}}, {1.0, {0.99, 0.86, 0.7}}});
   cairo_paint(cr);
 
   // the sun and its glow

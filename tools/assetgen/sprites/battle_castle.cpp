@@ -39,15 +39,15 @@ struct Palette {
   Colour stone, stoneDark, roof, trim, window, wood;
 };
 
-const Palette kPlain = {C8(196, 186, 168), C8(132, 122, 112), C8(86, 104, 168), C8(220, 190, 120),
-                        C8(255, 214, 96), C8(134, 80, 40)};
-const Palette kUpgraded = {C8(214, 204, 184), C8(140, 130, 118), C8(196, 54, 50), C8(250, 206, 64),
-                           C8(255, 232, 130), C8(120, 64, 36)};
+const Palette kPlain = {C8(196, 186, 168), C8(132, 122, 112), C8(86, 104, 168),
+                        C8(220, 190, 120), C8(255, 214, 96),  C8(134, 80, 40)};
+const Palette kUpgraded = {C8(214, 204, 184), C8(140, 130, 118), C8(196, 54, 50),
+                           C8(250, 206, 64),  C8(255, 232, 130), C8(120, 64, 36)};
 
 // A block of masonry: courses `course` px high with staggered joints, lit
 // from the left (cylinder shading when `round`), clipped to the current path.
-void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Colour base, bool round, int course,
-             int block, uint32_t seed) {
+void Masonry(cairo_t* cr, double x0, double y0, double w, double h, Colour base, bool round, int course, int block,
+             uint32_t seed) {
   cairo_save(cr);
   cairo_clip(cr);
   if (round) {
@@ -89,8 +89,7 @@ void Battlements(cairo_t* cr, double x0, double x1, double y, double height, int
 
 void ConeRoof(cairo_t* cr, double cx, double apexY, double baseY, double halfW) {
   cairo_move_to(cr, cx, apexY);
-  cairo_curve_to(cr, cx + halfW * 0.35, apexY + (baseY - apexY) * 0.5, cx + halfW * 0.8,
-                 baseY - 3, cx + halfW, baseY);
+  cairo_curve_to(cr, cx + halfW * 0.35, apexY + (baseY - apexY) * 0.5, cx + halfW * 0.8, baseY - 3, cx + halfW, baseY);
   cairo_line_to(cr, cx - halfW, baseY);
   cairo_curve_to(cr, cx - halfW * 0.8, baseY - 3, cx - halfW * 0.35, apexY + (baseY - apexY) * 0.5, cx, apexY);
   cairo_close_path(cr);

@@ -220,8 +220,8 @@ Image SandTexture() {
   cv.PaintPixels([](int x, int y) {
     const double n = TileFbm(x / 16.0, y / 16.0, 8, 61, 3);
     const double ripple =
-        0.5 + 0.5 * std::sin((y + 6 * std::sin(x * 2 * kPi / 64.0) + 5 * TileNoise(x / 16.0, y / 16.0, 8, 3)) *
-                             2 * kPi / 8.0);
+        0.5 + 0.5 * std::sin((y + 6 * std::sin(x * 2 * kPi / 64.0) + 5 * TileNoise(x / 16.0, y / 16.0, 8, 3)) * 2 *
+                             kPi / 8.0);
     const double grain = TileNoise(x * 1.0, y * 1.0, kTex, 77);
     return Scale(Mix(C8(222, 176, 104), C8(246, 212, 140), 0.5 * n + 0.3 * ripple + 0.2 * grain), 0.95);
   });
@@ -251,8 +251,8 @@ Image BorderPiece(int t) {
     double x, y, w, h;
   };
   // the stone at x = -10 is drawn again at x = 30, so the pieces join
-  const Stone stones[] = {{0, 1, 20, 15},   {20, 2, 20, 14}, {-10, 16, 20, 11}, {10, 15, 20, 12},
-                          {0, 27, 20, 11}, {20, 27, 20, 11}};
+  const Stone stones[] = {{0, 1, 20, 15},   {20, 2, 20, 14}, {-10, 16, 20, 11},
+                          {10, 15, 20, 12}, {0, 27, 20, 11}, {20, 27, 20, 11}};
   for (const auto& s : stones) {
     const Colour col = Scale(kStone[t], rng.Range(0.88, 1.1));
     for (int dx : {0, 40}) {

@@ -36,9 +36,9 @@ Image PowerBar(bool full) {
   cairo_save(cr);
   cairo_clip(cr);
   if (full) {
-    SetLinearStops(cr, 0, 0, 100, 0,
-                   {{0.0, {0.25, 0.8, 0.25}}, {0.45, {0.95, 0.9, 0.2}}, {0.75, {1.0, 0.55, 0.12}},
-                    {1.0, {0.9, 0.15, 0.1}}});
+    SetLinearStops(
+        cr, 0, 0, 100, 0,
+        {{0.0, {0.25, 0.8, 0.25}}, {0.45, {0.95, 0.9, 0.2}}, {0.75, {1.0, 0.55, 0.12}}, {1.0, {0.9, 0.15, 0.1}}});
     cairo_paint(cr);
     SetColour(cr, {1, 1, 1}, 0.45);
     cairo_rectangle(cr, 0, 2, 100, 2);

@@ -130,8 +130,8 @@ void ReportMissing(const SpriteSheet sheets[]) {
       if (missingFirst == upTo)
         std::fprintf(stderr, "sprites: warning: %s frame %d (%s) is not drawn\n", file, upTo, r.what);
       else
-        std::fprintf(stderr, "sprites: warning: %s frames %d-%d (%s) are not drawn\n", file, missingFirst,
-                     upTo, r.what);
+        std::fprintf(stderr, "sprites: warning: %s frames %d-%d (%s) are not drawn\n", file, missingFirst, upTo,
+                     r.what);
       missingFirst = -1;
     };
     for (int f = r.first; f <= r.last; ++f) {

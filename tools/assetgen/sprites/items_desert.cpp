@@ -57,9 +57,7 @@ Image Palm() {
 Image Cactus() {
   Canvas cv(54, 89);
   cairo_t* cr = cv.cr();
-  auto column = [&](double x, double y0, double y1, double w) {
-    RoundedRect(cr, x, y0, w, y1 - y0, w / 2);
-  };
+  auto column = [&](double x, double y0, double y1, double w) { RoundedRect(cr, x, y0, w, y1 - y0, w / 2); };
   // arms: elbows joining the trunk
   cairo_set_line_width(cr, 8);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);

@@ -170,7 +170,8 @@ Image RuinedTower() {
   Canvas cv(56, 100);
   cairo_t* cr = cv.cr();
   // broken top edge
-  const double top[][2] = {{10, 20}, {14, 12}, {18, 14}, {21, 5}, {26, 8}, {30, 3}, {33, 9}, {38, 10}, {41, 16}, {46, 18}};
+  const double top[][2] = {{10, 20}, {14, 12}, {18, 14}, {21, 5},  {26, 8},
+                           {30, 3},  {33, 9},  {38, 10}, {41, 16}, {46, 18}};
   cairo_move_to(cr, 10, 99);
   for (const auto& p : top) cairo_line_to(cr, p[0], p[1]);
   cairo_line_to(cr, 46, 99);

@@ -89,10 +89,8 @@ void ConiferTiers(cairo_t* cr, double cx, double top, double bottom, double widt
     cairo_fill(cr);
     if (snow) {
       cairo_move_to(cr, cx, t0 - 1);
-      cairo_curve_to(cr, cx + half * 0.4, t0 + (t1 - t0) * 0.45, cx + half * 0.8, t1 - 4, cx + half + 1,
-                     t1 - 1.5);
-      cairo_curve_to(cr, cx + half * 0.5, t1 - 6, cx - half * 0.3, t0 + (t1 - t0) * 0.55, cx - half - 1,
-                     t1 - 3);
+      cairo_curve_to(cr, cx + half * 0.4, t0 + (t1 - t0) * 0.45, cx + half * 0.8, t1 - 4, cx + half + 1, t1 - 1.5);
+      cairo_curve_to(cr, cx + half * 0.5, t1 - 6, cx - half * 0.3, t0 + (t1 - t0) * 0.55, cx - half - 1, t1 - 3);
       cairo_curve_to(cr, cx - half * 0.6, t1 - 6, cx - half * 0.3, t0 + (t1 - t0) * 0.3, cx, t0 - 1);
       cairo_close_path(cr);
       SetLinear(cr, cx - half, t0, C8(255, 255, 255), cx + half, t1, C8(200, 216, 240));

@@ -169,7 +169,8 @@ void DrawCloud(cairo_t* cr, double cx, double cy, double s) {
   struct Puff {
     double dx, dy, r;
   };
-  static const Puff puffs[] = {{-30, 4, 14}, {-14, -6, 18}, {6, -12, 22}, {26, -2, 17}, {40, 6, 12}, {6, 6, 16}, {-22, 8, 12}};
+  static const Puff puffs[] = {{-30, 4, 14}, {-14, -6, 18}, {6, -12, 22}, {26, -2, 17},
+                               {40, 6, 12},  {6, 6, 16},    {-22, 8, 12}};
   auto shape = [&](double ox, double oy, double grow) {
     cairo_new_path(cr);
     for (const Puff& p : puffs) {
@@ -209,11 +210,12 @@ void DrawSun(cairo_t* cr, double cx, double cy, double r) {
   cairo_restore(cr);
 }
 
-void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, double waves, double phase,
-              double bottom, Colour top, Colour low) {
+void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, double waves, double phase, double bottom,
+              Colour top, Colour low) {
   auto yAt = [&](double x) {
     const double t = (x - x0) / (x1 - x0);
-    return baseY - amp * (0.65 * std::sin(waves * 2 * kPi * t + phase) + 0.35 * std::sin(waves * 4.3 * kPi * t + phase * 1.7));
+    return baseY -
+           amp * (0.65 * std::sin(waves * 2 * kPi * t + phase) + 0.35 * std::sin(waves * 4.3 * kPi * t + phase * 1.7));
   };
   cairo_save(cr);
   cairo_new_path(cr);
@@ -294,8 +296,10 @@ void DrawPennant(cairo_t* cr, double x, double y, double h, Colour colour, doubl
   cairo_stroke(cr);
   const double fw = h * 0.85, fh = h * 0.4, top = y - h;
   cairo_move_to(cr, x, top);
-  cairo_curve_to(cr, x + fw * 0.35, top - fh * 0.25 * wave, x + fw * 0.65, top + fh * 0.25 * wave, x + fw, top + fh * 0.5);
-  cairo_curve_to(cr, x + fw * 0.65, top + fh * (0.75 + 0.25 * wave), x + fw * 0.35, top + fh * (1.25 - 0.25 * wave), x, top + fh);
+  cairo_curve_to(cr, x + fw * 0.35, top - fh * 0.25 * wave, x + fw * 0.65, top + fh * 0.25 * wave, x + fw,
+                 top + fh * 0.5);
+  cairo_curve_to(cr, x + fw * 0.65, top + fh * (0.75 + 0.25 * wave), x + fw * 0.35, top + fh * (1.25 - 0.25 * wave), x,
+                 top + fh);
   cairo_close_path(cr);
   SetColour(cr, colour);
   cairo_fill_preserve(cr);

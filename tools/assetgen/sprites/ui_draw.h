@@ -68,8 +68,8 @@ void DrawSky(cairo_t* cr, double x, double y, double w, double h, draw::Colour t
 void DrawCloud(cairo_t* cr, double cx, double cy, double s);
 void DrawSun(cairo_t* cr, double cx, double cy, double r);
 // A hill band: the ground below a wavy line from x0 to x1 around baseY.
-void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, double waves, double phase,
-              double bottom, draw::Colour top, draw::Colour low);
+void DrawHill(cairo_t* cr, double x0, double x1, double baseY, double amp, double waves, double phase, double bottom,
+              draw::Colour top, draw::Colour low);
 // A rounded mound whose top is at (cx, topY), halfWidth to each side, down to bottom.
 void DrawMound(cairo_t* cr, double cx, double topY, double halfWidth, double bottom, draw::Colour top,
                draw::Colour low);

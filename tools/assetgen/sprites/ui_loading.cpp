@@ -35,7 +35,7 @@ Image Figure(int step) {
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   const double t = step / 10.0;
   const double ease = t * t * (3 - 2 * t) * 0.35 + t * t * 0.65;  // slow lift, fast fall
-  const double angle = (-100 + 115 * ease) * kPi / 180;          // arm angle, 0 = pointing right
+  const double angle = (-100 + 115 * ease) * kPi / 180;           // arm angle, 0 = pointing right
   const double lean = 3 * ease;                                   // the body follows the swing
   // Grass.
   cairo_rectangle(cr, 0, 72, W, 8);
@@ -222,7 +222,10 @@ Image PressAnyKey() {
   for (int side = -1; side <= 1; side += 2) {
     const double edge = side < 0 ? 4 : W - 4, inner = side < 0 ? 40 : W - 40;
     cairo_new_path(cr);
-    Polygon(cr, {{inner, top + 8}, {edge, top + 8}, {edge - side * 14, (top + bottom) / 2 + 4}, {edge, bottom + 8},
+    Polygon(cr, {{inner, top + 8},
+                 {edge, top + 8},
+                 {edge - side * 14, (top + bottom) / 2 + 4},
+                 {edge, bottom + 8},
                  {inner, bottom + 8}});
     SetColour(cr, Hex(0x9A1A1A));
     cairo_fill_preserve(cr);

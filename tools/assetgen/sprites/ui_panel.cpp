@@ -93,8 +93,10 @@ Image DrawFillTile() {
   for (int a = -1; a <= kTile / 32; ++a)
     for (int b = -1; b <= kTile / 32; ++b) {
       const double x = a * 32.0, y = b * 32.0;
-      if ((a + b) % 2 != 0) flower(x, y);
-      else stud(x, y);
+      if ((a + b) % 2 != 0)
+        flower(x, y);
+      else
+        stud(x, y);
     }
   return canvas.ToImage();
 }

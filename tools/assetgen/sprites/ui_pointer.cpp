@@ -28,7 +28,12 @@ Image Pointer() {
   cairo_t* cr = canvas.cr();
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   cairo_new_path(cr);
-  Polygon(cr, {{c, c}, {c, c + 17}, {c + 4.2, c + 12.8}, {c + 7.6, c + 18.6}, {c + 10.6, c + 17}, {c + 7.6, c + 11.6},
+  Polygon(cr, {{c, c},
+               {c, c + 17},
+               {c + 4.2, c + 12.8},
+               {c + 7.6, c + 18.6},
+               {c + 10.6, c + 17},
+               {c + 7.6, c + 11.6},
                {c + 13, c + 11.6}});
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 2.6);

@@ -91,8 +91,10 @@ Image HumanComputerButton(bool computer) {
     p.faceBottom = Hex(0x1D6A22);
   }
   DrawPlate(cr, 0, 0, w, kButtonH, p);
-  if (computer) ComputerIcon(cr, 24, kButtonH / 2.0);
-  else HumanIcon(cr, 24, kButtonH / 2.0);
+  if (computer)
+    ComputerIcon(cr, 24, kButtonH / 2.0);
+  else
+    HumanIcon(cr, 24, kButtonH / 2.0);
   const char* text = computer ? "COMPUTER" : "HUMAN";
   TextStyle t = ButtonText(22);
   t.size = FitTextSize(cr, text, t, w - 56);
@@ -116,7 +118,8 @@ void CycleIcon(cairo_t* cr, double cx, double cy) {
       cairo_new_path(cr);
       cairo_arc(cr, cx, cy, 8, a0, a1);
       cairo_stroke(cr);
-      Polygon(cr, {{tx + dx * 5, ty + dy * 5}, {tx + nx * 5 - dx * 1, ty + ny * 5 - dy * 1},
+      Polygon(cr, {{tx + dx * 5, ty + dy * 5},
+                   {tx + nx * 5 - dx * 1, ty + ny * 5 - dy * 1},
                    {tx - nx * 5 - dx * 1, ty - ny * 5 - dy * 1}});
       if (pass == 0) {
         cairo_set_line_width(cr, 2.4);
@@ -161,8 +164,8 @@ Image StartButton() {
     for (int pass = 0; pass < 2; ++pass) {
       cairo_new_path(cr);
       cairo_rectangle(cr, -1.6, -13, 3.2, 20);  // blade
-      cairo_rectangle(cr, -5, 6, 10, 2.6);       // guard
-      cairo_rectangle(cr, -1.4, 8.6, 2.8, 5);    // grip
+      cairo_rectangle(cr, -5, 6, 10, 2.6);      // guard
+      cairo_rectangle(cr, -1.4, 8.6, 2.8, 5);   // grip
       if (pass == 0) {
         SetColour(cr, kInk);
         cairo_set_line_width(cr, 2.2);
@@ -186,7 +189,7 @@ Image NextButton(int step) {
   constexpr int w = 100;
   Canvas canvas(w, kButtonH);
   cairo_t* cr = canvas.cr();
-  const double t = step / 10.0;                        // 0.1 .. 0.9 while it plays
+  const double t = step / 10.0;                            // 0.1 .. 0.9 while it plays
   const double press = step == 0 ? 0 : std::sin(kPi * t);  // 0 .. 1 .. 0
   PlateStyle p;
   p.radius = 12;
@@ -218,8 +221,9 @@ Image NextButton(int step) {
   // The arrow.
   cairo_new_path(cr);
   const double ax = 79, ay = kButtonH / 2.0 + dy;
-  Polygon(cr, {{ax - 8, ay - 4}, {ax, ay - 4}, {ax, ay - 10}, {ax + 10, ay}, {ax, ay + 10}, {ax, ay + 4},
-               {ax - 8, ay + 4}});
+  Polygon(
+      cr,
+      {{ax - 8, ay - 4}, {ax, ay - 4}, {ax, ay - 10}, {ax + 10, ay}, {ax, ay + 10}, {ax, ay + 4}, {ax - 8, ay + 4}});
   SetColour(cr, kInk);
   cairo_set_line_width(cr, 3);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);

@@ -43,9 +43,12 @@ Colour PlankAt(int x, int y) {
   const double knots = PixelNoise(x, y, 6, 4096, 53);
   Colour c = Mix(Hex(0x8A5630), Hex(0xA86C3C), grain * 0.6 + knots * 0.4);
   c = Scale(c, tone);
-  if (px == 0) c = Hex(0x3A200E);              // joint
-  else if (px == 1) c = Scale(c, 1.25);        // lit edge of the plank
-  else if (px == kPlank - 1) c = Scale(c, 0.7);
+  if (px == 0)
+    c = Hex(0x3A200E);  // joint
+  else if (px == 1)
+    c = Scale(c, 1.25);  // lit edge of the plank
+  else if (px == kPlank - 1)
+    c = Scale(c, 0.7);
   return c;
 }
 
@@ -366,8 +369,22 @@ Image UpgradeIcon() {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   auto tower = [&] {
     cairo_new_path(cr);
-    Polygon(cr, {{3, 27}, {3, 9}, {1.5, 9}, {1.5, 4}, {5, 4}, {5, 6.5}, {8, 6.5}, {8, 4}, {11.5, 4}, {11.5, 6.5},
-                 {14.5, 6.5}, {14.5, 4}, {18, 4}, {18, 9}, {16.5, 9}, {16.5, 27}});
+    Polygon(cr, {{3, 27},
+                 {3, 9},
+                 {1.5, 9},
+                 {1.5, 4},
+                 {5, 4},
+                 {5, 6.5},
+                 {8, 6.5},
+                 {8, 4},
+                 {11.5, 4},
+                 {11.5, 6.5},
+                 {14.5, 6.5},
+                 {14.5, 4},
+                 {18, 4},
+                 {18, 9},
+                 {16.5, 9},
+                 {16.5, 27}});
   };
   tower();
   SetColour(cr, kInk);
