@@ -4,6 +4,7 @@
 #include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
+#include "screens/widgets.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 
@@ -22,6 +23,7 @@ bool InitResources() {
   ItemSprites.fill(SpriteFrame{});
   TileSprites.fill(SpriteFrame{});
   LoadMouseSprites();
+  SetDisplayRestoredHook(&RedrawPanelAfterDisplayLoss);
   return displayUp;
 }
 

@@ -33,6 +33,8 @@ int g_loadingTicks = 0;
 // game thread is about to use.
 std::mutex g_loadingLock;
 
+DisplayRestoredHook g_displayRestored = nullptr;
+
 plat::Display& Dsp() { return plat::TheDisplay(); }
 
 void ClipCursorToScreen() { plat::SetCursorClip(5, 5, game.W - 5, game.H - 5); }
@@ -147,8 +149,11 @@ void CheckLostSurfaces() {
   ReloadVideoSprites();
   plat::Sleep(100);
   ClipCursorToScreen();
+  if (g_displayRestored) g_displayRestored();
   RestartMusicAfterDisplayLoss();
 }
+
+void SetDisplayRestoredHook(DisplayRestoredHook hook) { g_displayRestored = hook; }
 
 void StartLoadingAnimation() {
   std::lock_guard<std::mutex> hold(g_loadingLock);

@@ -37,6 +37,11 @@ void PrintSmallTextCentred(uint16_t x, uint16_t y, const std::string& text, uint
 // rebuilds the display if it was lost.
 void PresentFrame();
 void CheckLostSurfaces();
+// What the layers above draw again onto the frames reloaded after a lost
+// display (the screens put the framed panel on frame 0); run once the sprites
+// are reloaded, before the music plays again. None by default.
+using DisplayRestoredHook = void (*)();
+void SetDisplayRestoredHook(DisplayRestoredHook hook);
 // One tick of the window's 30 ms timer: every third tick, while a battlefield
 // is being built, the loading picture moves on.
 void LoadingAnimation();

@@ -54,6 +54,8 @@ void DrawFramedPanel(plat::Surface* target, int32_t x, int32_t y, int32_t w, int
   for (int32_t j = 0; j < h; ++j) BorderPiece(target, 0, 14, 15, 15, x, y + 14 + h - j);
 }
 
+void RedrawPanelAfterDisplayLoss() { DrawFramedPanel(MainSprites[kPanelFrame].surface.get(), 0, 0, 610, 450); }
+
 void DrawPanelFill(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h) {
   DrawFramePart(target, MainSprites[kPanelFillFrame], 0, 0, U16(w), U16(h), U16(x), U16(y));
 }

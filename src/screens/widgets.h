@@ -45,6 +45,10 @@ void DrawPointer();
 // A bordered panel of outer size (w + 30) x (h + 30) with its top-left corner
 // at (x, y): the panel fill inside, a 15-pixel border around it.
 void DrawFramedPanel(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h);
+// After a lost display frame 0 comes back from the file as the bare panel
+// picture: this draws the framed panel (610 x 450 inside, 640 x 480 in all)
+// onto it again.
+void RedrawPanelAfterDisplayLoss();
 // The rectangle (0, 0, w, h) of the panel fill, copied to (x, y).
 void DrawPanelFill(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32_t h);
 // Composes the panel fill from its tile, four across and three down.
