@@ -20,10 +20,8 @@ namespace torvane {
 namespace {
 
 TEST(LostDisplay, TheFramedPanelIsDrawnOntoFrameZeroAgainAndTheMusicPlaysAgain) {
-  testsupport::HeadlessGame headless(testsupport::HeadlessGameOptions()
-                                         .In(testsupport::WorkFolder::Data)
-                                         .WithGeneratedSprites()
-                                         .Size(640, 480));
+  testsupport::HeadlessGame headless(
+      testsupport::HeadlessGameOptions().In(testsupport::WorkFolder::Data).WithGeneratedSprites().Size(640, 480));
   ASSERT_TRUE(headless.Start()) << headless.Error();
   // A flat panel fill, so the panel drawn after the loss can be told from the
   // picture the file gives frame 0.

@@ -1,12 +1,13 @@
 // The music library's calls against a tiny module and a WAV file made here,
 // heard through the virtual output.
+#include "platform/music_library.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/test_media.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/headless/testing.h"
-#include "platform/music_library.h"
 #include "support/game_test.h"
 #include "support/unique_dir.h"
 
