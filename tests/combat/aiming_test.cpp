@@ -193,5 +193,85 @@ TEST_F(Aiming, TheRightButtonPointsTheSightAtThePointerEvenForAComputer) {
   }
 }
 
+TEST_F(Aiming, TheLeftButtonChargesAndFiresAsSpaceDoes) {
+  // The pointer is away from the weapon bar (the fixture's 320, 240).
+  struct Control {
+    const char* what;
+    void (*hold)(bool);
+  };
+  float speeds[2] = {0, 0};
+  int n = 0;
+  const Control controls[] = {
+      {"space", [](bool down) { game.SpaceHeld.store(down ? 1 : 0); }},
+      {"left_button", [](bool down) { game.LeftButton.store(down ? 1 : 0); }},
+  };
+  for (const Control& c : controls) {
+    ClearProjectiles();
+    game.ShotFired = 0;
+    c.hold(true);
+    for (int i = 0; i < 30; ++i) HumanTurn();
+    EXPECT_FLOAT_EQ(game.Power, 30.0f) << c.what;
+    EXPECT_EQ(CountProjectilesInUse(), 0) << c.what << ": nothing fires while it is held";
+    c.hold(false);
+    HumanTurn();
+    EXPECT_EQ(game.ShotFired, 1) << c.what;
+    EXPECT_EQ(game.Power, 0.0f) << c.what;
+    ASSERT_EQ(CountProjectilesInUse(), 1) << c.what;
+    speeds[n++] = projectiles[0].vy;
+  }
+  EXPECT_LT(speeds[1], 0.0f) << "fired upwards";
+  EXPECT_EQ(speeds[1], speeds[0]);
+}
+
+TEST_F(Aiming, HoldingTheLeftButtonToFullPowerFiresAndLetsGoOfIt) {
+  game.LeftButton.store(1);
+  int frames = 0;
+  while (game.ShotFired == 0 && frames < 200) {
+    HumanTurn();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 100);
+  EXPECT_EQ(game.LeftButton.load(), 0);
+  EXPECT_EQ(CountProjectilesInUse(), 1);
+}
+
+TEST_F(Aiming, ThePowerGrowsByFrameScaleAFrame) {
+  // Against the charge at FrameScale 1: half as fast at 0.5, twice at 2.
+  auto charge = [](float scale, int frames) {
+    game.FrameScale = scale;
+    game.Power = 0;
+    game.ShotFired = 0;
+    game.SpaceHeld.store(1);
+    for (int i = 0; i < frames; ++i) HumanTurn();
+    game.ShotFired = 1;  // let go without firing
+    game.SpaceHeld.store(0);
+    return game.Power;
+  };
+  const float normal = charge(1.0f, 20);
+  ASSERT_GT(normal, 0.0f);
+  for (const float scale : {0.5f, 2.0f}) {
+    EXPECT_FLOAT_EQ(charge(scale, 20), scale * normal) << "FrameScale " << scale;
+  }
+}
+
+TEST_F(Aiming, FullPowerComesAfterFewerFramesTheLargerTheFrameScale) {
+  auto framesToFire = [](float scale) {
+    ClearProjectiles();
+    game.FrameScale = scale;
+    game.Power = 0;
+    game.ShotFired = 0;
+    game.SpaceHeld.store(1);
+    int frames = 0;
+    while (game.ShotFired == 0 && frames < 1000) {
+      HumanTurn();
+      ++frames;
+    }
+    return frames;
+  };
+  const int normal = framesToFire(1.0f);
+  EXPECT_EQ(framesToFire(0.5f), 2 * normal);
+  EXPECT_EQ(framesToFire(2.0f), normal / 2);
+}
+
 }  // namespace
 }  // namespace torvane

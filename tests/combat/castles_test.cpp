@@ -147,5 +147,30 @@ TEST_F(Castles, LaunchPoint) {
   EXPECT_EQ(LaunchPointY(p), 310.0f);
 }
 
+TEST_F(Castles, AnUnsupportedCastleFallsByFrameScaledSteps) {
+  // Against the fall at FrameScale 1: the speed grows half as fast at 0.5 and
+  // twice as fast at 2, and the castle moves by it.
+  struct Fall {
+    float vy, drop;
+  };
+  auto fall = [](float scale) {
+    game.FrameScale = scale;
+    game.players[0].y = 100;  // nothing under it
+    game.players[0].vy = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+      UpdateCastleFall();
+      ApplyCastleFall();
+    }
+    return Fall{game.players[0].vy, game.players[0].y - 100};
+  };
+  const Fall normal = fall(1.0f);
+  ASSERT_GT(normal.vy, 0.0f);
+  for (const float scale : {0.5f, 2.0f}) {
+    const Fall f = fall(scale);
+    EXPECT_NEAR(f.vy, scale * normal.vy, 1e-4) << "FrameScale " << scale;
+    EXPECT_NEAR(f.drop, scale * normal.drop, 1e-3) << "FrameScale " << scale;
+  }
+}
+
 }  // namespace
 }  // namespace torvane

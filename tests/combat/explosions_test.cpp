@@ -247,5 +247,26 @@ TEST_F(Explosions, CollectingACrateRewardsTheCurrentPlayerWithAMessage) {
   }
 }
 
+TEST_F(Explosions, ACrateInTheAirFallsByFrameScaledSteps) {
+  // Against the fall at FrameScale 1: the speed grows half as fast at 0.5 and
+  // twice as fast at 2, and the crate moves by it.
+  struct Fall {
+    float vy, drop;
+  };
+  auto fall = [](float scale) {
+    game.FrameScale = scale;
+    bonusCrates[0] = BonusCrate{300, 100, 0, 2};  // nothing under it
+    for (int frame = 0; frame < 6; ++frame) UpdateBonusCrates();
+    return Fall{bonusCrates[0].vy, bonusCrates[0].y - 100};
+  };
+  const Fall normal = fall(1.0f);
+  ASSERT_GT(normal.vy, 0.0f);
+  for (const float scale : {0.5f, 2.0f}) {
+    const Fall f = fall(scale);
+    EXPECT_NEAR(f.vy, scale * normal.vy, 1e-4) << "FrameScale " << scale;
+    EXPECT_NEAR(f.drop, scale * normal.drop, 1e-3) << "FrameScale " << scale;
+  }
+}
+
 }  // namespace
 }  // namespace torvane

@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
+#include <utility>
+#include <vector>
 
+#include "combat/aiming.h"
 #include "combat/projectiles.h"
+#include "combat/weapons.h"
+#include "game/turns.h"
 #include "gfx/screen.h"
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "state/counters.h"
+#include "state/random.h"
 #include "support/battle_fixture.h"
+#include "support/game_test.h"
+#include "support/human_game.h"
 
 namespace torvane {
 namespace {
@@ -226,6 +235,87 @@ TEST_F(Round, SkyColoursAreDrawnRedBlueGreenAndMoveAwayFromTheirEnds) {
   }
 }
 
+// A round set up on the generated data: the landscapes and sprites of a real
+// round.
+class RoundSetUp : public testsupport::HeadlessGameTest {
+ protected:
+  RoundSetUp() : HeadlessGameTest(testsupport::GeneratedRound()) {}
+};
+
+// What the set-up's draws give, replayed one by one in their order.
+struct SetUpDraws {
+  int first = 0;
+  int texture = 0, landscape = 0;
+  int weather = 0, clouds = 0, wind = 0;
+  uint32_t beforePlacement = 0;
+};
+
+SetUpDraws ReplaySetUpDraws(uint32_t seed, int players) {
+  SetUpDraws d;
+  SetRandomState(seed);
+  d.first = RandomInt(players);
+  if (d.first >= players) d.first = players - 1;
+  d.texture = RandomInt(5);
+  d.landscape = RandomInt(64);
+  do {
+    d.weather = RandomInt(4);
+    if (d.weather == 3) d.weather = 0;
+    const int sign = RandomInt(2);
+    d.wind = RandomInt(5) + 1;
+    if (sign == 0) d.wind = -d.wind;
+    d.clouds = RandomInt(3);
+  } while (d.weather == 0 && d.clouds == 0);
+  RandomInt(14);  // where the intro music starts
+  d.beforePlacement = RandomState();
+  return d;
+}
+
+TEST_F(RoundSetUp, TheSetUpDrawsFirstPlayerTextureLandscapeWeatherMusicCastlesAndSkyInThatOrder) {
+  struct Case {
+    uint32_t seed;
+    uint16_t players;
+  };
+  for (const Case c : {Case{1, 2}, Case{4242, 3}, Case{90001, 5}, Case{123456789, 4}}) {
+    testsupport::NewHumanGame(c.players);
+    SetRandomState(c.seed);
+    SetUpRound();
+    const uint32_t after = RandomState();
+    std::vector<std::pair<float, float>> castles;
+    for (int i = 0; i < c.players; ++i) castles.emplace_back(game.players[i].x, game.players[i].y);
+    const std::array<SkyChannel, 3> sky = game.SkyColour;
+
+    const SetUpDraws d = ReplaySetUpDraws(c.seed, c.players);
+    EXPECT_EQ(game.CurrentPlayer, d.first) << "seed " << c.seed;
+    EXPECT_EQ(game.TextureIndex, d.texture) << "seed " << c.seed;
+    ASSERT_EQ(game.LandscapeIndex, d.landscape) << "seed " << c.seed;
+    EXPECT_EQ(game.WeatherKind, d.weather) << "seed " << c.seed;
+    EXPECT_EQ(game.CloudKind, d.clouds) << "seed " << c.seed;
+    EXPECT_EQ(game.Wind, d.wind) << "seed " << c.seed;
+
+    // The castles are placed from what the draws before them left.
+    SetRandomState(d.beforePlacement);
+    PlaceCastleRecords();
+    for (int i = 0; i < c.players; ++i) {
+      EXPECT_EQ(castles[i].first, game.players[i].x) << "seed " << c.seed << " castle " << i;
+      EXPECT_EQ(castles[i].second, game.players[i].y) << "seed " << c.seed << " castle " << i;
+    }
+    // Then the sky colours, red, blue, green, until one moves; they are the
+    // last draws.
+    std::array<int, 3> values{};
+    bool moving = false;
+    while (!moving) {
+      for (int channel : {0, 2, 1}) {
+        values[channel] = RandomInt(32);
+        moving = moving || values[channel] > 24 || values[channel] < 7;
+      }
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+      EXPECT_EQ(sky[channel].value, values[channel]) << "seed " << c.seed << " channel " << channel;
+    }
+    EXPECT_EQ(after, RandomState()) << "seed " << c.seed;
+  }
+}
+
 // Round frames need the display: the battle's headless game with a display
 // chain of its screen.
 class RoundFrames : public BattleTest {
@@ -325,6 +415,128 @@ TEST_F(RoundFrames, AHumanShotPassesTheTurnAfterItLands) {
   }
   EXPECT_EQ(game.CurrentPlayer, 1);
   EXPECT_EQ(CountProjectilesInUse(), 0);
+}
+
+// The order of a frame's steps: each test below sets up a state in which two
+// steps meet, so that the frame ends differently if they ran the other way round.
+class FrameOrder : public RoundFrames {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(RoundFrames::SetUp());
+    plat::SetCursorClip(5, 5, 635, 475);
+    plat::SetCursorPos(320, 240);  // away from the edges and the weapon bar
+    game.WeatherKind = 0;
+    game.CloudKind = 0;
+    game.CameraX = 0;
+    game.CameraY = 0;
+    game.FocusX = 320;  // the camera rests: its centre is on the focus
+    game.FocusY = 240;
+  }
+  void TearDown() override {
+    plat::ResetInput();
+    RoundFrames::TearDown();
+  }
+  // The turn of player 0 passes in the next frame.
+  static void TurnPassesInTheNextFrame() {
+    game.ShotFired = 1;
+    game.SettleCountdown = 2;
+  }
+};
+
+TEST_F(FrameOrder, ACastleFallingInTheFrameTheTurnPassesIsSkipped) {
+  // The destruction check comes before the turn passing.
+  game.PlayerCount = 3;
+  game.players[2].x = 600;
+  game.players[2].y = 300;
+  game.players[1].damage = 4501;
+  TurnPassesInTheNextFrame();
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_EQ(game.players[1].destroyed, 1);
+  EXPECT_EQ(game.CurrentPlayer, 2);
+}
+
+TEST_F(FrameOrder, TheNextPlayerActsOnlyInTheFrameAfterTheTurnPasses) {
+  // The player's step comes before the turn passing.
+  game.SpaceHeld.store(1);
+  TurnPassesInTheNextFrame();
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  ASSERT_EQ(game.CurrentPlayer, 1);
+  EXPECT_EQ(game.Power, 0.0f);
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_EQ(game.Power, 1.0f);
+}
+
+TEST_F(FrameOrder, TheNextPlayersCastleIsFocusedBeforeItFallsInThatFrame) {
+  // The turn passing comes before the castles' fall.
+  game.players[1].vy = 5;  // nothing under it: it keeps falling
+  TurnPassesInTheNextFrame();
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  ASSERT_EQ(game.CurrentPlayer, 1);
+  EXPECT_EQ(game.FocusY, 300 + 20);
+  EXPECT_FLOAT_EQ(game.players[1].y, 300 + 5.2f);
+}
+
+TEST_F(FrameOrder, AnUnsupportedCastleMovesInTheFrameItStartsFalling) {
+  // The fall speed grows before the castle is moved by it.
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_FLOAT_EQ(game.players[0].vy, 0.2f);
+  EXPECT_FLOAT_EQ(game.players[0].y, 300.2f);
+}
+
+TEST_F(FrameOrder, TheCameraStepsTowardsTheOldFocusBeforeAProjectileTakesIt) {
+  // The camera steering comes before the focus on followed projectiles.
+  LaunchProjectile(1, 0, 1000, 240, 0, 0, 10);  // an arrow, which the camera follows
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_EQ(game.CameraX, 0);
+  EXPECT_EQ(game.FocusX, static_cast<int16_t>(projectiles[0].x));
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_GT(game.CameraX, 0);
+}
+
+TEST_F(FrameOrder, TheCratesDrawBeforeTheAirRaidAndItsBombsFallAtOnce) {
+  // The crates' draw, then the raid's two draws; the projectiles move after
+  // the raid.
+  ASSERT_EQ(game.AirRaidCounter, 0);
+  ASSERT_TRUE(NextDrawsAre(30000, 0));  // no crate, then a raid
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_EQ(bonusCrates[0].crateType, 0);
+  ASSERT_EQ(CountProjectilesInUse(), 20);
+  for (int i = 0; i < 20; ++i) EXPECT_GT(projectiles[i].y, -30.0f) << "bomb " << i;
+}
+
+TEST_F(FrameOrder, ALostTurnStartsToPassInTheFrameAfterTheTimerRunsOut) {
+  // The counters (and the slow tick that ends the turn) come after the turn
+  // passing.
+  game.TurnTime = 1;
+  game.SlowTickCounter = 2;  // this frame's count runs the slow tick
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_EQ(game.TurnTime, 0);
+  EXPECT_EQ(game.ShotFired, 1);
+  EXPECT_EQ(game.SettleCountdown, 0);
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  EXPECT_EQ(game.SettleCountdown, kSettleFrames);
+}
+
+TEST_F(FrameOrder, TheSightTurnsAfterTheShotIsFired) {
+  // The player's step comes before the aiming.
+  game.players[0].sightAngle = 0;  // to the right
+  game.Power = 30;                 // released: it fires in this frame
+  plat::SetCursorPos(100, 310);    // left of the castle's aim origin (240, 310)
+  game.RightButton.store(1);
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  ASSERT_EQ(CountProjectilesInUse(), 1);
+  EXPECT_GT(projectiles[0].vx, 0.0f) << "fired to the right";
+  EXPECT_NEAR(game.players[0].sightAngle, kPi, 0.01) << "then the sight points at the pointer";
+}
+
+TEST_F(FrameOrder, TheSightThatTurnsInTheFrameTheTurnPassesIsTheNextPlayers) {
+  // The turn passing comes before the aiming.
+  game.LastKey.store(kArrowRight);
+  TurnPassesInTheNextFrame();
+  ASSERT_EQ(RoundFrame(), FrameResult::Playing);
+  ASSERT_EQ(game.CurrentPlayer, 1);
+  EXPECT_FLOAT_EQ(game.players[0].sightAngle, 3.0f * kPi / 2.0f);
+  EXPECT_FLOAT_EQ(game.players[1].sightAngle, 3.0f * kPi / 2.0f + 0.02f);
 }
 
 }  // namespace
