@@ -433,6 +433,142 @@ INSTANTIATE_TEST_SUITE_P(Cases, Bounce,
                                            BounceCase{"too_near_the_top", 10, 0, 5, 0}),
                          [](const auto& info) { return std::string(info.param.what); });
 
+// Ground on the far side of a straight edge: every pixel within 40 of (x, y)
+// whose centre lies at least `distance` from it in the direction `normal`
+// (radians, y down).
+void GroundBeyond(float x, float y, float normal, float distance) {
+  const float nx = std::cos(normal), ny = std::sin(normal);
+  for (int py = static_cast<int>(y) - 40; py <= static_cast<int>(y) + 40; ++py) {
+    for (int px = static_cast<int>(x) - 40; px <= static_cast<int>(x) + 40; ++px) {
+      if ((px + 0.5f - x) * nx + (py + 0.5f - y) * ny >= distance)
+        battletest::Field()[py * 1536 + px] = battletest::kGround;
+    }
+  }
+}
+
+// The angle from a to b, in (-pi, pi].
+float AngleBetween(float a, float b) {
+  float d = std::fmod(b - a, 2.0f * kPi);
+  if (d > kPi) d -= 2.0f * kPi;
+  if (d <= -kPi) d += 2.0f * kPi;
+  return d;
+}
+
+constexpr float kDiagonal = 3.5355339f;  // 5 / sqrt(2): speed 5 at 45 degrees
+
+struct SlopeCase {
+  const char* what;
+  float vx, vy;
+  float normal;   // degrees: where the ground lies seen from the grenade
+  float heading;  // degrees: the heading it leaves with
+};
+
+class BounceOffSlope : public BattleTest, public ::testing::WithParamInterface<SlopeCase> {};
+
+// A grenade (bounce radius 7) at speed 5 probes a circle of radius 12; the
+// ground's edge is 6 away, so the touching arc is centred on the normal m.
+// With theta the heading it comes with, it leaves with: 2m - theta - pi when
+// m >= theta; otherwise m - theta when going up and left, m - theta - pi/2
+// going down and left (straight down counts as left), m - theta + pi/2 going
+// up and right, m - theta - pi going down and right.
+TEST_P(BounceOffSlope, LeavesWithTheHeadingOfItsDirectionRule) {
+  const SlopeCase& c = GetParam();
+  const float deg = kPi / 180.0f;
+  GroundBeyond(600, 400, c.normal * deg, 6.0f);
+  const int slot = LaunchProjectile(3, 2, 600, 400, c.vx, c.vy, 10);
+  ASSERT_EQ(BounceOnTerrain(slot), 1);
+  const Projectile& p = projectiles[slot];
+  EXPECT_NEAR(std::sqrt(p.vx * p.vx + p.vy * p.vy), 5.0f / 1.2f, 1e-3);
+  const float heading = std::atan2(p.vy, p.vx);
+  EXPECT_NEAR(AngleBetween(c.heading * deg, heading), 0.0f, 0.1f)
+      << "left with " << heading / deg << " degrees, (" << p.vx << ", " << p.vy << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, BounceOffSlope,
+                         ::testing::Values(
+                             // Slopes, one for each rule.
+                             SlopeCase{"down_onto_a_slope_falling_to_the_right", 0, 5, 135, 0},  // 2m - theta - pi
+                             SlopeCase{"down_right_onto_a_steep_slope", kDiagonal, kDiagonal, 60, -105},
+                             SlopeCase{"up_left_under_an_overhang", -kDiagonal, -kDiagonal, 210, -15},  // m - theta
+                             SlopeCase{"down_left_onto_a_slope", -kDiagonal, kDiagonal, 120, -105},  // m - theta - pi/2
+                             SlopeCase{"down_onto_a_slope_falling_to_the_left", 0, 5, 45, -135},     // the same, vx 0
+                             SlopeCase{"up_right_under_an_overhang", kDiagonal, -kDiagonal, -60,
+                                       75},                                                        // m - theta + pi/2
+                             SlopeCase{"down_right_onto_a_slope", kDiagonal, kDiagonal, 30, 165},  // m - theta - pi
+                             // Walls.
+                             SlopeCase{"down_right_into_a_wall", kDiagonal, kDiagonal, 0, 135},
+                             SlopeCase{"up_right_into_a_wall", kDiagonal, -kDiagonal, 0, -135},
+                             SlopeCase{"up_left_into_a_wall", -kDiagonal, -kDiagonal, 180, -45},
+                             SlopeCase{"down_left_into_a_wall", -kDiagonal, kDiagonal, 180, 45}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+struct EdgeCase {
+  const char* what;
+  float y, vy;
+  bool bounces;
+};
+
+class BounceNearTheEdges : public BattleTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+// Within 2R of the world's top or bottom (R = 7 + 5 = 12 here) nothing
+// bounces, even with ground in reach.
+TEST_P(BounceNearTheEdges, NoBounceWithinTwiceTheProbeRadius) {
+  const EdgeCase& c = GetParam();
+  FillField(0, 0, 1536, 18, battletest::kGround);     // a ceiling 6 above y 24
+  FillField(0, 750, 1536, 768, battletest::kGround);  // a floor 6 below y 744
+  const int slot = LaunchProjectile(3, 2, 600, c.y, 0, c.vy, 10);
+  EXPECT_EQ(BounceOnTerrain(slot), c.bounces ? 1 : 0);
+  EXPECT_EQ(projectiles[slot].vy * c.vy < 0, c.bounces) << "it turns back only when it bounced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Band, BounceNearTheEdges,
+                         ::testing::Values(EdgeCase{"top_at_2R", 24.0f, -5, true},
+                                           EdgeCase{"top_inside_2R", 23.5f, -5, false},
+                                           EdgeCase{"bottom_at_768_minus_2R", 744.0f, 5, true},
+                                           EdgeCase{"bottom_inside_768_minus_2R", 744.5f, 5, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+struct RestCase {
+  const char* what;
+  float vx, vy;
+  bool rests;
+};
+
+class ComingToRest : public BattleTest, public ::testing::WithParamInterface<RestCase> {};
+
+// After a bounce the speed is divided by 1.2: a grenade rests when both
+// components of its new velocity squared are below 0.01, that is when it came
+// straight at the ground slower than 0.12.
+TEST_P(ComingToRest, RestsWhenBothComponentsSquaredFallBelowAHundredth) {
+  const RestCase& c = GetParam();
+  if (c.vy > 0) {
+    FillField(0, 405, 1536, 768, battletest::kGround);  // a floor 5 below
+  } else {
+    FillField(605, 0, 1536, 768, battletest::kGround);  // a wall 5 to the right
+  }
+  const int slot = LaunchProjectile(3, 2, 600, 400, c.vx, c.vy, 10);
+  game.SlowTickCounter = 1;  // a frame of physics only
+  UpdateProjectiles();
+  const Projectile& p = projectiles[slot];
+  EXPECT_LT(p.vx * c.vx + p.vy * c.vy, 0.0f) << "it bounced back";
+  EXPECT_EQ(p.state == kHit, c.rests) << "left with (" << p.vx << ", " << p.vy << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Threshold, ComingToRest,
+                         ::testing::Values(RestCase{"down_just_below", 0, 0.119f, true},
+                                           RestCase{"down_just_above", 0, 0.121f, false},
+                                           RestCase{"right_just_below", 0.119f, 0, true},
+                                           RestCase{"right_just_above", 0.121f, 0, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Projectiles, StandingStillInTheAirIsNoRest) {
+  const int slot = LaunchProjectile(3, 2, 600, 400, 0, 0, 10);
+  game.SlowTickCounter = 1;
+  UpdateProjectiles();
+  EXPECT_EQ(projectiles[slot].state, kLaunching) << "only a bounce can bring it to rest";
+  EXPECT_GT(projectiles[slot].vy, 0.0f) << "it falls";
+}
+
 TEST_F(Projectiles, StraightDownBouncesStraightUp) {
   FillField(0, 500, 1536, 768, battletest::kGround);
   const int slot = LaunchProjectile(3, 2, 600, 495, 0, 5, 10);
