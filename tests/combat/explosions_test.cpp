@@ -61,6 +61,40 @@ TEST_F(Explosions, DamageIsWhatTheBlastErasesAndTheShooterIsPaidForEveryCastle) 
   EXPECT_EQ(game.players[1].damage, other);
 }
 
+// An explosion takes effect when its counter A passes explosionTicks, and the
+// castle loses what the frame before the one then shown erases: E - 1 + A.
+// Every explosion frame of these sprites is a different size, so a frame one
+// off erases a different amount.
+TEST_F(Explosions, DamageIsErasedByTheFrameBeforeTheOneShownWhenItTakesEffect) {
+  PlayerSlot& target = game.players[1];
+  const int32_t cx = static_cast<int32_t>(target.x) + 40, cy = static_cast<int32_t>(target.y) + 25;
+  for (const uint16_t kind : {1, 2, 3, 4, 5, 6, 9, 11, 14}) {
+    SCOPED_TRACE(testing::Message() << "kind " << kind);
+    battletest::BuildSprites();
+    ClearProjectiles();
+    target.damage = 0;
+    const WeaponDef& d = WeaponDefOfKind(kind);
+    const int frame = d.explosionFrame - 1 + (d.explosionTicks + 1);
+    // What a frame erases from a fresh castle picture, centred on the castle.
+    const auto erased = [&](int n) {
+      const SpriteFrame& blast = MainFrame(n);
+      SpriteFrame castle = Filled(80, 50, battletest::kSolid);
+      return CutFrameOut(blast, cx - blast.width / 2, cy - blast.height / 2, castle, cx - 40, cy - 25);
+    };
+    ASSERT_NE(erased(frame), erased(frame - 1));
+    ASSERT_NE(erased(frame), erased(frame + 1));
+
+    const int slot = LaunchProjectile(kind, 0, static_cast<float>(cx), static_cast<float>(cy), 0, 0, 0);
+    projectiles[slot].state = kHit;
+    for (int tick = 0; tick < 50 && projectiles[slot].kind != 0; ++tick) {
+      game.SlowTickCounter = 0;
+      UpdateProjectiles();
+    }
+    ASSERT_EQ(projectiles[slot].kind, 0) << "the explosion took effect";
+    EXPECT_EQ(target.damage, erased(frame));
+  }
+}
+
 TEST_F(Explosions, DrillsAndWallsDoNoDamageAndAirRaidsPayNobody) {
   struct Case {
     uint16_t kind;

@@ -32,9 +32,9 @@ inline void FillRange(int first, int last, uint16_t w, uint16_t h) {
 }
 
 // Frame sizes: castle 80 x 50 with a body mask of its upper 45 rows and four
-// 4 x 4 feet; projectiles 5 x 5; explosions 11 x 11; walls 20 x 10; the
-// shield 100 x 80 around the castle; add-ons 10 x 10; crates 20 x 20 with a
-// 20 x 4 foot probe.
+// 4 x 4 feet; projectiles 5 x 5; explosions squares from 5 x 5 (frame 18) to
+// 41 x 41 (frame 36); walls 20 x 10; the shield 100 x 80 around the castle;
+// add-ons 10 x 10; crates 20 x 20 with a 20 x 4 foot probe.
 inline void BuildSprites() {
   using namespace torvane::frames;
   for (auto& f : MainSprites) f = SpriteFrame{};
@@ -51,7 +51,12 @@ inline void BuildSprites() {
   for (int i = 0; i < 5; ++i) MainSprites[kCastlePictureFirst + i] = Filled(80, 50, kSolid);
   FillRange(kMouseProbeFrame, kMouseProbeFrame, 3, 3);
   FillRange(kWeaponSlotFrame, kWeaponSlotFrame, 20, 20);
-  FillRange(kExplosionFirst + 2, kExplosionLast, 11, 11);           // explosions
+  // Explosions: frame n a square of side 2 (n - 16) + 1, so that every frame
+  // erases a different amount of a castle.
+  for (int n = kExplosionFirst + 2; n <= kExplosionLast; ++n) {
+    const auto side = static_cast<uint16_t>(2 * (n - kExplosionFirst) + 1);
+    MainSprites[n] = Filled(side, side, kSolid);
+  }
   FillRange(kArrowFirst, kArrowLast, 5, 5);                         // arrow headings
   FillRange(kBigArrowFirst, kMissileLast, 5, 5);                    // big arrow, grenade, missile
   FillRange(kShieldFirst, kShieldLast, 100, 80);                    // shield
