@@ -63,6 +63,41 @@ TEST_P(Placement, CastlesStandOnGroundApartAndNearTheirPredecessors) {
 
 INSTANTIATE_TEST_SUITE_P(Players, Placement, ::testing::Values(2, 3, 4, 5));
 
+// A ledge across the battlefield over a floor 400 lower: castles drawn above
+// the ledge stand on it, the others on the floor. Five castles need be only
+// 200 apart, so two could stand one above the other but for the 80 pixels
+// kept between them across.
+TEST_F(Castles, CastlesStandAtLeastEightyApartAcrossEvenOnTwoLevels) {
+  game.PlayerCount = 5;
+  FillField(0, 300, 1536, 310, battletest::kGround);
+  FillField(0, 700, 1536, 768, battletest::kGround);
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SetRandomState(seed * 7919);
+    ASSERT_TRUE(PlaceCastlesOnBattlefield());
+    for (int i = 0; i < game.PlayerCount; ++i) {
+      for (int j = 0; j < i; ++j) {
+        EXPECT_GE(std::fabs(game.players[i].x - game.players[j].x), 80.0f) << "castles " << j << " and " << i;
+      }
+    }
+  }
+}
+
+// Spikes one pixel wide, 100 apart, rise from the floor: one spike can only
+// ever be under one foot, so no castle may stand on a spike.
+TEST_F(Castles, ACastleStandsOnTwoFeetNotOnOne) {
+  FillField(0, 700, 1536, 768, battletest::kGround);
+  for (int x = 50; x < 1536; x += 100) FillField(x, 400, x + 1, 700, battletest::kGround);
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SetRandomState(seed * 7919);
+    ASSERT_TRUE(PlaceCastlesOnBattlefield());
+    for (int i = 0; i < game.PlayerCount; ++i) {
+      const PlayerSlot& p = game.players[i];
+      EXPECT_GE(FootProbesTouching(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)), 2)
+          << "castle " << i << " at " << p.x << ", " << p.y;
+    }
+  }
+}
+
 TEST_F(Castles, PlacementGivesUpOnALandscapeWithNoRoom) {
   FillField(0, 0, 1536, 768, battletest::kGround);  // ground everywhere: no body fits
   const uint32_t before = RandomState();
