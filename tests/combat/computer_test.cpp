@@ -586,6 +586,29 @@ TEST_F(Simulation, TheWindDriftsTheShotsButNeverPastTheSpeedLimit) {
   }
 }
 
+TEST_F(Simulation, ALeftwardShotDriftingLeftIsNotHeldToTheSpeedLimit) {
+  // Player 1 shoots from (1035, 310) at player 0's castle (200..280 across):
+  // the flat shot to the left starts at -10, the limit's size.
+  game.CurrentPlayer = 1;
+  const WindCase cases[] = {
+      // No wind: it meets the castle at x 275 after 76 steps, 35 right of
+      // the aim point (240, 310).
+      {0, 35.0f},
+      // A wind of -30 adds -0.1 a step: x = 1035 - 10 k - 0.05 k (k - 1) is
+      // 273.9 after 59 steps, 33 from the aim point. Held at -10 it would
+      // end as without wind.
+      {-30, 33.0f},
+  };
+  for (const WindCase& c : cases) {
+    ResetComputerTurnState();
+    game.Wind = c.wind;
+    Fan(-kPi);
+    EXPECT_EQ(game.AiShotResult, kAiOnCastle) << c.wind;
+    EXPECT_FLOAT_EQ(game.AiBestMiss, c.miss) << c.wind;
+    EXPECT_NEAR(game.AiShotVx, -10.0f, 1e-4) << c.wind;
+  }
+}
+
 TEST_F(Simulation, APictureThatCannotBeReadTestsNothing) {
   SimulateAiShots(nullptr, 10, 0.0f, 10.0f, 0.0f);
   EXPECT_EQ(game.AiShotResult, kAiNoShot);
