@@ -293,6 +293,22 @@ TEST_F(WeatherTest, CloudsEnterOnTheWindwardSideOnlyForWindSignsZeroAndOne) {
   EXPECT_EQ(weather.clouds[0].active, 0) << "RandomInt(1000) of 3 makes no cloud";
 }
 
+TEST_F(WeatherTest, NoCloudIsMadeWhileTheWindSignIsNone) {
+  // With sign 2 the clouds drift right, so a cloud made at the right edge
+  // would be gone again in the same update: the draws tell whether one was
+  // made (its y, shape and speed would follow the chance).
+  game.CloudKind = 1;
+  game.WindSign = 2;
+  NextDrawIs(0);  // RandomInt(1000) of 0: a cloud's chance
+  const uint32_t start = RandomState();
+  UpdateWeather();
+  const uint32_t after = RandomState();
+  SetRandomState(start);
+  RandomInt(1000);
+  EXPECT_EQ(after, RandomState()) << "the chance is drawn, and nothing for a cloud";
+  for (const Cloud& c : weather.clouds) EXPECT_EQ(c.active, 0);
+}
+
 TEST_F(WeatherTest, CloudsAreFreedBeyondTheirEdges) {
   game.CloudKind = 3;  // moves clouds like the drawn kinds
   struct Case {
