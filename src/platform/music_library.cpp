@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,6 +13,7 @@
 
 #include "platform/audio_device.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 
 namespace plat {
 namespace {
@@ -183,12 +182,9 @@ MusicHandle Add(MusicLibrary& lib, std::unique_ptr<Channel> c) {
   return h;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<char>* out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
+// A module far larger than any piece of music is not one: the game's own are
+// well under a megabyte.
+constexpr size_t kMaxModuleBytes = 64u << 20;
 
 std::mutex g_traceMutex;
 bool g_tracing = false;
@@ -308,8 +304,9 @@ MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, 
     std::lock_guard lock(lib.mutex);
     if (!lib.initialised) return 0;
   }
-  std::vector<char> data;
-  if (!ReadWholeFile(file, &data) || data.empty()) return 0;
+  const FileRead read = ReadRegularFile(file, kMaxModuleBytes);
+  if (read.status != FileReadStatus::Ok || read.bytes.empty()) return 0;
+  const std::vector<uint8_t>& data = read.bytes;
   int error = 0;
   openmpt_module* module =
       openmpt_module_create_from_memory2(data.data(), data.size(), &openmpt_log_func_silent, nullptr,

@@ -7,20 +7,24 @@
 
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 
 #include "platform/codepage.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "state/game_state.h"
 
 namespace torvane {
 namespace {
 
+// The settings files are a few hundred bytes (a name may be long, but the
+// setup cuts names at 13 letters); anything far larger, or anything but a
+// regular file, is read as a missing file.
+constexpr size_t kMaxSettingsFileBytes = 16u << 20;
+
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  plat::FileRead read = plat::ReadRegularFile(path, kMaxSettingsFileBytes);
+  if (read.status != plat::FileReadStatus::Ok) return std::nullopt;
+  return std::move(read.bytes);
 }
 
 // Reads little-endian fields one by one; a field the data ends inside of is

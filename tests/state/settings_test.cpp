@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "state/game_state.h"
@@ -96,6 +98,21 @@ TEST_F(SettingsTest, MissingGameIniGivesPlayableDefaultsAndSaysSo) {
   EXPECT_EQ(game.FrameScale, 1.0f);
   EXPECT_EQ(game.WindEnabled, 1);
   EXPECT_EQ(game.WeatherEnabled, 1);
+}
+
+// A folder, a named pipe or an endless device in a settings file's place is
+// read as a missing file: no exception, no wait, no endless read.
+TEST_F(SettingsTest, ASettingsFileThatIsNotARegularFileIsReadAsMissing) {
+  std::filesystem::create_directory("game.ini");
+  ASSERT_EQ(::mkfifo("music.ini", 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", "name.ini");
+  ReadGameSettings();
+  ReadMusicSettings();
+  ReadPlayerList();
+  EXPECT_EQ(plat::MessagesShown(),
+            (std::vector<std::string>{"no open game.ini", "no open music.ini", "no open name.ini"}));
+  EXPECT_EQ(game.W, 640);
+  EXPECT_EQ(game.FrameScale, 1.0f);
 }
 
 TEST_F(SettingsTest, ShortGameIniKeepsWhatWasReadAndPlaysAtNormalSpeed) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/audio/test_media.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
@@ -58,6 +60,18 @@ class MusicTest : public testsupport::HeadlessGameTest {
 std::string MusicTest::dir_;
 
 TEST(MusicLibrary, ReportsTheExpectedVersion) { EXPECT_EQ(plat::BASS_GetVersion(), 0x80000u); }
+
+// A folder or an endless device in a module's place is no module: the load
+// fails at once instead of throwing or reading without end.
+TEST_F(MusicTest, AFolderOrAnEndlessDeviceIsNoModule) {
+  const std::string folder = testsupport::UniqueTestDir() + "torvane_music_folder.xm";
+  std::filesystem::create_directories(folder);
+  const std::string endless = testsupport::UniqueTestDir() + "torvane_music_endless.xm";
+  std::filesystem::remove(endless);
+  std::filesystem::create_symlink("/dev/zero", endless);
+  EXPECT_EQ(plat::BASS_MusicLoad(0, folder, 0, 0, 5), 0u);
+  EXPECT_EQ(plat::BASS_MusicLoad(0, endless, 0, 0, 5), 0u);
+}
 
 TEST(MusicLibrary, WithoutASoundOutputEveryCallIsAcceptedWithoutEffect) {
   plat::CloseAudioOutput();
