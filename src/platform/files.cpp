@@ -14,7 +14,7 @@ FileRead ReadRegularFile(const std::string& path, size_t maxBytes) {
   // it is refused below as not a regular file.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return result;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     result.status = FileReadStatus::NotAFile;

@@ -34,10 +34,14 @@ TEST(ReadRegularFile, OnlyARegularFileUpToTheLimitIsRead) {
     size_t size;
   };
   const Case cases[] = {
-      {"small", FileReadStatus::Ok, 3},           {"at_limit", FileReadStatus::Ok, 16},
-      {"empty", FileReadStatus::Ok, 0},           {"link_to_small", FileReadStatus::Ok, 3},
-      {"over_limit", FileReadStatus::TooLarge, 0}, {"missing", FileReadStatus::Missing, 0},
-      {"folder", FileReadStatus::NotAFile, 0},    {"pipe", FileReadStatus::NotAFile, 0},
+      {"small", FileReadStatus::Ok, 3},
+      {"at_limit", FileReadStatus::Ok, 16},
+      {"empty", FileReadStatus::Ok, 0},
+      {"link_to_small", FileReadStatus::Ok, 3},
+      {"over_limit", FileReadStatus::TooLarge, 0},
+      {"missing", FileReadStatus::Missing, 0},
+      {"folder", FileReadStatus::NotAFile, 0},
+      {"pipe", FileReadStatus::NotAFile, 0},
       {"endless", FileReadStatus::NotAFile, 0},
   };
   for (const Case& c : cases) {
