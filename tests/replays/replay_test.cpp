@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/data_folder.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -265,11 +266,12 @@ TEST_P(Replay, PlaysAsRecorded) {
   ASSERT_TRUE(errors.empty()) << errors;
   const ReplayCase& c = GetParam();
   testsupport::TempDir dir;
-  for (const auto& f : fs::directory_iterator(TORVANE_DATA_DIR))
-    if (f.is_regular_file()) fs::copy_file(f.path(), dir.Path() / f.path().filename());
   // The data folder's own settings files change when someone plays in it:
   // every case says which of them it starts with.
-  for (const char* name : kSettingsFiles) fs::remove(dir.Path() / name);
+  std::string copyError;
+  ASSERT_TRUE(testsupport::AddDataFiles(dir.Path(), testsupport::DataFiles::Copies,
+                                        {std::begin(kSettingsFiles), std::end(kSettingsFiles)}, &copyError))
+      << copyError;
   for (const auto& [name, bytes] : c.settings) testsupport::WriteBytes(dir.Path() / name, bytes);
 
   std::string args =
