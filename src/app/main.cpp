@@ -155,6 +155,8 @@ int main(int argc, char** argv) {
     plat::CloseAudioOutput();
     if (!started) status = 1;
   }
+  // Data the game cannot run without was missing or damaged: it said which.
+  if (plat::FatalErrorReported()) status = 1;
   if (FinishComputerGames(*cl) != 0) status = 1;
   if (!cl->dumpStatePath.empty() && !torvane::WriteStateDump(cl->dumpStatePath)) {
     std::fprintf(stderr, "torvane: cannot write %s\n", cl->dumpStatePath.c_str());

@@ -4,9 +4,10 @@
 namespace torvane {
 
 // Music library, settings files, display, pixel format, fonts, sprite tables,
-// "mouse.spr". Each step runs whether or not the earlier ones succeeded.
-// Returns false when the display could not be brought up (the game cannot run
-// without it).
+// "mouse.spr". Returns false when the game cannot run: the display could not
+// be brought up, or data it needs (the sprite files, the fonts) is missing or
+// damaged, which stops start-up with one message naming the file and marks
+// the run as failed.
 bool InitResources();
 
 }  // namespace torvane

@@ -11,7 +11,10 @@
 namespace torvane {
 
 void LoadSoundBank() {
-  if (mixer.LoadBank(kSoundBankFile, kSoundBankQuality) == 0) plat::ShowMessage("error load music game");
+  if (mixer.LoadBank(kSoundBankFile, kSoundBankQuality) != 0) return;
+  const std::string problem = mixer.BankProblem() + ": the game plays without sound effects";
+  ReportMissingOptionalData(problem);
+  plat::ShowMessage("error load music game\n" + problem);
 }
 
 std::string EffectLogText(int32_t channel, int32_t sampleId) {

@@ -1,8 +1,14 @@
 #include "audio/music.h"
 
+#include <unistd.h>
+
+#include <atomic>
+
 #include "platform/display.h"
+#include "platform/files.h"
 #include "state/game_state.h"
 #include "state/random.h"
+#include "state/settings.h"
 
 namespace torvane {
 
@@ -12,12 +18,31 @@ namespace {
 
 constexpr int kSampleLevel = 63;
 constexpr int kStreamLevel = 63;
+// Only for telling a missing or odd file from a damaged one.
+constexpr size_t kMaxMusicFileBytes = 64u << 20;
+
+// A piece that does not play: the game plays on without it and says why,
+// once per piece.
+// Whether the music library started: without it (no sound output) no piece
+// plays, and that is no fault of the files.
+std::atomic<bool> g_libraryStarted{false};
+
+void ReportMusicProblem(const std::string& file) {
+  if (!g_libraryStarted) return;
+  plat::FileReadStatus status;
+  const int fd = plat::OpenRegularFile(file, kMaxMusicFileBytes, &status);
+  if (fd >= 0) ::close(fd);
+  const std::string reason =
+      fd >= 0 ? file + ": not a piece of music the game can play" : plat::DescribeFileProblem(file, status);
+  ReportMissingOptionalData(reason + "; the game plays on without it");
+}
 
 }  // namespace
 
 int32_t InitMusic() {
   if (plat::BASS_GetVersion() != plat::kMusicLibraryVersion) return 1;
   if (plat::BASS_Init(-1, 44100, 0x10, nullptr) == 0) return 2;
+  g_libraryStarted = true;
   return 0;
 }
 
@@ -25,7 +50,10 @@ int32_t PlayMusicAt(const std::string& file, uint32_t position) {
   music.stream = plat::BASS_StreamCreateFile(0, file, 0, 0, 0);
   if (music.stream == 0) {
     const plat::MusicHandle module = plat::BASS_MusicLoad(0, file, 0, 0, 5);
-    if (module == 0) return 3;
+    if (module == 0) {
+      ReportMusicProblem(file);
+      return 3;
+    }
     music.module = module;
     plat::BASS_ChannelSetSync(music.module, 2, 0, nullptr, nullptr);
   } else {
@@ -115,6 +143,7 @@ void RestartMusicAfterDisplayLoss() {
 void ShutdownMusic() {
   plat::BASS_Stop();
   plat::BASS_Free();
+  g_libraryStarted = false;
 }
 
 }  // namespace torvane

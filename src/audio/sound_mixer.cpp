@@ -1,11 +1,10 @@
 #include "audio/sound_mixer.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace torvane {
 
@@ -19,20 +18,8 @@ constexpr int32_t kFailed = 1;
 const SampleSlot kNoSlot{};
 const SoundChannel kNoChannel{};
 
-// The whole file, read in large blocks into a buffer sized from the file
-// (the bank is megabytes: byte by byte it took most of the start-up time).
-bool ReadBankFile(const std::string& fileName, std::vector<uint8_t>* bytes) {
-  std::ifstream file(fileName, std::ios::binary);
-  if (!file) return false;
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(fileName, ec);
-  if (!ec) bytes->reserve(static_cast<size_t>(size));
-  char block[1 << 16];
-  while (file.read(block, sizeof block) || file.gcount() > 0) {
-    bytes->insert(bytes->end(), block, block + file.gcount());
-  }
-  return !file.bad();
-}
+// The bank is about ten megabytes; anything far larger is not one.
+constexpr size_t kMaxBankBytes = 256u << 20;
 
 }  // namespace
 
@@ -69,10 +56,17 @@ int32_t SoundMixer::LoadBank(const std::string& fileName, int qualityLevel) {
     s.loaded = 0;
   }
 
-  std::vector<uint8_t> bytes;
-  if (!ReadBankFile(fileName, &bytes)) return 0;
-  const DecodedBank bank = DecodeBank(bytes.data(), bytes.size(), qualityLevel);
-  if (!bank.headerRead) return 0;
+  bankProblem_.clear();
+  const plat::FileRead file = plat::ReadRegularFile(fileName, kMaxBankBytes);
+  if (file.status != plat::FileReadStatus::Ok) {
+    bankProblem_ = plat::DescribeFileProblem(fileName, file.status);
+    return 0;
+  }
+  const DecodedBank bank = DecodeBank(file.bytes.data(), file.bytes.size(), qualityLevel);
+  if (!bank.headerRead) {
+    bankProblem_ = fileName + ": damaged (too short for a sound bank)";
+    return 0;
+  }
   for (int n = 1; n <= kSampleSlots; ++n) {
     const BankEntry& e = bank.entries[n];
     SampleSlot& s = slots_[n];
@@ -92,12 +86,16 @@ int32_t SoundMixer::LoadBank(const std::string& fileName, int qualityLevel) {
       // The samples before stay usable; this one and the rest stay empty.
       s.buffer.reset();
       lastResult_ = kFailed;
+      bankProblem_ = fileName + ": the sound device refused sample " + std::to_string(n);
       return 0;
     }
     s.loaded = 1;
     lastResult_ = kOk;
   }
-  if (bank.damagedFrom != 0) return 0;
+  if (bank.damagedFrom != 0) {
+    bankProblem_ = fileName + ": damaged from sample " + std::to_string(bank.damagedFrom) + " on";
+    return 0;
+  }
   return lastResult_ == kOk ? 1 : 0;
 }
 

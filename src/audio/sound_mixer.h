@@ -68,6 +68,8 @@ class SoundMixer {
 
   // Inspection.
   int32_t SoundAvailable() const { return soundAvailable_; }
+  // Why the last LoadBank failed ("<file>: <reason>"); empty after a success.
+  const std::string& BankProblem() const { return bankProblem_; }
   // Sample numbers 1..400 and channel numbers 0..500; others give an empty
   // record.
   const SampleSlot& Slot(int32_t sample) const;
@@ -82,6 +84,7 @@ class SoundMixer {
   int32_t lastResult_ = 0;  // 0 = the last device call succeeded
   plat::PcmFormat primaryFormat_;
   bool primaryCreated_ = false;
+  std::string bankProblem_;
   std::array<SampleSlot, kSampleSlots + 1> slots_;
   std::array<SoundChannel, kSoundChannels + 1> channels_;
 };

@@ -52,12 +52,13 @@ plat::Surface* BackBuffer() { return Dsp().BackBuffer().get(); }
 
 plat::Layout CurrentLayout() { return game.PixelLayout == 2 ? plat::Layout::RGB565 : plat::Layout::RGB555; }
 
-void OpenFonts() {
+bool OpenFonts() {
   // A mode above 3 plays at 640 x 480 and takes the font of that size.
   game.FontHeight = game.ScreenMode > 3 ? 19 : std::array<int32_t, 4>{12, 19, 23, 30}[game.ScreenMode];
   g_bigFont = plat::OpenFont(true, game.FontHeight);
   // The small font is 1/1.4 of the big one, truncated.
   g_smallFont = plat::OpenFont(false, static_cast<int>(game.FontHeight / 1.4));
+  return g_bigFont && g_smallFont;
 }
 
 bool InitDisplay() {

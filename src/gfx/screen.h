@@ -16,8 +16,9 @@ namespace torvane {
 // sets the mixer's format; false when the display could not be brought up.
 bool InitDisplay();
 void DetectPixelFormat();
-// The two fonts at the heights of the screen mode (sets `FontHeight`).
-void OpenFonts();
+// The two fonts at the heights of the screen mode (sets `FontHeight`); false
+// when either did not open.
+bool OpenFonts();
 
 // A pixel value for r, g, b on the 0-31 scale in the current layout. Not
 // clamped or masked: callers pass 63 for a full white, and the bits that

@@ -1,5 +1,7 @@
 #include "gfx/sprites.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -9,6 +11,7 @@
 #include "gfx/draw.h"
 #include "gfx/frames.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "state/game_state.h"
 
 namespace torvane {
@@ -22,59 +25,47 @@ SpriteFile g_scratch;
 // No sprite file of the game comes near this; anything larger is damaged.
 constexpr uint64_t kMaxSpriteFileBytes = 4 + 8 * kMaxSpriteFrames + 4 * kMaxSpritePixels;
 
+// The files the game cannot run without, and the frames it draws from each:
+// the two pointers, the 24 landscape tiles, every picture up to the options
+// screen's exit, and at least one item of each set.
+struct EssentialSpriteFile {
+  const char* name;
+  uint32_t framesNeeded;
+};
+constexpr EssentialSpriteFile kEssentialSpriteFiles[] = {{"mouse.spr", 2},
+                                                         {"smallf.spr", 24},                       //
+                                                         {"small.spr", kOptionsExitLitFrame + 1},  //
+                                                         {"it1.spr", 1},
+                                                         {"it2.spr", 1},
+                                                         {"it3.spr", 1}};  //
+
 constexpr int kTileColumns = 6;
 constexpr int kTileRows = 4;
 constexpr int kTileWidth = 256;
 constexpr int kTileHeight = 192;
 
-void ShowStatusMessage(SpriteFileStatus status) {
+// The message for a status other than Ok; a file that is missing or damaged
+// is named, with the reason.
+std::string StatusMessage(SpriteFileStatus status, const std::string& fileName) {
   switch (status) {
-    case SpriteFileStatus::Ok: return;
-    case SpriteFileStatus::NoMemoryPixels: plat::ShowMessage("no memory 1"); return;
-    case SpriteFileStatus::NoMemoryWidths: plat::ShowMessage("no memory 2"); return;
-    case SpriteFileStatus::NoMemoryHeights: plat::ShowMessage("no memory 3"); return;
-    case SpriteFileStatus::NoMemoryOffsets: plat::ShowMessage("no memory 4"); return;
-    default: plat::ShowMessage("Error open SPR file"); return;
+    case SpriteFileStatus::Ok: return {};
+    case SpriteFileStatus::NoMemoryPixels: return "no memory 1";
+    case SpriteFileStatus::NoMemoryWidths: return "no memory 2";
+    case SpriteFileStatus::NoMemoryHeights: return "no memory 3";
+    case SpriteFileStatus::NoMemoryOffsets: return "no memory 4";
+    default: return "Error open SPR file " + fileName + ": damaged (" + DescribeSpriteFileStatus(status) + ")";
   }
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// The whole file, or an empty buffer with the status that explains why.
-struct FileBytes {
-  std::unique_ptr<uint8_t[]> data;
-  size_t size = 0;
-  SpriteFileStatus status = SpriteFileStatus::Ok;
-  bool opened = false;
-};
-
-FileBytes ReadWholeFile(const std::string& fileName) {
-  FileBytes result;
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(fileName.c_str(), "rb"));
-  if (!f) return result;
-  result.opened = true;
-  long size = -1;
-  if (std::fseek(f.get(), 0, SEEK_END) == 0) size = std::ftell(f.get());
-  if (size < 0 || static_cast<uint64_t>(size) > kMaxSpriteFileBytes || std::fseek(f.get(), 0, SEEK_SET) != 0) {
-    result.status = SpriteFileStatus::TooManyPixels;
-    return result;
-  }
-  result.data.reset(new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]);
-  if (!result.data) {
-    result.status = SpriteFileStatus::NoMemoryPixels;
-    return result;
-  }
-  result.size = std::fread(result.data.get(), 1, static_cast<size_t>(size), f.get());
-  return result;
+void Report(const std::string& text) {
+  if (!text.empty()) plat::ShowMessage(text);
 }
 
 void FreeScratch() { g_scratch = SpriteFile{}; }
 
 bool AllocateScratch() {
   const SpriteFileStatus status = PrepareSpriteTables(g_scratch);
-  ShowStatusMessage(status);
+  Report(StatusMessage(status, {}));
   return status == SpriteFileStatus::Ok;
 }
 
@@ -126,15 +117,14 @@ bool LoadSpriteFile(const std::string& fileName) {
   g_scratch.pixels.reset();
   g_scratch.pixelCount = 0;
   if (status == SpriteFileStatus::Ok) {
-    const FileBytes file = ReadWholeFile(fileName);
-    if (!file.opened) {
-      plat::ShowMessage("Error open SPR file");
+    const plat::FileRead file = plat::ReadRegularFile(fileName, kMaxSpriteFileBytes);
+    if (file.status != plat::FileReadStatus::Ok) {
+      Report("Error open SPR file " + plat::DescribeFileProblem(fileName, file.status));
       return false;
     }
-    status = file.status;
-    if (status == SpriteFileStatus::Ok) status = DecodeSpriteFile({file.data.get(), file.size}, layout, g_scratch);
+    status = DecodeSpriteFile(file.bytes, layout, g_scratch);
   }
-  ShowStatusMessage(status);
+  Report(StatusMessage(status, fileName));
   return status == SpriteFileStatus::Ok;
 }
 
@@ -177,6 +167,30 @@ void LoadMouseSprites() { FillSet(MainSprites, "mouse.spr", Placement::System); 
 void LoadSpriteSets() {
   FillSet(TileSprites, "smallf.spr", Placement::Video);
   FillSet(MainSprites, "small.spr", Placement::MainSet);
+}
+
+std::optional<std::string> FindUnusableSpriteFile() {
+  // First a quick look at every file, so that a folder without the game's data
+  // is reported by its first file without reading any.
+  for (const EssentialSpriteFile& f : kEssentialSpriteFiles) {
+    plat::FileReadStatus status;
+    const int fd = plat::OpenRegularFile(f.name, kMaxSpriteFileBytes, &status);
+    if (fd < 0) return "Error open SPR file " + plat::DescribeFileProblem(f.name, status);
+    ::close(fd);
+  }
+  for (const EssentialSpriteFile& f : kEssentialSpriteFiles) {
+    const plat::FileRead file = plat::ReadRegularFile(f.name, kMaxSpriteFileBytes);
+    if (file.status != plat::FileReadStatus::Ok)
+      return "Error open SPR file " + plat::DescribeFileProblem(f.name, file.status);
+    SpriteFile scratch;
+    SpriteFileStatus status = PrepareSpriteTables(scratch);
+    if (status == SpriteFileStatus::Ok) status = DecodeSpriteFile(file.bytes, 1, scratch);
+    if (status != SpriteFileStatus::Ok) return StatusMessage(status, f.name);
+    if (scratch.frameCount < f.framesNeeded)
+      return std::string("Error open SPR file ") + f.name + ": " + std::to_string(scratch.frameCount) +
+             " pictures, the game needs " + std::to_string(f.framesNeeded);
+  }
+  return std::nullopt;
 }
 
 void LoadItemSprites(const std::string& fileName) {

@@ -11,10 +11,15 @@
 //
 // A set takes a file's frames up to its capacity or up to the first frame of
 // width 0. A file that cannot be opened or is damaged shows "Error open SPR
-// file" and leaves the set as it was.
+// file" with the file's name and the reason, and leaves the set as it was.
+//
+// The game cannot run without the pointers, the main set, the tiles and the
+// item sets: start-up checks them first and stops with one message naming the
+// first that is unusable.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "gfx/sprite_file.h"
@@ -45,6 +50,11 @@ bool IsVideoMemoryFrame(int frame);
 void LoadMouseSprites();
 void LoadSpriteSets();
 void LoadItemSprites(const std::string& fileName);
+
+// The first sprite file the game needs that is missing, not a regular file of
+// a sane size, damaged, or short of the frames the game draws, as the message
+// that names it; nothing when all are usable.
+std::optional<std::string> FindUnusableSpriteFile();
 
 // After a display loss: reloads the tiles and the video-memory frames of
 // "small.spr" and cuts the landscape tiles again. The system-memory frames

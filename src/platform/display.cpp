@@ -1,5 +1,6 @@
 #include "platform/display.h"
 
+#include <atomic>
 #include <cstdio>
 #include <thread>
 
@@ -11,6 +12,7 @@ namespace {
 
 std::mutex g_messagesMutex;
 std::vector<std::string> g_messages;
+std::atomic<bool> g_fatalError{false};
 std::atomic<std::thread::id> g_gameThread{};
 std::atomic<bool> g_endRequested{false};
 std::atomic<int64_t> g_timeLimitNs{0};
@@ -134,7 +136,15 @@ std::vector<std::string> MessagesShown() {
 void ClearMessagesShown() {
   std::lock_guard lock(g_messagesMutex);
   g_messages.clear();
+  g_fatalError.store(false);
 }
+
+void ReportFatalError(const std::string& utf8Text) {
+  if (g_fatalError.exchange(true)) return;
+  ShowMessage(utf8Text);
+}
+
+bool FatalErrorReported() { return g_fatalError.load(); }
 
 void Sleep(int milliseconds) {
   SleepUntilNs(NowNs() + static_cast<int64_t>(std::max(milliseconds, 0)) * 1000000);

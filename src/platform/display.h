@@ -92,6 +92,12 @@ void ShowMessage(const std::string& utf8Text);
 // Every message shown so far, for tests and the state dump.
 std::vector<std::string> MessagesShown();
 
+// Data the game cannot run without is missing or damaged: shows the message
+// (only the first such one: the game stops at it) and marks the run as failed,
+// so that the program ends with a failure status.
+void ReportFatalError(const std::string& utf8Text);
+bool FatalErrorReported();
+
 // Ending a run from outside the game (the window was closed, a headless run
 // reached its last frame): the game thread's next fixed point throws RunEnded,
 // which unwinds to the game thread's top, where the shutdown runs.

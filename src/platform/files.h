@@ -26,6 +26,14 @@ struct FileRead {
 
 FileRead ReadRegularFile(const std::string& path, size_t maxBytes);
 
+// Opens a file for reading (a blocking descriptor, closed on exec) only when
+// it is a regular file of at most maxBytes; otherwise returns -1 and says why
+// in *status. For readers that read through a library of their own.
+int OpenRegularFile(const std::string& path, size_t maxBytes, FileReadStatus* status);
+
+// "<path>: <reason>", the way messages and the log name a file that failed.
+std::string DescribeFileProblem(const std::string& path, FileReadStatus status);
+
 // A short English reason for a status, for messages and the log.
 const char* DescribeFileRead(FileReadStatus status);
 

@@ -2,6 +2,7 @@
 
 #include <libopenmpt/libopenmpt.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -39,6 +40,7 @@ struct Channel {
 
   // Stream.
   SNDFILE* file = nullptr;
+  int fd = -1;  // the stream's file, ours to close after the library is done with it
   SF_INFO info{};
   uint64_t position = 0;  // source frames, 32.32
   uint64_t step = 0;
@@ -49,6 +51,7 @@ struct Channel {
   ~Channel() {
     if (module) openmpt_module_destroy(module);
     if (file) sf_close(file);
+    if (fd >= 0) ::close(fd);
   }
 };
 
@@ -185,6 +188,9 @@ MusicHandle Add(MusicLibrary& lib, std::unique_ptr<Channel> c) {
 // A module far larger than any piece of music is not one: the game's own are
 // well under a megabyte.
 constexpr size_t kMaxModuleBytes = 64u << 20;
+// A stream is read as it plays, so only its opening matters; no piece of
+// music comes near this.
+constexpr size_t kMaxStreamBytes = size_t{1} << 30;
 
 std::mutex g_traceMutex;
 bool g_tracing = false;
@@ -287,8 +293,14 @@ MusicHandle StreamCreateFile(int fromMemory, const std::string& file, uint32_t o
     std::lock_guard lock(lib.mutex);
     if (!lib.initialised) return 0;
   }
+  // Opened only when it is a regular file: a named pipe in its place would
+  // block the game for ever.
+  FileReadStatus status;
+  const int fd = OpenRegularFile(file, kMaxStreamBytes, &status);
+  if (fd < 0) return 0;
   auto c = std::make_unique<Channel>();
-  c->file = sf_open(file.c_str(), SFM_READ, &c->info);
+  c->fd = fd;
+  c->file = sf_open_fd(fd, SFM_READ, &c->info, SF_FALSE);
   if (!c->file) return 0;
   if (c->info.channels < 1 || c->info.samplerate <= 0) return 0;
   c->step = (static_cast<uint64_t>(c->info.samplerate) << 32) / kOutputRate;

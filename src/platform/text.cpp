@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/codepage.h"
+#include "platform/files.h"
 
 namespace plat {
 
@@ -29,9 +32,8 @@ bool EnsureTtf() {
   return TTF_Init() == 0;
 }
 
-std::string FontPath(bool bold) {
-  return std::string(TORVANE_FONT_DIR) + (bold ? "/LiberationSans-Bold.ttf" : "/LiberationSans-Regular.ttf");
-}
+// Far above any real font file.
+constexpr size_t kMaxFontFileBytes = 64u << 20;
 
 uint16_t Pack(Layout layout, int r, int g, int b) {
   if (layout == Layout::RGB565) return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
@@ -52,6 +54,30 @@ void Unpack(Layout layout, uint16_t v, int* r, int* g, int* b) {
 
 }  // namespace
 
+std::string FontFile(bool bold) {
+  const char* folder = std::getenv("TORVANE_FONT_DIR");
+  const std::string dir = folder && *folder ? folder : TORVANE_FONT_DIR;
+  return dir + (bold ? "/LiberationSans-Bold.ttf" : "/LiberationSans-Regular.ttf");
+}
+
+std::optional<std::string> FindUnusableFont() {
+  std::lock_guard lock(g_ttfMutex);
+  for (const bool bold : {true, false}) {
+    const std::string path = FontFile(bold);
+    // Looked at first, so that a named pipe or a device is never opened by
+    // the font library (which would wait on it for ever).
+    FileReadStatus status;
+    const int fd = OpenRegularFile(path, kMaxFontFileBytes, &status);
+    if (fd < 0) return DescribeFileProblem(path, status);
+    ::close(fd);
+    if (!EnsureTtf()) return path + ": the font library does not start";
+    TTF_Font* font = TTF_OpenFont(path.c_str(), 12);
+    if (!font) return path + ": not a font";
+    TTF_CloseFont(font);
+  }
+  return std::nullopt;
+}
+
 FontPtr OpenFont(bool bold, int cellHeight) {
   std::lock_guard lock(g_ttfMutex);
   if (cellHeight <= 0 || !EnsureTtf()) return nullptr;
@@ -59,7 +85,7 @@ FontPtr OpenFont(bool bold, int cellHeight) {
   // the largest size whose line height still fits.
   TTF_Font* best = nullptr;
   for (int size = 1; size <= cellHeight * 2; ++size) {
-    TTF_Font* f = TTF_OpenFont(FontPath(bold).c_str(), size);
+    TTF_Font* f = TTF_OpenFont(FontFile(bold).c_str(), size);
     if (!f) break;
     if (TTF_FontHeight(f) > cellHeight) {
       TTF_CloseFont(f);

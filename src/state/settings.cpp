@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 #include "platform/codepage.h"
 #include "platform/display.h"
@@ -177,9 +179,24 @@ bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& byt
   return ok;
 }
 
+namespace {
+
+// "game.ini" is eight bytes: the screen mode (0-3), six switches (any value
+// but 0 is on) and the game speed. A file too short for them, or with a screen
+// mode the game does not have, is damaged and read as a missing one.
+constexpr size_t kGameSettingsBytes = 8;
+constexpr uint8_t kLastScreenMode = 3;
+
+bool PlausibleGameSettings(const std::vector<uint8_t>& data) {
+  return data.size() >= kGameSettingsBytes && data[0] <= kLastScreenMode;
+}
+
+}  // namespace
+
 void ReadGameSettings() {
   auto data = ReadWholeFile("game.ini");
-  if (!data) {
+  if (!data || !PlausibleGameSettings(*data)) {
+    if (data) WriteLogUtf8("game.ini is damaged: read as missing");
     plat::ShowMessage("no open game.ini");
     SetPlayableGameDefaults();
     return;
@@ -192,11 +209,11 @@ void ReadGameSettings() {
   r.U8(&game.WindEnabled);
   r.U8(&game.DoubleDraw);
   r.U8(&game.PlainSky);
+  r.U8(&game.GameSpeed);
   char text[96];
-  const bool speedRead = r.U8(&game.GameSpeed);
-  if (speedRead && game.GameSpeed > kStillSpeed) {
+  if (game.GameSpeed > kStillSpeed) {
     game.FrameScale = static_cast<float>(game.GameSpeed) / 100.0f - 0.5f;
-  } else if (speedRead) {
+  } else {
     // Speed 50 would stop every movement and below it things would move
     // backwards: play at normal speed, as without the file.
     std::snprintf(text, sizeof text, "game.ini: game speed %u cannot be played, normal speed instead",
@@ -204,18 +221,15 @@ void ReadGameSettings() {
     WriteLogUtf8(text);
     game.GameSpeed = kNormalSpeed;
     game.FrameScale = 1.0f;
-  } else {
-    // A file cut short before the game speed: play at normal speed rather
-    // than with everything standing still.
-    game.FrameScale = 1.0f;
   }
   std::snprintf(text, sizeof text, "скорость игры: %f", static_cast<double>(game.FrameScale));
   WriteLogUtf8(text);
 }
 
 void ReadMusicSettings() {
+  // Three volumes; a shorter file is damaged and read as a missing one.
   auto data = ReadWholeFile("music.ini");
-  if (!data) {
+  if (!data || data->size() < 3) {
     plat::ShowMessage("no open music.ini");
     return;
   }
@@ -283,6 +297,17 @@ void WriteLog(const std::string& cp1251Message) {
 void WriteLogUtf8(const std::string& utf8Message) {
   if (!game.DebugLog) return;
   WriteLog(plat::Utf8ToCp1251(utf8Message));
+}
+
+void ReportMissingOptionalData(const std::string& utf8Text) {
+  static std::mutex mutex;
+  static std::set<std::string> reported;
+  {
+    std::lock_guard lock(mutex);
+    if (!reported.insert(utf8Text).second) return;
+  }
+  std::fprintf(stderr, "torvane: %s\n", utf8Text.c_str());
+  WriteLogUtf8(utf8Text);
 }
 
 }  // namespace torvane

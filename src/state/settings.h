@@ -23,6 +23,11 @@ void WriteLog(const std::string& cp1251Message);
 // The same for a message written in UTF-8 in the source.
 void WriteLogUtf8(const std::string& utf8Message);
 
+// Optional data (a piece of music, the sound effects) that did not load: the
+// game plays on without it and says so once per text, on standard error and
+// in the log.
+void ReportMissingOptionalData(const std::string& utf8Text);
+
 // The archive's counted string: a length prefix (one byte below 255; 0xFF and
 // a u16 below 65534; else 0xFF, 0xFFFF and a u32), then the bytes.
 void AppendArchiveString(std::vector<uint8_t>& out, const std::string& text);

@@ -69,7 +69,8 @@ TEST(EffectLog, NamesTheChannelAndTheSoundInWindows1251) {
 TEST_F(EffectsTest, AMissingBankIsReportedAndTheGameGoesOn) {
   LoadSoundBank();
   ASSERT_EQ(plat::MessagesShown().size(), 1u);
-  EXPECT_EQ(plat::MessagesShown()[0], "error load music game");
+  EXPECT_EQ(plat::MessagesShown()[0],
+            "error load music game\nsound.sdf: missing or cannot be opened: the game plays without sound effects");
   PlayOneShot(kSoundClick, 10000);
   EXPECT_EQ(plat::PlayingBufferCount(), 0);
 }

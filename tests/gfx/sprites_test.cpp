@@ -203,7 +203,12 @@ TEST_P(BadSpriteFileTest, ShowsTheMessageAndLeavesTheSetAsItWas) {
   LoadItemSprites("it2.spr");
   LoadSpriteSets();
 
-  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>(3, "Error open SPR file"));
+  // Each message names its file and says why it did not load.
+  const std::vector<std::string> shown = plat::MessagesShown();
+  ASSERT_EQ(shown.size(), 3u);
+  const std::string reason = GetParam().bytes.empty() ? ": missing or cannot be opened" : ": damaged (";
+  for (const auto& [text, file] : {std::pair{shown[0], "it2.spr"}, {shown[1], "smallf.spr"}, {shown[2], "small.spr"}})
+    EXPECT_EQ(text.rfind(std::string("Error open SPR file ") + file + reason, 0), 0u) << text;
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(ItemSprites[i].surface, items[i].surface) << i;
     EXPECT_EQ(ItemSprites[i].width, items[i].width) << i;

@@ -82,14 +82,6 @@ TEST_F(SettingsTest, UnplayableGameSpeedPlaysAtNormalSpeedAndIsLogged) {
   }
 }
 
-TEST_F(SettingsTest, UnknownScreenModeKeeps640x480) {
-  WriteBytes("game.ini", {9, 0, 0, 0, 0, 0, 0, 150});
-  ReadGameSettings();
-  EXPECT_EQ(game.ScreenMode, 9);
-  EXPECT_EQ(game.W, 640);
-  EXPECT_EQ(game.H, 480);
-}
-
 TEST_F(SettingsTest, MissingGameIniGivesPlayableDefaultsAndSaysSo) {
   ReadGameSettings();
   EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open game.ini"});
@@ -115,15 +107,35 @@ TEST_F(SettingsTest, ASettingsFileThatIsNotARegularFileIsReadAsMissing) {
   EXPECT_EQ(game.FrameScale, 1.0f);
 }
 
-TEST_F(SettingsTest, ShortGameIniKeepsWhatWasReadAndPlaysAtNormalSpeed) {
-  WriteBytes("game.ini", {2, 1, 0, 1});
+// A file too short for the eight settings, or with a screen mode the game does
+// not have, gives the same game and the same message as a missing one.
+TEST_F(SettingsTest, ADamagedGameIniIsReadAsAMissingOne) {
   ReadGameSettings();
-  EXPECT_EQ(game.W, 800);
-  EXPECT_EQ(game.SkipRetraceWait, 1);
-  EXPECT_EQ(game.WeatherEnabled, 1);
-  EXPECT_EQ(game.WindEnabled, 0);  // not in the file: initial value
-  EXPECT_EQ(game.GameSpeed, 0);
-  EXPECT_EQ(game.FrameScale, 1.0f);
+  struct Settings {
+    int mode, w, h, wind, weather, speed;
+    float scale;
+    bool operator==(const Settings&) const = default;
+  };
+  auto current = [] {
+    return Settings{game.ScreenMode,     game.W,         game.H,         game.WindEnabled,
+                    game.WeatherEnabled, game.GameSpeed, game.FrameScale};
+  };
+  const Settings missing = current();
+  const std::vector<std::string> message = plat::MessagesShown();
+  ASSERT_EQ(message, std::vector<std::string>{"no open game.ini"});
+  const std::vector<std::vector<uint8_t>> damaged = {
+      {}, {2, 1, 0, 1}, {3, 1, 1, 1, 0, 1, 0}, {4, 0, 0, 0, 0, 0, 0, 150}, {95, 17, 200, 3, 99, 0, 250, 12}};
+  for (const auto& bytes : damaged) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    game.ScreenMode = 0;
+    game.W = game.H = 0;
+    game.WindEnabled = game.WeatherEnabled = game.GameSpeed = 0;
+    plat::ClearMessagesShown();
+    WriteBytes("game.ini", bytes);
+    ReadGameSettings();
+    EXPECT_EQ(plat::MessagesShown(), message);
+    EXPECT_TRUE(current() == missing);
+  }
 }
 
 TEST_F(SettingsTest, MusicIniRoundTripsWholeHundreds) {
@@ -139,15 +151,16 @@ TEST_F(SettingsTest, MusicIniRoundTripsWholeHundreds) {
   EXPECT_EQ(game.AmbientVolume, 4500);
 }
 
+// A "music.ini" too short for its three volumes is read as a missing one.
 TEST_F(SettingsTest, MissingOrShortMusicIni) {
-  ReadMusicSettings();
-  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open music.ini"});
-  EXPECT_EQ(game.EffectsVolume, 0);
-  WriteBytes("music.ini", {20, 50});
-  ReadMusicSettings();
-  EXPECT_EQ(game.EffectsVolume, 2000);
-  EXPECT_EQ(game.MusicVolume, 50);
-  EXPECT_EQ(game.AmbientVolume, 0);
+  for (const bool written : {false, true}) {
+    plat::ClearMessagesShown();
+    if (written) WriteBytes("music.ini", {20, 50});
+    ReadMusicSettings();
+    EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open music.ini"}) << written;
+    EXPECT_EQ(game.EffectsVolume, 0);
+    EXPECT_EQ(game.MusicVolume, 0);
+  }
 }
 
 TEST_F(SettingsTest, NameIniRoundTripsAllFiveSlotsWithEveryPrefixForm) {

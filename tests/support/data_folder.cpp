@@ -45,4 +45,19 @@ bool AddDataFiles(const fs::path& folder, DataFiles how, const std::vector<std::
   return true;
 }
 
+bool AddNamedDataFiles(const fs::path& folder, DataFiles how, const std::vector<std::string>& names,
+                       std::string* error) {
+  std::vector<std::string> leftOut;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(DataFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (std::find(names.begin(), names.end(), name) == names.end()) leftOut.push_back(name);
+  }
+  if (ec) {
+    if (error) *error = "cannot read the data folder " + DataFolder().string() + ": " + ec.message();
+    return false;
+  }
+  return AddDataFiles(folder, how, leftOut, error);
+}
+
 }  // namespace testsupport

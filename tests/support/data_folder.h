@@ -49,4 +49,13 @@ enum class DataFiles {
 bool AddDataFiles(const std::filesystem::path& folder, DataFiles how, const std::vector<std::string>& leftOut = {},
                   std::string* error = nullptr);
 
+// The sprite files the game will not start without.
+inline const std::vector<std::string> kSpriteFiles = {"mouse.spr", "smallf.spr", "small.spr",
+                                                      "it1.spr",   "it2.spr",    "it3.spr"};
+
+// Puts only the named files of the data folder into `folder`, as AddDataFiles
+// does.
+bool AddNamedDataFiles(const std::filesystem::path& folder, DataFiles how, const std::vector<std::string>& names,
+                       std::string* error = nullptr);
+
 }  // namespace testsupport

@@ -12,6 +12,7 @@
 namespace plat {
 
 // ---- Messages ----
+// Forgets the messages shown and a fatal error reported.
 void ClearMessagesShown();
 
 // ---- Input ----

@@ -1,10 +1,18 @@
 // The whole program, run headless as the tests and the computer games run it.
 #include <gtest/gtest.h>
 
+#include "support/data_folder.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+// The game does not start without its pictures: links to the generated ones.
+void AddPictures(const std::filesystem::path& folder) {
+  std::string error;
+  ASSERT_TRUE(testsupport::AddNamedDataFiles(folder, testsupport::DataFiles::Links, testsupport::kSpriteFiles, &error))
+      << error;
+}
 
 using testsupport::RunGameHeadless;
 using testsupport::TempDir;
@@ -13,6 +21,7 @@ using testsupport::WriteText;
 
 TEST(HeadlessRun, ReadsTheSettingsOfItsFolderAndEndsAfterItsFrames) {
   TempDir dir;
+  AddPictures(dir.Path());
   WriteBytes(dir.Path() / "game.ini", {3, 0, 1, 1, 1, 0, 0, 200});
   WriteBytes(dir.Path() / "music.ini", {70, 33, 20});
   // A key after the start-up picture leaves its wait; the title then runs.
@@ -35,6 +44,7 @@ TEST(HeadlessRun, ReadsTheSettingsOfItsFolderAndEndsAfterItsFrames) {
 
 TEST(HeadlessRun, EscapeOnTheTitleEndsTheGame) {
   TempDir dir;
+  AddPictures(dir.Path());
   WriteText(dir.Path() / "in.txt", "2.5 key 0x20 down\n2.6 key 0x20 up\n40 key 0x1B down\n");
   auto run = RunGameHeadless(dir.Path(), "--frames 600 --input in.txt");
   ASSERT_EQ(run.exitCode, 0);
@@ -44,6 +54,7 @@ TEST(HeadlessRun, EscapeOnTheTitleEndsTheGame) {
 
 TEST(HeadlessRun, TheSameInputGivesTheSameGame) {
   TempDir dir;
+  AddPictures(dir.Path());
   WriteText(dir.Path() / "in.txt",
             "2.5 lbutton down\n2.7 lbutton up\n10 mouse 300 100\n33 key 0x31 down\n34 key 0x31 up\n"
             "90 mouse 1000 1000\n");
@@ -56,6 +67,7 @@ TEST(HeadlessRun, TheSameInputGivesTheSameGame) {
 
 TEST(HeadlessRun, BadCommandLinesAndScriptsAreRefusedWithAMessage) {
   TempDir dir;
+  AddPictures(dir.Path());
   WriteText(dir.Path() / "bad.txt", "1 key 0x20 sideways\n");
   EXPECT_EQ(RunGameHeadless(dir.Path(), "--frames 10 --input bad.txt").exitCode, 1);
   EXPECT_EQ(RunGameHeadless(dir.Path(), "--frames 10 --input missing.txt").exitCode, 1);
@@ -65,6 +77,7 @@ TEST(HeadlessRun, BadCommandLinesAndScriptsAreRefusedWithAMessage) {
 
 TEST(HeadlessRun, ShotsAreWrittenAsPng) {
   TempDir dir;
+  AddPictures(dir.Path());
   auto run = RunGameHeadless(dir.Path(), "--frames 3 --shot 0:start.png");
   ASSERT_EQ(run.exitCode, 0);
   const auto png = testsupport::ReadBytes(dir.Path() / "start.png");

@@ -86,6 +86,12 @@ class ScreensE2E : public ::testing::Test {
     // 640 x 480, retrace wait, no refresh warning, no weather or wind, speed 150.
     WriteBytes(dir_.Path() / "game.ini", {1, 0, 1, 0, 0, 0, 0, 150});
     WriteBytes(dir_.Path() / "music.ini", {80, 50, 70});
+    // The game's own pictures, but for the main set: the test pictures give
+    // each button a colour and size of its own.
+    std::vector<std::string> pictures = testsupport::kSpriteFiles;
+    std::erase(pictures, "small.spr");
+    std::string error;
+    ASSERT_TRUE(testsupport::AddNamedDataFiles(dir_.Path(), testsupport::DataFiles::Links, pictures, &error)) << error;
     screentest::WriteTestArt(dir_.Path() / "small.spr");
   }
   testsupport::GameRun Play(const Script& script, int frames) {
