@@ -1,5 +1,6 @@
 #include "landscape/catalogue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,12 +39,18 @@ void LandscapeTables::SetEntry(int n, const LandscapeParams& p) {
 }
 
 bool IsUsableLandscape(const LandscapeParams& p) {
+  // Subnormal numbers are no landscape's (the generator never writes one),
+  // and orbits that start or stay among them run many times slower: a
+  // catalogue of them would hold the loading picture for most of a minute.
   for (float v : {p.xMin, p.yMin, p.xMax, p.yMax, p.cRe, p.cIm})
-    if (!std::isfinite(v)) return false;
+    if (!std::isfinite(v) || std::fpclassify(v) == FP_SUBNORMAL) return false;
   return true;
 }
 
 namespace {
+
+// Far above the 26,000 bytes of a catalogue.
+constexpr size_t kMaxCatalogueBytes = 1u << 20;
 
 float ReadF32(const uint8_t* b) {
   const uint32_t bits = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 |
@@ -87,14 +94,14 @@ void EncodeLandscapeRecord(const LandscapeParams& p, uint8_t* record) {
 CatalogueReadResult ReadLandscapeCatalogue(const std::string& path, LandscapeTables* tables) {
   CatalogueReadResult result;
   *tables = LandscapeTables{};
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return result;
-  // The whole catalogue at once; the C library buffers the reads.
-  std::vector<uint8_t> bytes(kLandscapeFileSize);
-  const size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return result;  // unreadable (a folder, an I/O error): as if missing
+  // Only a regular file, of at most a sane size: a longer file's records
+  // beyond the thousandth are not read, but a file far longer is not a
+  // catalogue. Anything else (a folder, a pipe, a read error) is as if missing.
+  plat::FileRead file = plat::ReadRegularFile(path, kMaxCatalogueBytes);
+  result.status = file.status;
+  if (file.status != plat::FileReadStatus::Ok) return result;
+  std::vector<uint8_t>& bytes = file.bytes;
+  const size_t got = std::min(bytes.size(), kLandscapeFileSize);
   result.opened = true;
   result.recordsInFile = static_cast<int>(got / kLandscapeRecordSize);
   for (int n = 0; n < result.recordsInFile; ++n) {
@@ -111,7 +118,10 @@ CatalogueReadResult ReadLandscapeCatalogue(const std::string& path, LandscapeTab
 void LoadLandscapeCatalogue() {
   const CatalogueReadResult r = ReadLandscapeCatalogue("level.frc", &LandscapeCatalogue);
   if (!r.opened) {
-    plat::ShowMessage("no open earth");
+    // A file that is there but cannot be used says why.
+    plat::ShowMessage(r.status == plat::FileReadStatus::Missing
+                          ? std::string("no open earth")
+                          : "no open earth\n" + plat::DescribeFileProblem("level.frc", r.status));
     return;
   }
   std::string text;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 namespace torvane {
 
 // One landscape. Column x (0..1535) shows the real part xMin + x * (xMax - xMin) / 1535,
@@ -26,12 +28,13 @@ constexpr size_t kLandscapeFileSize = kLandscapeRecordSize * kLandscapeCount;  /
 
 // Every step count 0..65535 is a landscape, and a record keeps the count it
 // holds. Building the ground follows at most kLandscapeStepCap steps, though:
-// a pixel inside the set costs steps + 2 orbit steps, so at 65535 a landscape
-// with ground everywhere would hold the loading picture for most of a minute,
-// while at 4096 it costs a few seconds. The generated landscapes ask for 6 to
-// 40 steps and beyond a few hundred the ground no longer changes visibly, so
-// the cap is far above anything that plays differently.
-constexpr uint16_t kLandscapeStepCap = 4096;
+// a pixel inside the set costs steps + 2 orbit steps, so a landscape with
+// ground everywhere costs about 0.15 s at 256, and a round tries up to 20
+// landscapes for room for the castles; at 65535 a damaged catalogue would
+// hold the loading picture for most of an hour. The generated landscapes ask
+// for 6 to 40 steps and beyond a few hundred the ground no longer changes
+// visibly, so the cap is far above anything that plays differently.
+constexpr uint16_t kLandscapeStepCap = 256;
 
 // The catalogue: seven parallel tables, one per field, all zero until loaded.
 struct LandscapeTables {
@@ -49,14 +52,15 @@ extern LandscapeParams CurrentLandscape;
 
 // What reading a catalogue file found.
 struct CatalogueReadResult {
-  bool opened = false;     // false: missing or unreadable, the tables are all zero
-  int recordsInFile = 0;   // whole records present (at most 1000)
-  int damagedRecords = 0;  // records left empty because their values were unusable
-  int firstDamaged = -1;   // number of the first of them
+  bool opened = false;                                          // false: missing or unreadable, the tables are all zero
+  plat::FileReadStatus status = plat::FileReadStatus::Missing;  // why it did not open
+  int recordsInFile = 0;                                        // whole records present (at most 1000)
+  int damagedRecords = 0;                                       // records left empty because their values were unusable
+  int firstDamaged = -1;                                        // number of the first of them
 };
 
-// A record is usable when its six numbers are finite (a NaN or infinite corner
-// or constant is damage).
+// A record is usable when its six numbers are finite and none is subnormal (a
+// NaN, an infinite or a subnormal corner or constant is damage).
 bool IsUsableLandscape(const LandscapeParams& p);
 
 // Decodes one 26-byte little-endian record.

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace torvane {
 namespace {
 
@@ -106,9 +110,28 @@ void Outline(Pixel* pixels, size_t pitch, int width, int height, Pixel edge) {
   }
 }
 
+// While it lives, results too small for a normal float are zero and
+// subnormal inputs are read as zero. An orbit that wanders among such tiny
+// values (a damaged catalogue's landscape) then costs what any other does,
+// instead of a slow microcode path on every step; the game's own landscapes
+// never come near them.
+class FlushTinyValues {
+ public:
+#if defined(__SSE2__)
+  FlushTinyValues() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | kFlushToZero | kSubnormalsAreZero); }
+  ~FlushTinyValues() { _mm_setcsr(saved_); }
+
+ private:
+  static constexpr unsigned kFlushToZero = 0x8000;
+  static constexpr unsigned kSubnormalsAreZero = 0x0040;
+  unsigned saved_;
+#endif
+};
+
 }  // namespace
 
 bool IsGroundPixel(const LandscapeParams& p, int x, int y) {
+  const FlushTinyValues flush;
   float zx = static_cast<float>(x) * StepX(p) + p.xMin;
   float zy = static_cast<float>(y) * StepY(p) + p.yMin;
   const uint32_t lastStep = LastStep(p);
@@ -124,6 +147,7 @@ bool IsGroundPixel(const LandscapeParams& p, int x, int y) {
 }
 
 void GroundVerdicts(const LandscapeParams& p, int y, int x0, int step, int count, uint8_t* out) {
+  const FlushTinyValues flush;
   const float dx = StepX(p);
   const float zy0 = static_cast<float>(y) * StepY(p) + p.yMin;
   const uint32_t lastStep = LastStep(p);

@@ -92,11 +92,11 @@ TEST_F(CatalogueTest, AMissingFileSaysNoOpenEarthAndLeavesEveryEntryZero) {
   for (int n : {0, 64, 999}) ExpectEmpty(n);
 }
 
-TEST_F(CatalogueTest, AnUnreadableFileCountsAsMissing) {
+TEST_F(CatalogueTest, AnUnreadableFileCountsAsMissingAndSaysWhy) {
   std::filesystem::create_directory("level.frc");
   LoadLandscapeCatalogue();
   ASSERT_EQ(plat::MessagesShown().size(), 1u);
-  EXPECT_EQ(plat::MessagesShown()[0], "no open earth");
+  EXPECT_EQ(plat::MessagesShown()[0], "no open earth\nlevel.frc: not a regular file");
   ExpectEmpty(0);
 }
 
@@ -129,9 +129,12 @@ TEST_F(CatalogueTest, BytesAfterTheLastRecordAreIgnored) {
   ExpectSame(LandscapeCatalogue.Entry(999), Sample(999), 999);
 }
 
-TEST_F(CatalogueTest, ARecordWithAValueThatIsNotAFiniteNumberIsLeftEmpty) {
+// Not a finite number, or a subnormal one (orbits among subnormals run many
+// times slower: such a catalogue stalled the round's set-up).
+TEST_F(CatalogueTest, ARecordWithAValueThatIsNotAFiniteNormalNumberIsLeftEmpty) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
+  const float sub = std::numeric_limits<float>::denorm_min() * 1000;
   struct Case {
     int record;
     float LandscapeParams::*field;
@@ -139,7 +142,9 @@ TEST_F(CatalogueTest, ARecordWithAValueThatIsNotAFiniteNumberIsLeftEmpty) {
   };
   const Case cases[] = {{2, &LandscapeParams::xMin, nan},   {5, &LandscapeParams::yMin, inf},
                         {64, &LandscapeParams::xMax, -inf}, {70, &LandscapeParams::yMax, nan},
-                        {72, &LandscapeParams::cRe, inf},   {999, &LandscapeParams::cIm, nan}};
+                        {72, &LandscapeParams::cRe, inf},   {999, &LandscapeParams::cIm, nan},
+                        {300, &LandscapeParams::xMin, sub}, {310, &LandscapeParams::yMax, -sub},
+                        {320, &LandscapeParams::cRe, sub},  {330, &LandscapeParams::cIm, -sub}};
   std::vector<uint8_t> bytes = CatalogueBytes(kLandscapeCount);
   for (const Case& c : cases) {
     LandscapeParams p = Sample(c.record);
@@ -153,7 +158,7 @@ TEST_F(CatalogueTest, ARecordWithAValueThatIsNotAFiniteNumberIsLeftEmpty) {
     ExpectSame(LandscapeCatalogue.Entry(c.record - 1), Sample(c.record - 1), c.record - 1);
   }
   ASSERT_EQ(plat::MessagesShown().size(), 1u);
-  EXPECT_EQ(plat::MessagesShown()[0], "level.frc: 6 damaged landscapes left empty (first: 2)");
+  EXPECT_EQ(plat::MessagesShown()[0], "level.frc: 10 damaged landscapes left empty (first: 2)");
 }
 
 TEST_F(CatalogueTest, EveryStepCountIsALandscapeAndKeepsItsValue) {
