@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace torvane {
 
@@ -92,6 +94,19 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   if ((cl.rounds >= 0 || !cl.summaryPath.empty()) && cl.newGame.empty())
     return fail("--rounds and --summary go with --new-game");
   return cl;
+}
+
+void ResolvePathsFromHere(CommandLine& cl) {
+  auto resolve = [](std::string& path) {
+    if (path.empty()) return;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (!ec) path = absolute.string();
+  };
+  for (std::string* path :
+       {&cl.inputScript, &cl.recordPath, &cl.replayPath, &cl.dumpStatePath, &cl.summaryPath, &cl.audioOutPath})
+    resolve(*path);
+  for (Shot& shot : cl.shots) resolve(shot.path);
 }
 
 }  // namespace torvane

@@ -37,4 +37,10 @@ struct CommandLine {
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args, std::string* error);
 std::string Usage();
 
+// Makes every file named on the command line (input, replay, record, shots,
+// state dump, summary, sound output) absolute against the current folder, so
+// that it still means the file the user named once the game has entered its
+// data folder.
+void ResolvePathsFromHere(CommandLine& cl);
+
 }  // namespace torvane

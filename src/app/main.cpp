@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,18 +18,24 @@
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_backend.h"
 
 namespace {
 
+// Far above any recorded game (a long evening's recording is a few megabytes).
+constexpr size_t kMaxInputScriptBytes = 256u << 20;
+
 bool LoadScript(const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "torvane: cannot open the input file %s\n", path.c_str());
+  const plat::FileRead file = plat::ReadRegularFile(path, kMaxInputScriptBytes);
+  if (file.status != plat::FileReadStatus::Ok) {
+    std::fprintf(stderr, "torvane: cannot read the input file %s\n",
+                 plat::DescribeFileProblem(path, file.status).c_str());
     return false;
   }
+  std::istringstream in(std::string(file.bytes.begin(), file.bytes.end()));
   std::string error;
   auto events = plat::ParseInputScript(in, &error);
   if (!events) {
@@ -75,6 +81,7 @@ int main(int argc, char** argv) {
     std::fputs(torvane::Usage().c_str(), stderr);
     return error.empty() ? 0 : 2;
   }
+  torvane::ResolvePathsFromHere(*cl);
   if (!cl->dataDir.empty() && ::chdir(cl->dataDir.c_str()) != 0) {
     std::fprintf(stderr, "torvane: cannot enter the data folder %s\n", cl->dataDir.c_str());
     return 1;

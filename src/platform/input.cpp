@@ -88,6 +88,26 @@ bool ParseInt(const std::string& word, int* value) {
   return true;
 }
 
+// A line of a script as a message may quote it: at most 80 characters, with
+// control characters and bytes outside printable ASCII written as \xNN, so
+// that a damaged script cannot flood or drive the terminal.
+std::string QuoteLine(const std::string& line) {
+  constexpr size_t kShown = 80;
+  std::string out;
+  for (size_t i = 0; i < line.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '"') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (line.size() > kShown) out += "...";
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error) {
@@ -125,7 +145,7 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
     }
     if (ok && (words >> extra)) ok = false;
     if (!ok) {
-      if (error) *error = "input script line " + std::to_string(lineNo) + ": cannot read \"" + line + "\"";
+      if (error) *error = "input script line " + std::to_string(lineNo) + ": cannot read \"" + QuoteLine(line) + "\"";
       return std::nullopt;
     }
     events.push_back(e);

@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <set>
@@ -156,26 +158,38 @@ int OpenLockedTemp(const std::string& temp) {
 
 }  // namespace
 
-bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
+  // The first failing call's reason, as the system words it.
+  int failure = 0;
+  auto check = [&failure](bool ok) {
+    if (!ok && failure == 0) failure = errno != 0 ? errno : EIO;
+    return ok;
+  };
   const std::string temp = path + ".tmp";
+  errno = 0;
   const int fd = OpenLockedTemp(temp);
-  if (fd < 0) return false;
+  if (!check(fd >= 0)) {
+    if (reason) *reason = std::strerror(failure);
+    return false;
+  }
   // A temporary file left by a writer that died is reused from its start.
-  bool ok = ::ftruncate(fd, 0) == 0;
+  bool ok = check(::ftruncate(fd, 0) == 0);
   size_t done = 0;
   while (ok && done < bytes.size()) {
+    errno = ENOSPC;  // a write that takes nothing: the disk is full
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) {
+    if (!check(n > 0)) {
       ok = false;
       break;
     }
     done += static_cast<size_t>(n);
   }
-  ok = ok && ::fsync(fd) == 0;
+  ok = ok && check(::fsync(fd) == 0);
   // Renamed while still locked, so no other writer can be writing into it.
-  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (ok) ok = check(std::rename(temp.c_str(), path.c_str()) == 0);
   if (!ok) std::remove(temp.c_str());
-  ok = (::close(fd) == 0) && ok;
+  ok = check(::close(fd) == 0) && ok;
+  if (!ok && reason) *reason = std::strerror(failure);
   return ok;
 }
 
@@ -263,7 +277,8 @@ void SaveMusicSettings() {
   const std::vector<uint8_t> bytes = {static_cast<uint8_t>(game.EffectsVolume / 100),
                                       static_cast<uint8_t>(game.MusicVolume),
                                       static_cast<uint8_t>(game.AmbientVolume / 100)};
-  if (!SaveFileAtomically("music.ini", bytes)) plat::ShowMessage("no open music.ini");
+  std::string reason;
+  if (!SaveFileAtomically("music.ini", bytes, &reason)) plat::ShowMessage("no open music.ini: " + reason);
 }
 
 void SavePlayerList() {
@@ -273,7 +288,8 @@ void SavePlayerList() {
     PutU16(bytes, static_cast<uint16_t>(p.isComputer));
     PutU16(bytes, static_cast<uint16_t>(p.difficulty));
   }
-  if (!SaveFileAtomically("name.ini", bytes)) plat::ShowMessage("no open name.ini");
+  std::string reason;
+  if (!SaveFileAtomically("name.ini", bytes, &reason)) plat::ShowMessage("no open name.ini: " + reason);
 }
 
 void WriteLog(const std::string& cp1251Message) {

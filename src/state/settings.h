@@ -35,7 +35,8 @@ void AppendArchiveString(std::vector<uint8_t>& out, const std::string& text);
 // inside it (pos is then left unchanged).
 std::optional<std::string> ReadArchiveString(const std::vector<uint8_t>& data, size_t* pos);
 
-// Writes `bytes` to `path` through a temporary file renamed over it.
-bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes);
+// Writes `bytes` to `path` through a temporary file renamed over it. On
+// failure the old file stays, and `reason` says why (disk full, read-only...).
+bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);
 
 }  // namespace torvane

@@ -246,7 +246,7 @@ TEST_F(SettingsTest, SaveThatCannotBeWrittenKeepsTheOldFileAndSaysSo) {
   game.EffectsVolume = 5000;
   SaveMusicSettings();
   EXPECT_EQ(ReadBytes("music.ini"), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open music.ini"});
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"no open music.ini: Is a directory"});
 }
 
 TEST_F(SettingsTest, SavingLeavesNoTemporaryFileBehind) {

@@ -133,7 +133,8 @@ TEST_F(ComputerGames, ASummaryThatCannotBeWrittenFailsTheRun) {
   std::filesystem::create_directory(dir_.Path() / "summary.json");
   const auto run = RunGameHeadless(dir_.Path(), "--new-game easy,hard --frames 100 --summary summary.json");
   EXPECT_EQ(run.exitCode, 1);
-  EXPECT_NE(Stderr().find("cannot write summary.json"), std::string::npos) << Stderr();
+  // Named as an absolute path: relative paths are taken from where the game started.
+  EXPECT_NE(Stderr().find("cannot write " + (dir_.Path() / "summary.json").string()), std::string::npos) << Stderr();
 }
 
 // Without --seed a game from the command line takes its seed from the clock,

@@ -75,6 +75,20 @@ TEST(HeadlessRun, BadCommandLinesAndScriptsAreRefusedWithAMessage) {
   EXPECT_EQ(RunGameHeadless(dir.Path(), "--shot nowhere").exitCode, 2);
 }
 
+// Files named on the command line are where the user started the game, even
+// when --data sends the game into another folder.
+TEST(HeadlessRun, RelativePathsAreTakenFromWhereTheGameStarted) {
+  TempDir dir;
+  const auto data = dir.Path() / "data";
+  std::filesystem::create_directory(data);
+  AddPictures(data);
+  WriteText(dir.Path() / "in.txt", "2.5 key 0x20 down\n");
+  auto run = RunGameHeadless(dir.Path(), "--data data --frames 3 --input in.txt --shot 0:start.png");
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "start.png"));
+  EXPECT_FALSE(std::filesystem::exists(data / "start.png"));
+}
+
 TEST(HeadlessRun, ShotsAreWrittenAsPng) {
   TempDir dir;
   AddPictures(dir.Path());

@@ -1,0 +1,266 @@
+// The whole program on a data folder with one damaged file: every file the
+// game reads, with every kind of damage a disk or a user can do to it. The
+// game either stops at start-up with one message naming the file (what it
+// cannot run without) or says what is wrong and plays on; it never crashes,
+// never waits for ever and never reads without end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/data_folder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testsupport::TempDir;
+
+enum class Damage { Gone, Empty, CutShort, Random, Folder, Unreadable, Endless, Pipe };
+
+const char* Name(Damage d) {
+  switch (d) {
+    case Damage::Gone: return "gone";
+    case Damage::Empty: return "empty";
+    case Damage::CutShort: return "cut short";
+    case Damage::Random: return "random bytes";
+    case Damage::Folder: return "a folder";
+    case Damage::Unreadable: return "unreadable";
+    case Damage::Endless: return "endless";
+    case Damage::Pipe: return "a named pipe";
+  }
+  return "?";
+}
+
+constexpr Damage kDamages[] = {Damage::Gone,   Damage::Empty,      Damage::CutShort, Damage::Random,
+                               Damage::Folder, Damage::Unreadable, Damage::Endless,  Damage::Pipe};
+
+std::vector<char> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const fs::path& path, const std::vector<char>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Applies the damage to `path` (a copy the test owns).
+void Apply(Damage d, const fs::path& path) {
+  std::vector<char> bytes = ReadAll(path);
+  switch (d) {
+    case Damage::Gone: fs::remove(path); break;
+    case Damage::Empty: WriteAll(path, {}); break;
+    case Damage::CutShort:
+      bytes.resize(bytes.size() / 2);
+      WriteAll(path, bytes);
+      break;
+    case Damage::Random: {
+      std::mt19937 random(static_cast<unsigned>(bytes.size()));
+      bytes.resize(std::max<size_t>(bytes.size(), 64));
+      for (char& c : bytes) c = static_cast<char>(random());
+      WriteAll(path, bytes);
+      break;
+    }
+    case Damage::Folder:
+      fs::remove(path);
+      fs::create_directory(path);
+      fs::create_directory(path / "inside");
+      break;
+    case Damage::Unreadable: fs::permissions(path, fs::perms::none); break;
+    case Damage::Endless:
+      fs::remove(path);
+      fs::create_symlink("/dev/zero", path);
+      break;
+    case Damage::Pipe:
+      fs::remove(path);
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+      break;
+  }
+}
+
+struct GameRun {
+  int exitCode = -1;  // -1: killed by a signal or by the time limit
+  std::string err;
+};
+
+// The game in `dir`, headless, with a time limit far above what the run needs:
+// a game that waits for ever fails the test instead of holding it.
+GameRun RunGame(const fs::path& dir, const std::string& args, const std::string& env = "") {
+  const std::string cmd = "cd '" + dir.string() + "' && " + env + " timeout -k 5 120 '" + TORVANE_BINARY +
+                          "' --headless " + args + " >/dev/null 2>stderr.txt";
+  const int status = std::system(cmd.c_str());
+  GameRun run;
+  if (WIFEXITED(status) && WEXITSTATUS(status) < 124) run.exitCode = WEXITSTATUS(status);
+  const std::vector<char> err = ReadAll(dir / "stderr.txt");
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
+// Messages shown (a headless run writes each to standard error).
+int MessageCount(const std::string& err) {
+  int n = 0;
+  for (size_t at = err.find("torvane: message:"); at != std::string::npos; at = err.find("torvane: message:", at + 1))
+    ++n;
+  return n;
+}
+
+// Root reads a file whatever its permissions: the unreadable case is then an
+// ordinary file.
+bool UnreadableReads(Damage d) { return d == Damage::Unreadable && ::geteuid() == 0; }
+
+// What the game does with a damaged file.
+enum class Expect {
+  Stops,    // start-up stops: exit status 1, a message naming the file
+  Reports,  // plays on (exit 0) and names the file on standard error
+  PlaysOn,  // plays on (exit 0); the file's values may be used or refused
+};
+
+// Where a file is read: at start-up and in the menu (whose music is
+// "data2.ddm"), or in a round too (the landscapes, the screen mode and speed
+// of "game.ini", the round's music).
+enum class Runs { Menu, Round, Both };
+
+struct FileCase {
+  const char* file;
+  Expect expect;
+  Runs runs = Runs::Menu;
+};
+
+// The two runs: the start-up and the menu, and a whole round between two
+// computers.
+constexpr const char* kMenuRun = "--frames 300 --input keys.txt";
+constexpr const char* kRoundRun = "--new-game easy,easy --seed 1 --rounds 1";
+
+class DamagedData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(testsupport::AddDataFiles(dir_.Path(), testsupport::DataFiles::Copies, {}, &error)) << error;
+    std::ofstream(dir_.Path() / "keys.txt") << "2.5 key 0x20 down\n2.6 key 0x20 up\n";
+  }
+
+  // Runs both runs with `file` damaged `d` (a fresh copy each time) and checks
+  // what the case expects.
+  void Check(const FileCase& c, Damage d, const fs::path& file, const std::string& env = "") {
+    SCOPED_TRACE(std::string(c.file) + ", " + Name(d));
+    const std::vector<char> original = ReadAll(file);
+    for (const bool round : {false, true}) {
+      if (c.runs == (round ? Runs::Menu : Runs::Round)) continue;
+      const char* args = round ? kRoundRun : kMenuRun;
+      SCOPED_TRACE(args);
+      Apply(d, file);
+      const GameRun run = RunGame(dir_.Path(), args, env);
+      Restore(file, original);
+      ASSERT_NE(run.exitCode, -1) << "crashed or hung\n" << run.err;
+      const bool named = run.err.find(c.file) != std::string::npos;
+      switch (UnreadableReads(d) ? Expect::PlaysOn : c.expect) {
+        case Expect::Stops:
+          EXPECT_EQ(run.exitCode, 1) << run.err;
+          EXPECT_TRUE(named) << run.err;
+          EXPECT_NE(run.err.find("cannot run without it"), std::string::npos) << run.err;
+          EXPECT_EQ(MessageCount(run.err), 1) << run.err;
+          break;
+        case Expect::Reports:
+          EXPECT_EQ(run.exitCode, 0) << run.err;
+          EXPECT_TRUE(named) << run.err;
+          break;
+        case Expect::PlaysOn: EXPECT_EQ(run.exitCode, 0) << run.err; break;
+      }
+      if (c.expect == Expect::Stops) break;  // the round run stops at the same place
+    }
+  }
+
+  static void Restore(const fs::path& file, const std::vector<char>& bytes) {
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    WriteAll(file, bytes);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(DamagedData, EveryFileTheGameReads) {
+  const FileCase cases[] = {
+      {"mouse.spr", Expect::Stops},
+      {"small.spr", Expect::Stops},
+      {"smallf.spr", Expect::Stops},
+      {"it1.spr", Expect::Stops},
+      {"it2.spr", Expect::Stops},
+      {"it3.spr", Expect::Stops},
+      {"game.ini", Expect::PlaysOn, Runs::Both},
+      {"music.ini", Expect::PlaysOn},
+      {"name.ini", Expect::PlaysOn},
+      {"level.frc", Expect::PlaysOn, Runs::Both},
+      {"sound.sdf", Expect::Reports, Runs::Both},
+      {"data2.ddm", Expect::Reports},
+      {"data1.ddm", Expect::Reports, Runs::Round},
+      {"data5.ddm", Expect::Reports, Runs::Round},
+  };
+  for (const FileCase& c : cases) {
+    for (const Damage d : kDamages) {
+      // A module cut short may still hold whole patterns: the music library
+      // plays what is there.
+      FileCase adjusted = c;
+      if (d == Damage::CutShort && std::string(c.file).ends_with(".ddm")) adjusted.expect = Expect::PlaysOn;
+      Check(adjusted, d, dir_.Path() / c.file);
+    }
+  }
+}
+
+// A folder without the game's data (a wrong --data, say) gives one message that
+// names the first file missing, not one for each.
+TEST(DamagedDataFolder, AnEmptyFolderGivesOneMessage) {
+  TempDir dir;
+  const GameRun run = RunGame(dir.Path(), "--frames 100");
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(MessageCount(run.err), 1) << run.err;
+  EXPECT_NE(run.err.find("mouse.spr: missing"), std::string::npos) << run.err;
+}
+
+// The fonts live outside the data folder; TORVANE_FONT_DIR points the game at
+// a folder of damaged copies.
+TEST_F(DamagedData, TheFonts) {
+  const fs::path fonts = dir_.Path() / "fonts";
+  fs::create_directory(fonts);
+  for (const char* font : {"LiberationSans-Bold.ttf", "LiberationSans-Regular.ttf"})
+    fs::copy_file(fs::path(TORVANE_FONT_DIR) / font, fonts / font);
+  const std::string env = "TORVANE_FONT_DIR='" + fonts.string() + "'";
+  for (const char* font : {"LiberationSans-Bold.ttf", "LiberationSans-Regular.ttf"}) {
+    for (const Damage d : kDamages) {
+      // Half a font is often still a font the library opens.
+      if (d == Damage::CutShort) continue;
+      Check({font, Expect::Stops}, d, fonts / font, env);
+    }
+  }
+}
+
+// The input script a headless run follows: a damaged one is refused with a
+// message that quotes at most a short, escaped part of the line, before the
+// game starts; an empty one is a script without input.
+TEST_F(DamagedData, TheInputScript) {
+  const fs::path script = dir_.Path() / "in.txt";
+  for (const Damage d : kDamages) {
+    SCOPED_TRACE(Name(d));
+    std::ofstream(script) << "2.5 key 0x20 down\n2.6 key 0x20 up\n";
+    Apply(d, script);
+    const GameRun run = RunGame(dir_.Path(), "--frames 100 --input in.txt");
+    Restore(script, {});
+    ASSERT_NE(run.exitCode, -1) << "crashed or hung\n" << run.err;
+    const bool refused = d != Damage::Empty && d != Damage::CutShort && !UnreadableReads(d);
+    EXPECT_EQ(run.exitCode, refused ? 1 : 0) << run.err;
+    if (refused) EXPECT_NE(run.err.find("in.txt"), std::string::npos) << run.err;
+    EXPECT_LT(run.err.size(), 400u) << run.err;
+    for (const char c : run.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
+  }
+}
+
+}  // namespace
