@@ -1,11 +1,15 @@
 // Fuzzes "game.ini": the file is written to a work folder and read with
-// ReadGameSettings, as at start-up. Whatever the bytes, each of the eight
-// one-byte fields is taken from the file when the file holds it and left as it
-// was otherwise, the screen size is one of the four modes' sizes, the frame
-// scale follows the game speed (normal speed when the file is cut before it),
-// and nothing is reported: a file that opens is never "missing".
+// ReadGameSettings, as at start-up. Whatever the bytes: a file too short for
+// the eight one-byte fields, or with a screen mode above 3, is read as a
+// missing one ("no open game.ini", the playable defaults, the other fields
+// untouched); any other file gives each field from its byte, with an
+// unplayable speed (50 or below) replaced by normal speed, the frame scale
+// following the speed, and nothing reported.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "fuzz/fuzz_files.h"
 #include "platform/display.h"
@@ -28,21 +32,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   torvane::ReadGameSettings();
 
-  for (size_t i = 0; i < 8; ++i) {
-    const uint8_t expected = i < size ? data[i] : kUnset;
-    if (*fields[i] != expected) __builtin_trap();
+  uint8_t expected[8];
+  const bool damaged = size < 8 || data[0] > 3;
+  if (damaged) {
+    // The defaults of a missing file: 640 x 480, wind and weather on, normal speed.
+    const uint8_t defaults[8] = {1, kUnset, kUnset, 1, 1, kUnset, kUnset, 150};
+    std::copy(defaults, defaults + 8, expected);
+    if (plat::MessagesShown() != std::vector<std::string>{"no open game.ini"}) __builtin_trap();
+  } else {
+    std::copy(data, data + 8, expected);
+    if (expected[7] <= 50) expected[7] = 150;
+    if (!plat::MessagesShown().empty()) __builtin_trap();
   }
-  if (size >= 1) {
-    uint16_t w = 0, h = 0;
-    torvane::ScreenSizeForMode(data[0], &w, &h);
-    if (game.W != w || game.H != h) __builtin_trap();
-    if (!((w == 320 && h == 240) || (w == 640 && h == 480) || (w == 800 && h == 600) || (w == 1024 && h == 768)))
-      __builtin_trap();
-  } else if (game.W != 1 || game.H != 1) {
-    __builtin_trap();
-  }
-  const float scale = size >= 8 ? static_cast<float>(data[7]) / 100.0f - 0.5f : 1.0f;
-  if (game.FrameScale != scale) __builtin_trap();
-  if (!plat::MessagesShown().empty()) __builtin_trap();
+  for (size_t i = 0; i < 8; ++i)
+    if (*fields[i] != expected[i]) __builtin_trap();
+  uint16_t w = 0, h = 0;
+  torvane::ScreenSizeForMode(expected[0], &w, &h);
+  if (game.W != w || game.H != h) __builtin_trap();
+  if (game.FrameScale != static_cast<float>(expected[7]) / 100.0f - 0.5f) __builtin_trap();
   return 0;
 }

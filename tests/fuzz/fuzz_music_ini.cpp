@@ -1,10 +1,12 @@
 // Fuzzes "music.ini": the file is written to a work folder and read with
-// ReadMusicSettings, as at start-up. Whatever the bytes, the three levels
-// come from the bytes the file holds (the others stay as they were), saving
+// ReadMusicSettings, as at start-up. Whatever the bytes, a file too short for
+// the three levels is read as a missing one ("no open music.ini", nothing
+// changed); otherwise the levels come from its first three bytes, saving
 // them writes the same bytes back, and reading that file gives the same
 // levels: the options screen never changes what it did not touch.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_files.h"
@@ -24,12 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   torvane::ReadMusicSettings();
 
-  const int32_t effects = size >= 1 ? data[0] * 100 : kUnset;
-  const int32_t music = size >= 2 ? data[1] : kUnset;
-  const int32_t ambient = size >= 3 ? data[2] * 100 : kUnset;
+  if (size < 3) {
+    if (game.EffectsVolume != kUnset || game.MusicVolume != kUnset || game.AmbientVolume != kUnset) __builtin_trap();
+    if (plat::MessagesShown() != std::vector<std::string>{"no open music.ini"}) __builtin_trap();
+    return 0;
+  }
+  const int32_t effects = data[0] * 100;
+  const int32_t music = data[1];
+  const int32_t ambient = data[2] * 100;
   if (game.EffectsVolume != effects || game.MusicVolume != music || game.AmbientVolume != ambient) __builtin_trap();
   if (!plat::MessagesShown().empty()) __builtin_trap();
-  if (size < 3) return 0;
 
   torvane::SaveMusicSettings();
   const std::vector<uint8_t> saved = testsupport::ReadBytes("music.ini");
