@@ -120,6 +120,12 @@ double Rms(const Signal& s);
 void Normalise(Signal& s, float peak);
 void Normalise(Stereo& s, float peak);
 
+// A look-ahead peak limiter for a finished effect: the gain falls smoothly
+// over `lookahead` seconds before a peak so that no sample of either side
+// passes `ceiling`, and comes back with a `release` time constant. Both
+// sides take the same gain, so the image stays.
+void Limit(Stereo& s, float ceiling, int rate, double lookahead = 0.003, double release = 0.06);
+
 // A small stereo room (Schroeder: parallel combs then all-passes), for
 // tails; `size` 0..1, `damp` 0..1, `wet` mix.
 Stereo Reverb(const Stereo& dry, int rate, double size, double damp, double wet, double seconds);
