@@ -333,8 +333,6 @@ float Peak(const Signal& s) {
   return p;
 }
 
-float Peak(const Stereo& s) { return std::max(Peak(s.left), Peak(s.right)); }
-
 double Rms(const Signal& s) {
   double sum = 0;
   for (float v : s) sum += static_cast<double>(v) * v;
@@ -344,14 +342,6 @@ double Rms(const Signal& s) {
 void Normalise(Signal& s, float peak) {
   const float p = Peak(s);
   if (p > 0) Scale(s, peak / p);
-}
-
-void Normalise(Stereo& s, float peak) {
-  const float p = Peak(s);
-  if (p > 0) {
-    Scale(s.left, peak / p);
-    Scale(s.right, peak / p);
-  }
 }
 
 void Limit(Stereo& s, float ceiling, int rate, double lookahead, double release) {

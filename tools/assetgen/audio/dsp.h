@@ -114,11 +114,9 @@ void FadeOut(Signal& s, size_t n);
 void RemoveDc(Signal& s, int rate);
 
 float Peak(const Signal& s);
-float Peak(const Stereo& s);
 double Rms(const Signal& s);
 // Scales so the peak is `peak` (linear).
 void Normalise(Signal& s, float peak);
-void Normalise(Stereo& s, float peak);
 
 // A look-ahead peak limiter for a finished effect: the gain falls smoothly
 // over `lookahead` seconds before a peak so that no sample of either side
