@@ -33,11 +33,11 @@ struct LoadedModule {
   // The file's bytes, known again by their count and hash.
   size_t size = 0;
   uint64_t hash = 0;
-  openmpt_module* module = nullptr;
+  openmpt_module* player = nullptr;
   int32_t gainMillibel = 0;
 
-  LoadedModule(size_t size, uint64_t hash, openmpt_module* module) : size(size), hash(hash), module(module) {}
-  ~LoadedModule() { openmpt_module_destroy(module); }
+  LoadedModule(size_t size, uint64_t hash, openmpt_module* player) : size(size), hash(hash), player(player) {}
+  ~LoadedModule() { openmpt_module_destroy(player); }
   LoadedModule(const LoadedModule&) = delete;
   LoadedModule& operator=(const LoadedModule&) = delete;
 };
@@ -104,7 +104,7 @@ void ApplyLevel(MusicLibrary& lib, Channel& c) {
   if (!c.isModule) return;
   const int32_t mb = LevelMillibel(lib.levels.music);
   if (mb != c.module->gainMillibel) {
-    openmpt_module_set_render_param(c.module->module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, mb);
+    openmpt_module_set_render_param(c.module->player, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, mb);
     c.module->gainMillibel = mb;
   }
 }
@@ -170,7 +170,7 @@ void RenderMusic(float* mix, int frames) {
     if (c.isModule) {
       ApplyLevel(lib, c);
       if (lib.scratch.size() < static_cast<size_t>(frames) * 2) lib.scratch.resize(static_cast<size_t>(frames) * 2);
-      const size_t got = openmpt_module_read_interleaved_float_stereo(c.module->module, kOutputRate,
+      const size_t got = openmpt_module_read_interleaved_float_stereo(c.module->player, kOutputRate,
                                                                       static_cast<size_t>(frames), lib.scratch.data());
       // The player still advances at level 0, so a fade-in picks the piece up
       // where it is; its output is simply not heard.
@@ -406,11 +406,11 @@ int MusicPlayEx(MusicHandle music, uint32_t position, int32_t flags) {
   for (auto& [other, oc] : lib.channels) {
     if (oc.get() != c && oc->module == c->module) oc->playing = false;
   }
-  openmpt_module* module = c->module->module;
-  openmpt_module_set_repeat_count(module, c->loop ? -1 : 0);
-  const int32_t orders = openmpt_module_get_num_orders(module);
+  openmpt_module* player = c->module->player;
+  openmpt_module_set_repeat_count(player, c->loop ? -1 : 0);
+  const int32_t orders = openmpt_module_get_num_orders(player);
   const int32_t order = static_cast<int64_t>(position) < orders ? static_cast<int32_t>(position) : 0;
-  openmpt_module_set_position_order_row(module, order, 0);
+  openmpt_module_set_position_order_row(player, order, 0);
   ApplyLevel(lib, *c);
   c->playing = true;
   c->started = ++lib.starts;
@@ -503,7 +503,7 @@ int MusicOrderOf(MusicHandle music) {
   std::lock_guard lock(lib.mutex);
   Channel* c = Find(lib, music);
   if (!c || !c->isModule) return -1;
-  return openmpt_module_get_current_order(c->module->module);
+  return openmpt_module_get_current_order(c->module->player);
 }
 
 int MusicOrderCount(MusicHandle music) {
@@ -511,7 +511,7 @@ int MusicOrderCount(MusicHandle music) {
   std::lock_guard lock(lib.mutex);
   Channel* c = Find(lib, music);
   if (!c || !c->isModule) return 0;
-  return openmpt_module_get_num_orders(c->module->module);
+  return openmpt_module_get_num_orders(c->module->player);
 }
 
 }  // namespace plat
