@@ -3,7 +3,7 @@
 # real game, headless, after whole games of 1 and of more rounds between two
 # computer players (--new-game hard,easy --seed 1 --rounds R): memory that
 # grows with every round shows as the difference. Each round changes the
-# music four times (intro, battle, store and the next intro).
+# music three times (intro, battle, store).
 #
 #   scripts/perf/measure-memory-rounds.sh [BINARY] [DATA] [ROUNDS...]
 #   (default: build/release/src/torvane build/release/data 1 20)
