@@ -43,6 +43,9 @@ struct AudioCore {
   // Scratch of the mixer (under renderMutex).
   std::vector<float> mix;
   std::vector<int16_t> block;
+  // How far the limiter lowers the mix: 1 - its gain (under renderMutex); 0
+  // while the mix stays under its threshold.
+  float limiterCut = 0.0f;
 
   void MixVoices(float* out, int frames);
   // Moves every playing buffer on by `frames` without mixing them.
@@ -59,6 +62,24 @@ AudioCore& Core() {
 }
 
 constexpr int kBlockFrames = 1024;
+
+// The limiter at the end of the mix. Up to kLimitThreshold (-2.5 dBFS) the
+// mix passes untouched: every effect alone at the loudest volume and the music
+// alone stay below it. Where effects and music sum above it, the gain drops at
+// once to what puts that frame's peak on a soft curve that rises from the
+// threshold toward kLimitCeiling (-0.2 dBFS) without reaching it, so no sum
+// ever reaches full scale, and comes back with a time constant of 100 ms,
+// so the frames after a peak are scaled, not bent.
+constexpr float kLimitThreshold = 0.75f;
+constexpr float kLimitCeiling = 0.98f;
+const float kLimitRelease = static_cast<float>(std::exp(-1.0 / (0.1 * kOutputRate)));
+
+// Where the limiter puts a peak above the threshold: the same slope at the
+// threshold, flattening toward the ceiling.
+inline float LimitedPeak(float peak) {
+  constexpr float room = kLimitCeiling - kLimitThreshold;
+  return kLimitThreshold + room * std::tanh((peak - kLimitThreshold) / room);
+}
 
 void WriteU32(uint8_t* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
@@ -198,10 +219,21 @@ static void MixLocked(AudioCore& core, int16_t* out, int frames) {
     core.MixVoices(mix, frames);
   }
   if (MusicSource music = core.music.load()) music(mix, frames);
-  for (int i = 0; i < frames * 2; ++i) {
-    const float v = mix[i] * 32768.0f;
-    out[i] = v >= 32767.0f ? int16_t{32767} : v <= -32768.0f ? int16_t{-32768} : static_cast<int16_t>(std::lrint(v));
+  float cut = core.limiterCut;
+  for (int i = 0; i < frames; ++i) {
+    const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
+    cut = cut * kLimitRelease;
+    if (cut < 1e-6f) cut = 0.0f;
+    if (peak > kLimitThreshold) cut = std::max(cut, 1.0f - LimitedPeak(peak) / peak);
+    const float gain = 1.0f - cut;
+    for (int c = 0; c < 2; ++c) {
+      const float v = mix[2 * i + c] * gain * 32768.0f;
+      out[2 * i + c] = v >= 32767.0f    ? int16_t{32767}
+                       : v <= -32768.0f ? int16_t{-32768}
+                                        : static_cast<int16_t>(std::lrint(v));
+    }
   }
+  core.limiterCut = cut;
 }
 
 void MixAudio(int16_t* out, int frames) {
@@ -358,6 +390,7 @@ bool OpenSdlAudioOutput() {
   AudioCore& core = Core();
   {
     std::lock_guard render(core.renderMutex);
+    core.limiterCut = 0.0f;
     core.sdlDevice = device;
     core.kind.store(AudioOutputKind::Sdl);
   }
@@ -372,6 +405,7 @@ bool OpenVirtualAudioOutput(const std::string& wavPath) {
   core.virtualStartFrame = AudioFrameAt(NowNs());
   core.virtualFrames = 0;
   core.wavDataBytes = 0;
+  core.limiterCut = 0.0f;
   bool ok = true;
   if (!wavPath.empty()) {
     core.wav = std::fopen(wavPath.c_str(), "wb");

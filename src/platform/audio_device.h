@@ -159,7 +159,9 @@ AudioOutputKind CurrentAudioOutput();
 int64_t AudioFrameAt(int64_t ns);
 
 // The mixer itself: fills `frames` stereo frames with every playing buffer and
-// the music, advancing them. The outputs call it; a benchmark may too.
+// the music, advancing them. The sum passes untouched up to -2.5 dBFS; above
+// that a limiter lowers it softly, so it never reaches full scale. The
+// outputs call it; a benchmark may too.
 void MixAudio(int16_t* out, int frames);
 
 // The music's share of the mix (set by the music library while it is

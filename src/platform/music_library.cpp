@@ -26,6 +26,30 @@ struct Sync {
   void* user = nullptr;
 };
 
+// A module as loaded from a file. The game opens its piece again at every
+// change of music and keeps every handle, and a module holds megabytes once
+// its samples are decoded, so the handles loaded from the same file share
+// one. It plays for one handle at a time: the one started last.
+struct LoadedModule {
+  // The file's bytes, known again by their count and hash.
+  size_t size = 0;
+  uint64_t hash = 0;
+  openmpt_module* player = nullptr;
+  int32_t gainMillibel = 0;
+
+  LoadedModule(size_t size, uint64_t hash, openmpt_module* player) : size(size), hash(hash), player(player) {}
+  ~LoadedModule() { openmpt_module_destroy(player); }
+  LoadedModule(const LoadedModule&) = delete;
+  LoadedModule& operator=(const LoadedModule&) = delete;
+};
+
+// FNV-1a over the bytes.
+uint64_t HashOf(const std::vector<uint8_t>& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (uint8_t b : bytes) h = (h ^ b) * 0x100000001b3ull;
+  return h;
+}
+
 struct Channel {
   bool isModule = false;
   bool loop = false;      // flags of the last play (or of the load, for a module)
@@ -35,8 +59,7 @@ struct Channel {
   std::vector<Sync> syncs;
 
   // Module.
-  openmpt_module* module = nullptr;
-  int32_t gainMillibel = 0;
+  std::shared_ptr<LoadedModule> module;
 
   // Stream.
   SNDFILE* file = nullptr;
@@ -49,7 +72,6 @@ struct Channel {
   bool atEnd = false;
 
   ~Channel() {
-    if (module) openmpt_module_destroy(module);
     if (file) sf_close(file);
     if (fd >= 0) ::close(fd);
   }
@@ -63,6 +85,7 @@ struct MusicLibrary {
   uint32_t nextHandle = 1;
   uint64_t starts = 0;
   std::map<MusicHandle, std::unique_ptr<Channel>> channels;
+  std::vector<std::shared_ptr<LoadedModule>> modules;  // every module loaded, once
   std::vector<float> scratch;
 };
 
@@ -83,9 +106,9 @@ int32_t LevelMillibel(int level) {
 void ApplyLevel(MusicLibrary& lib, Channel& c) {
   if (!c.isModule) return;
   const int32_t mb = LevelMillibel(lib.levels.music);
-  if (mb != c.gainMillibel) {
-    openmpt_module_set_render_param(c.module, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, mb);
-    c.gainMillibel = mb;
+  if (mb != c.module->gainMillibel) {
+    openmpt_module_set_render_param(c.module->player, OPENMPT_MODULE_RENDER_MASTERGAIN_MILLIBEL, mb);
+    c.module->gainMillibel = mb;
   }
 }
 
@@ -150,7 +173,7 @@ void RenderMusic(float* mix, int frames) {
     if (c.isModule) {
       ApplyLevel(lib, c);
       if (lib.scratch.size() < static_cast<size_t>(frames) * 2) lib.scratch.resize(static_cast<size_t>(frames) * 2);
-      const size_t got = openmpt_module_read_interleaved_float_stereo(c.module, kOutputRate,
+      const size_t got = openmpt_module_read_interleaved_float_stereo(c.module->player, kOutputRate,
                                                                       static_cast<size_t>(frames), lib.scratch.data());
       // The player still advances at level 0, so a fade-in picks the piece up
       // where it is; its output is simply not heard.
@@ -309,6 +332,25 @@ MusicHandle StreamCreateFile(int fromMemory, const std::string& file, uint32_t o
   return Add(lib, std::move(c));
 }
 
+// The module of a file's bytes: the one loaded from the same bytes before,
+// or a new one (decoded without the library's lock, which the mixing thread
+// takes); nullptr when they are no module.
+std::shared_ptr<LoadedModule> LoadModule(MusicLibrary& lib, const std::vector<uint8_t>& bytes) {
+  const uint64_t hash = HashOf(bytes);
+  {
+    std::lock_guard lock(lib.mutex);
+    for (const auto& m : lib.modules) {
+      if (m->size == bytes.size() && m->hash == hash) return m;
+    }
+  }
+  int error = 0;
+  openmpt_module* module =
+      openmpt_module_create_from_memory2(bytes.data(), bytes.size(), &openmpt_log_func_silent, nullptr,
+                                         &openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
+  if (!module) return nullptr;
+  return std::make_shared<LoadedModule>(bytes.size(), hash, module);
+}
+
 MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, uint32_t length, uint32_t flags) {
   if (fromMemory != 0 || offset != 0 || length != 0) return 0;
   MusicLibrary& lib = Library();
@@ -319,18 +361,15 @@ MusicHandle MusicLoad(int fromMemory, const std::string& file, uint32_t offset, 
   const FileRead read = ReadRegularFile(file, kMaxModuleBytes);
   if (read.status != FileReadStatus::Ok || read.bytes.empty()) return 0;
   const std::vector<uint8_t>& data = read.bytes;
-  int error = 0;
-  openmpt_module* module =
-      openmpt_module_create_from_memory2(data.data(), data.size(), &openmpt_log_func_silent, nullptr,
-                                         &openmpt_error_func_ignore, nullptr, &error, nullptr, nullptr);
+  std::shared_ptr<LoadedModule> module = LoadModule(lib, data);
   if (!module) return 0;
   auto c = std::make_unique<Channel>();
   c->isModule = true;
   c->module = module;
   c->loadLoop = c->loop = (flags & kMusicFlagLoop) != 0;
-  openmpt_module_set_repeat_count(module, c->loop ? -1 : 0);
   std::lock_guard lock(lib.mutex);
   if (!lib.initialised) return 0;
+  if (std::find(lib.modules.begin(), lib.modules.end(), module) == lib.modules.end()) lib.modules.push_back(module);
   return Add(lib, std::move(c));
 }
 
@@ -375,10 +414,15 @@ int MusicPlayEx(MusicHandle music, uint32_t position, int32_t flags) {
   Channel* c = Find(lib, music);
   if (!lib.initialised || !c || !c->isModule) return 0;
   c->loop = flags == -1 ? c->loadLoop : (static_cast<uint32_t>(flags) & kMusicFlagLoop) != 0;
-  openmpt_module_set_repeat_count(c->module, c->loop ? -1 : 0);
-  const int32_t orders = openmpt_module_get_num_orders(c->module);
+  // The module plays for this handle now, no longer for another that shares it.
+  for (auto& [other, oc] : lib.channels) {
+    if (oc.get() != c && oc->module == c->module) oc->playing = false;
+  }
+  openmpt_module* player = c->module->player;
+  openmpt_module_set_repeat_count(player, c->loop ? -1 : 0);
+  const int32_t orders = openmpt_module_get_num_orders(player);
   const int32_t order = static_cast<int64_t>(position) < orders ? static_cast<int32_t>(position) : 0;
-  openmpt_module_set_position_order_row(c->module, order, 0);
+  openmpt_module_set_position_order_row(player, order, 0);
   ApplyLevel(lib, *c);
   c->playing = true;
   c->started = ++lib.starts;
@@ -417,9 +461,11 @@ int Free() {
   // Detach from the mixer first: no mix runs with the channels afterwards.
   SetMusicSource(nullptr);
   std::map<MusicHandle, std::unique_ptr<Channel>> gone;
+  std::vector<std::shared_ptr<LoadedModule>> goneModules;
   {
     std::lock_guard lock(lib.mutex);
     gone.swap(lib.channels);
+    goneModules.swap(lib.modules);
     lib.initialised = false;
     lib.outputStarted = false;
   }
@@ -458,13 +504,18 @@ MusicHandle PlayingMusic() {
   return best;
 }
 
+int LoadedModuleCount() {
+  std::lock_guard lock(Library().mutex);
+  return static_cast<int>(Library().modules.size());
+}
+
 int MusicOrderOf(MusicHandle music) {
   CatchUp();
   MusicLibrary& lib = Library();
   std::lock_guard lock(lib.mutex);
   Channel* c = Find(lib, music);
   if (!c || !c->isModule) return -1;
-  return openmpt_module_get_current_order(c->module);
+  return openmpt_module_get_current_order(c->module->player);
 }
 
 int MusicOrderCount(MusicHandle music) {
@@ -472,7 +523,7 @@ int MusicOrderCount(MusicHandle music) {
   std::lock_guard lock(lib.mutex);
   Channel* c = Find(lib, music);
   if (!c || !c->isModule) return 0;
-  return openmpt_module_get_num_orders(c->module);
+  return openmpt_module_get_num_orders(c->module->player);
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // Our own sound bank and music, as the build generates them: every effect
-// and every piece sounds, within a balanced range of levels, without
-// clipping, and the loops and the intro's start points hold.
+// and every piece sounds without clipping, the effects levelled by loudness
+// in the order of the size of what happens, with headroom above them, and
+// the loops and the intro's start points hold.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "audio/effects.h"
 #include "audio/music.h"
 #include "audio/sound_bank.h"
+#include "loudness/loudness.h"
 #include "platform/audio/test_media.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
@@ -53,9 +55,19 @@ std::vector<int16_t> Samples16(const BankEntry& e) {
   return out;
 }
 
-TEST(GeneratedSounds, EveryEffectSoundsAtOnceWithinBalancedLevels) {
+DecodedBank GeneratedBank() {
   const std::vector<uint8_t> file = ReadAll(kData + "/sound.sdf");
-  const DecodedBank bank = DecodeBank(file.data(), file.size(), kSoundBankQuality);
+  return DecodeBank(file.data(), file.size(), kSoundBankQuality);
+}
+
+// A slot as the device plays it: stereo, a mono sample on both sides.
+std::vector<float> AsPlayed(const BankEntry& e) {
+  const std::vector<float> s = loudness::FromPcm16(Samples16(e));
+  return e.channels == 2 ? s : loudness::DualMono(s);
+}
+
+TEST(GeneratedSounds, EveryEffectSoundsAtOnceWithHeadroomAndNoOffset) {
+  const DecodedBank bank = GeneratedBank();
   ASSERT_TRUE(bank.headerRead);
   EXPECT_EQ(bank.damagedFrom, 0);
   for (int id = kSoundPurchase; id <= kSoundAirRaid; ++id) {
@@ -63,20 +75,60 @@ TEST(GeneratedSounds, EveryEffectSoundsAtOnceWithinBalancedLevels) {
     ASSERT_TRUE(e.whole) << id;
     const std::vector<int16_t> s = Samples16(e);
     const Levels all = Measure(s);
-    EXPECT_LT(all.maxAbs, 32767) << "effect " << id << " clips";
-    EXPECT_GT(all.peakDb, -16.0) << id;
-    EXPECT_LT(all.peakDb, -0.3) << id;
-    EXPECT_GT(all.rmsDb, -36.0) << id;
-    EXPECT_LT(all.rmsDb, -10.0) << id;
-    // It sounds from its start: the first 30 ms are not silent.
+    // Room above every effect for the others that sound with it.
+    EXPECT_LE(all.peakDb, -2.45) << "effect " << id;
+    EXPECT_GT(all.peakDb, -20.0) << id;
+    // No constant offset: it would only take headroom (the siren's uneven
+    // square wave had 3 % of full scale).
+    double sum = 0;
+    for (int16_t v : s) sum += v;
+    EXPECT_LT(std::fabs(sum / static_cast<double>(s.size())), 0.005 * 32768) << "effect " << id;
+    // It sounds from its start: the first 30 ms are not silent, even where
+    // the sound swells in.
     const size_t first = static_cast<size_t>(0.03 * e.rate) * e.channels;
-    EXPECT_GT(Measure(s, 0, first).rmsDb, -45.0) << id;
+    EXPECT_GT(Measure(s, 0, first).rmsDb, all.rmsDb - 30.0) << id;
   }
 }
 
+// The bank is levelled by how loud each effect sounds (the loudest 400 ms,
+// K-weighted), in the order of the size of what happens.
+TEST(GeneratedSounds, LoudnessFollowsTheSizeOfWhatHappens) {
+  const DecodedBank bank = GeneratedBank();
+  ASSERT_TRUE(bank.headerRead);
+  struct Step {
+    const char* name;
+    std::vector<int> ids;
+  };
+  // From the loudest down; every effect of a step is louder than every
+  // effect of the steps after it.
+  const Step steps[] = {
+      {"castle destroyed", {kSoundCastleDestroyed}},
+      {"big explosions", {kSoundExplosion, kSoundBombExplosion}},
+      {"small explosions", {kSoundGrenadeExplosion, kSoundGroundExplosion, kSoundBallExplosion, kSoundArrowHit}},
+      {"launches", {kSoundHeavyLaunch, kSoundLightLaunch, kSoundArrowLaunch, kSoundBallLaunch}},
+      {"flights", {kSoundSuperGrenadeFlight, kSoundBombRelease, kSoundGimletDrilling}},
+      {"clicks", {kSoundClick, kSoundHover}},
+  };
+  double above = 0.0;  // the quietest of the steps before
+  for (const Step& step : steps) {
+    double loudest = loudness::kSilence, quietest = 0.0;
+    for (int id : step.ids) {
+      const double lufs = loudness::MaxMomentary(AsPlayed(bank.entries[id]));
+      loudest = std::max(loudest, lufs);
+      quietest = std::min(quietest, lufs);
+    }
+    EXPECT_LT(loudest, above - 0.9) << step.name;
+    // Each step is set by loudness, so its effects lie close together.
+    EXPECT_LT(loudest - quietest, 3.0) << step.name;
+    above = quietest;
+  }
+  // The clicks are heard, and the castle's fall is not squashed to the top.
+  EXPECT_GT(above, -36.0);
+  EXPECT_LT(loudness::MaxMomentary(AsPlayed(bank.entries[kSoundCastleDestroyed])), -9.0);
+}
+
 TEST(GeneratedSounds, TheWeatherLoopsHaveNoSeam) {
-  const std::vector<uint8_t> file = ReadAll(kData + "/sound.sdf");
-  const DecodedBank bank = DecodeBank(file.data(), file.size(), kSoundBankQuality);
+  const DecodedBank bank = GeneratedBank();
   for (int id : {kSoundRain, kSoundSnow}) {
     const BankEntry& e = bank.entries[id];
     ASSERT_EQ(e.loop, 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audio/sound_bank.h"
+#include "loudness/loudness.h"
 #include "tools.h"
 
 namespace {
@@ -62,6 +63,39 @@ int Info(const std::string& path) {
   return 0;
 }
 
+// A 16-bit slot as floats on both sides, as the device plays it.
+std::vector<float> SlotAsStereo(const Bank& b, int n) {
+  const auto& h = b.header;
+  std::vector<int16_t> pcm(h.size[n] / 2);
+  const uint8_t* p = b.file.data() + b.offsets[n];
+  for (size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = static_cast<int16_t>(static_cast<uint16_t>(p[2 * i] | p[2 * i + 1] << 8));
+  const std::vector<float> s = loudness::FromPcm16(pcm);
+  return h.channels[n] == 2 ? s : loudness::DualMono(s);
+}
+
+// Each 16-bit slot's loudness (the loudest 400 ms, K-weighted), peak and
+// constant offset, in the bank's own levels.
+int Loudness(const std::string& path) {
+  Bank b;
+  if (!OpenBank(path, &b)) return 1;
+  std::printf("slot  loudness LUFS  peak dBFS  offset %%\n");
+  for (int n = 1; n <= torvane::kSampleSlots; ++n) {
+    const auto& h = b.header;
+    if (h.channels[n] == 0) continue;
+    if (h.bits[n] != 16 || !Whole(b, n)) {
+      std::printf("%4d  (not measured: %s)\n", n, Whole(b, n) ? "8-bit" : "cut short");
+      continue;
+    }
+    const std::vector<float> s = SlotAsStereo(b, n);
+    double sum = 0;
+    for (float v : s) sum += v;
+    const double offset = s.empty() ? 0.0 : 100.0 * sum / static_cast<double>(s.size());
+    std::printf("%4d  %13.1f  %9.1f  %8.2f\n", n, loudness::MaxMomentary(s), loudness::Db(loudness::Peak(s)), offset);
+  }
+  return 0;
+}
+
 void Put16(std::FILE* f, unsigned v) {
   std::fputc(static_cast<int>(v & 0xFF), f);
   std::fputc(static_cast<int>((v >> 8) & 0xFF), f);
@@ -111,6 +145,7 @@ int Export(const std::string& path, int n, const std::string& out) {
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() == 2 && args[0] == "info") return Info(args[1]);
+  if (args.size() == 2 && args[0] == "loudness") return Loudness(args[1]);
   if (args.size() == 4 && args[0] == "export") {
     char* end = nullptr;
     const long n = std::strtol(args[2].c_str(), &end, 10);
@@ -120,12 +155,13 @@ int Run(const std::vector<std::string>& args) {
     }
     return Export(args[1], static_cast<int>(n), args[3]);
   }
-  std::fprintf(stderr, "usage: torvane-tools bank info FILE | bank export FILE SLOT OUT.wav\n");
+  std::fprintf(stderr, "usage: torvane-tools bank info FILE | bank loudness FILE | bank export FILE SLOT OUT.wav\n");
   return 2;
 }
 
 const bool registered = tools::Register({"bank",
                                          "  bank info FILE               list the sound bank's slots\n"
+                                         "  bank loudness FILE           each slot's loudness (LUFS), peak and offset\n"
                                          "  bank export FILE SLOT OUT.wav  write one slot as a WAV file",
                                          &Run});
 

@@ -37,6 +37,9 @@ bool MusicInitialised();
 bool MusicOutputStarted();
 // The channel that is playing (the last one started), 0 when none.
 MusicHandle PlayingMusic();
+// The number of modules the library holds decoded (handles loaded from the
+// same file share one).
+int LoadedModuleCount();
 // Starts (and clears) or ends a record of the calls made to the library, for
 // tests of the game's music sequence.
 void TraceMusicCalls(bool on);

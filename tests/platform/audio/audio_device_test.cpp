@@ -89,7 +89,7 @@ TEST_F(SoundDeviceTest, SampleFormatsReachTheOutput) {
       {1, 16, {0x00, 0x40}, 16384, 16384},             // 16-bit mono to both sides
       {1, 8, {192}, 16384, 16384},                     // 8-bit is unsigned around 128
       {1, 8, {128}, 0, 0},                             //
-      {1, 8, {0}, -32768, -32768},                     //
+      {1, 8, {64}, -16384, -16384},                    //
       {2, 16, {0x40, 0x1F, 0xC0, 0xE0}, 8000, -8000},  // stereo keeps its sides
       {2, 8, {160, 96}, 8192, -8192},
   };
@@ -242,15 +242,42 @@ TEST_F(SoundDeviceTest, DestroyingAPlayingBufferSilencesIt) {
   for (int16_t s : Advance(100)) ASSERT_EQ(s, 0);
 }
 
-TEST_F(SoundDeviceTest, TheMixIsClippedNotWrapped) {
-  auto a = Constant16(1, plat::kOutputRate, 100, 30000);
-  auto b = Constant16(1, plat::kOutputRate, 100, 30000);
-  auto c = Constant16(1, plat::kOutputRate, 100, -30000);
-  auto d = Constant16(1, plat::kOutputRate, 100, -30000);
-  ASSERT_TRUE(a->Play(true) && b->Play(true));
-  EXPECT_EQ(Advance(10)[0], 32767);
-  ASSERT_TRUE(a->Stop() && b->Stop() && c->Play(true) && d->Play(true));
-  EXPECT_EQ(Advance(10)[0], -32768);
+// Up to 0.75 of full scale the mix passes unchanged; a sum above it is
+// brought under full scale, keeping its sign and order, and held there evenly.
+TEST_F(SoundDeviceTest, TheMixIsLimitedBelowFullScaleNotClippedOrWrapped) {
+  struct Case {
+    int voices;
+    int16_t value;
+    int expected;  // what the output holds, or 0: somewhere between 0.75 and full scale
+  };
+  const Case cases[] = {
+      {1, 24000, 24000}, {2, 12288, 24576}, {2, -12288, -24576}, {2, 30000, 0},
+      {2, -30000, 0},    {4, 32000, 0},     {4, -32767, 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<SoundBufferPtr> voices;
+    for (int i = 0; i < c.voices; ++i) {
+      voices.push_back(Constant16(1, plat::kOutputRate, 4410, c.value));
+      ASSERT_TRUE(voices.back()->Play(true));
+    }
+    const auto out = Advance(4410);
+    SCOPED_TRACE(std::to_string(c.voices) + " x " + std::to_string(c.value));
+    if (c.expected != 0) {
+      for (int16_t s : out) ASSERT_EQ(s, c.expected);
+    } else {
+      const int16_t first = out[0];
+      EXPECT_GT(std::abs(first), 24576);
+      EXPECT_LT(std::abs(first), 32767);
+      EXPECT_EQ(first > 0, c.value > 0);
+      for (int16_t s : out) ASSERT_EQ(s, first);
+    }
+    voices.clear();
+    // The limiter lets go within two seconds.
+    Advance(2 * plat::kOutputRate);
+  }
+  auto quiet = Constant16(1, plat::kOutputRate, 100, 10000);
+  ASSERT_TRUE(quiet->Play(false));
+  EXPECT_EQ(Advance(10)[0], 10000);
 }
 
 TEST_F(SoundDeviceTest, TheMixDependsOnlyOnTheClockNotOnHowOftenItIsRendered) {

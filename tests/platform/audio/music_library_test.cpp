@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "platform/audio/test_media.h"
 #include "platform/audio_device.h"
@@ -166,6 +167,41 @@ TEST_F(MusicTest, AModuleLoadedToLoopLoopsAndOneLoadedOnceEnds) {
   ASSERT_NE(plat::BASS_MusicPlayEx(once, 2, plat::kMusicFlagLoop, 1), 0);
   Advance(2 * kPatternFrames);
   EXPECT_EQ(plat::PlayingMusic(), once);
+}
+
+// The game loads its piece again at every change of music and never lets a
+// handle go; the handles of one file share one decoded module.
+TEST_F(MusicTest, HandlesOfOneFileShareOneModuleThatPlaysForTheLastStarted) {
+  std::vector<plat::MusicHandle> handles;
+  for (int i = 0; i < 10; ++i) handles.push_back(StartModule("tiny20.xm", static_cast<uint32_t>(i)));
+  handles.push_back(StartModule("tiny3.xm", 1));
+  EXPECT_EQ(std::set<plat::MusicHandle>(handles.begin(), handles.end()).size(), handles.size());
+  EXPECT_EQ(plat::LoadedModuleCount(), 2);
+  // Every handle stays valid. The module plays for the handle started last,
+  // from its order, and for it alone: at its own pace, not once for each
+  // handle that shares it.
+  const plat::MusicHandle first = handles[0], last = handles[9];
+  ASSERT_NE(plat::BASS_Stop(), 0);
+  ASSERT_NE(plat::BASS_Start(), 0);
+  ASSERT_NE(plat::BASS_MusicPlayEx(first, 5, -1, 1), 0);
+  ASSERT_NE(plat::BASS_MusicPlayEx(last, 12, -1, 1), 0);
+  EXPECT_EQ(plat::PlayingMusic(), last);
+  EXPECT_GT(Rms(Advance(kRate / 2)), 1000.0);
+  Advance(kPatternFrames);
+  EXPECT_EQ(plat::MusicOrderOf(last), 13);
+  EXPECT_EQ(plat::MusicOrderOf(first), 13);
+  EXPECT_EQ(plat::MusicOrderCount(first), 20);
+  EXPECT_EQ(plat::MusicOrderCount(handles[10]), 3);
+  // A file changed on disk under the same name is another module.
+  ASSERT_TRUE(audiotest::WriteFile(Path("changing.xm"), audiotest::TinyModule(4)));
+  const plat::MusicHandle before = plat::BASS_MusicLoad(0, Path("changing.xm"), 0, 0, 5);
+  ASSERT_TRUE(audiotest::WriteFile(Path("changing.xm"), audiotest::TinyModule(5)));
+  const plat::MusicHandle after = plat::BASS_MusicLoad(0, Path("changing.xm"), 0, 0, 5);
+  EXPECT_EQ(plat::MusicOrderCount(before), 4);
+  EXPECT_EQ(plat::MusicOrderCount(after), 5);
+  EXPECT_EQ(plat::LoadedModuleCount(), 4);
+  ASSERT_NE(plat::BASS_Free(), 0);
+  EXPECT_EQ(plat::LoadedModuleCount(), 0);
 }
 
 TEST_F(MusicTest, AStreamPlaysLoopedOrOnce) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 
 namespace assetgen::dsp {
 
@@ -332,8 +333,6 @@ float Peak(const Signal& s) {
   return p;
 }
 
-float Peak(const Stereo& s) { return std::max(Peak(s.left), Peak(s.right)); }
-
 double Rms(const Signal& s) {
   double sum = 0;
   for (float v : s) sum += static_cast<double>(v) * v;
@@ -345,11 +344,42 @@ void Normalise(Signal& s, float peak) {
   if (p > 0) Scale(s, peak / p);
 }
 
-void Normalise(Stereo& s, float peak) {
-  const float p = Peak(s);
-  if (p > 0) {
-    Scale(s.left, peak / p);
-    Scale(s.right, peak / p);
+void Limit(Stereo& s, float ceiling, int rate, double lookahead, double release) {
+  const size_t n = s.size();
+  const size_t ahead = std::max<size_t>(1, Samples(lookahead, rate));
+  // The gain each sample needs on its own...
+  std::vector<double> need(n, 1.0);
+  for (size_t i = 0; i < n; ++i) {
+    const double p = std::max(std::fabs(s.left[i]), std::fabs(s.right[i]));
+    if (p > ceiling) need[i] = ceiling / p;
+  }
+  // ...held from `ahead` samples before it (the least need of the samples
+  // ahead), let go slowly, then smoothed over `ahead` samples. Every gain the
+  // smoothing averages lies at or below the need of the sample it lands on,
+  // so no sample ends up over the ceiling.
+  std::vector<double> held(n);
+  std::deque<size_t> window;  // indices of rising need: the front is the least
+  for (size_t k = n + ahead; k-- > 0;) {
+    if (k < n) {
+      while (!window.empty() && need[window.back()] >= need[k]) window.pop_back();
+      window.push_back(k);
+    }
+    while (!window.empty() && window.front() > k + ahead) window.pop_front();
+    if (k < n) held[k] = need[window.front()];
+  }
+  const double back = 1.0 - std::exp(-1.0 / (release * rate));
+  double level = 1.0;
+  for (size_t i = 0; i < n; ++i) {
+    level = std::min(held[i], level + (1.0 - level) * back);
+    held[i] = level;
+  }
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) {
+    sum += held[i];
+    if (i >= ahead) sum -= held[i - ahead];
+    const double gain = std::min(sum / static_cast<double>(std::min(i + 1, ahead)), 1.0);
+    s.left[i] = static_cast<float>(s.left[i] * gain);
+    s.right[i] = static_cast<float>(s.right[i] * gain);
   }
 }
 

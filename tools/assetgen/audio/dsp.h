@@ -114,11 +114,15 @@ void FadeOut(Signal& s, size_t n);
 void RemoveDc(Signal& s, int rate);
 
 float Peak(const Signal& s);
-float Peak(const Stereo& s);
 double Rms(const Signal& s);
 // Scales so the peak is `peak` (linear).
 void Normalise(Signal& s, float peak);
-void Normalise(Stereo& s, float peak);
+
+// A look-ahead peak limiter for a finished effect: the gain falls smoothly
+// over `lookahead` seconds before a peak so that no sample of either side
+// passes `ceiling`, and comes back with a `release` time constant. Both
+// sides take the same gain, so the image stays.
+void Limit(Stereo& s, float ceiling, int rate, double lookahead = 0.003, double release = 0.06);
 
 // A small stereo room (Schroeder: parallel combs then all-passes), for
 // tails; `size` 0..1, `damp` 0..1, `wet` mix.

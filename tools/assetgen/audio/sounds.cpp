@@ -8,14 +8,13 @@
 #include "assetgen.h"
 #include "audio/dsp.h"
 #include "audio/sound_bank.h"
+#include "loudness/loudness.h"
 
 namespace assetgen {
 namespace {
 
 using namespace dsp;
 constexpr int R = 44100;
-
-float Db(double db) { return static_cast<float>(std::pow(10.0, db / 20.0)); }
 
 // A decaying tone (sine partials at ratios, each with its own decay).
 Signal Partials(double hz, const std::vector<std::pair<double, double>>& ratioDecay, double seconds,
@@ -538,64 +537,116 @@ Stereo AirRaid() {
 
 // ---- The bank ----
 
+// Every effect is set by how loud it sounds, not by its peak: its loudest
+// 400 ms, K-weighted, in LUFS at full volume (loudness/loudness.h). The
+// steps follow what happens: a castle falling over every explosion, big
+// explosions over small ones, explosions over the launches that started
+// them, launches over the sounds of flight, and the screens' clicks quietest.
+// No effect peaks above kCeilingDb, so the sound device has headroom for
+// effects that sound together; an effect whose peaks stand out further
+// than that has them limited (a few dB at most, on the first crack).
+constexpr double kCeilingDb = -2.5;
+
 struct Effect {
   int id;
   const char* name;
   std::function<Stereo()> make;
   bool stereo;
-  double peakDb;
+  double lufs;
   uint8_t loop;
 };
 
 Stereo Mono(Signal s) { return {s, s}; }
 
+std::vector<float> Interleaved(const Stereo& s) {
+  std::vector<float> out(s.size() * 2);
+  for (size_t i = 0; i < s.size(); ++i) {
+    out[2 * i] = s.left[i];
+    out[2 * i + 1] = s.right[i];
+  }
+  return out;
+}
+
+// The effect scaled by `db` with its peaks limited to the ceiling.
+Stereo Leveled(const Stereo& s, double db) {
+  Stereo out = s;
+  Scale(out.left, static_cast<float>(loudness::Gain(db)));
+  Scale(out.right, static_cast<float>(loudness::Gain(db)));
+  Limit(out, static_cast<float>(loudness::Gain(kCeilingDb)), R);
+  return out;
+}
+
+// The effect at `lufs`: the gain is found by the secant method, since the
+// limiter takes back part of every rise of a sound whose peaks meet it.
+Stereo AtLoudness(const Stereo& s, double lufs) {
+  double g0 = lufs - loudness::MaxMomentary(Interleaved(s));
+  Stereo out = Leveled(s, g0);
+  double f0 = loudness::MaxMomentary(Interleaved(out)) - lufs;
+  double g1 = g0 - f0;
+  for (int step = 0; step < 8 && std::fabs(f0) > 0.02; ++step) {
+    out = Leveled(s, g1);
+    const double f1 = loudness::MaxMomentary(Interleaved(out)) - lufs;
+    const double slope = std::fabs(g1 - g0) > 1e-9 ? (f1 - f0) / (g1 - g0) : 1.0;
+    g0 = g1;
+    f0 = f1;
+    g1 = g1 - f1 / std::max(slope, 0.05);
+  }
+  return out;
+}
+
 const std::vector<Effect>& Effects() {
   static const std::vector<Effect> effects = {
-      {2, "purchase", Purchase, true, -4, 0},
-      {3, "super grenade flight", [] { return Mono(SuperGrenadeFlight()); }, false, -7, 0},
-      {4, "grenade bounce", [] { return Mono(GrenadeBounce()); }, false, -5, 0},
-      {5, "ball bounce", [] { return Mono(BallBounce()); }, false, -5, 0},
-      {6, "round over", RoundOver, true, -3, 0},
-      {7, "bomb release", [] { return Mono(BombRelease()); }, false, -7, 0},
-      {8, "arrow launch", [] { return Mono(ArrowLaunch()); }, false, -4, 0},
-      {9, "light launch", [] { return Cannon(9, 130, 55, 0.6, 0.9); }, true, -3, 0},
-      {10, "heavy launch", [] { return Cannon(10, 85, 32, 1.2, 1.8); }, true, -1.5, 0},
-      {11, "defense raised", DefenseRaised, true, -4, 0},
-      {12, "ball launch", [] { return Mono(BallLaunch()); }, false, -4, 0},
+      {22, "castle destroyed", CastleDestroyed, true, -11, 0},
+      // Big explosions.
       {13, "explosion",
        [] {
          return Explosion({13, 3.0, 85, 30, 0.45, 0.8, 0.9, 0.35, 0.8, 1.1, 70, 1800, 4500, 0.5, 0.2});
        },
-       true, -1, 0},
+       true, -12.5, 0},
       {14, "bomb explosion",
        [] {
          return Explosion({14, 3.5, 70, 24, 0.6, 0.7, 0.9, 0.5, 1.0, 1.4, 50, 1500, 4000, 0.6, 0.25});
        },
-       true, -0.5, 0},
+       true, -12.5, 0},
+      // Small explosions and hits.
       {15, "grenade explosion",
        [] {
          return Explosion({15, 2.0, 120, 40, 0.25, 1.0, 0.8, 0.2, 0.5, 0.6, 110, 2500, 6500, 0.4, 0.15});
        },
-       true, -1.5, 0},
-      {16, "gimlet drilling", [] { return Mono(GimletDrilling()); }, false, -6, 0},
-      {17, "hover", [] { return Mono(Hover()); }, false, -15, 0},
-      {18, "click", [] { return Mono(Click()); }, false, -9, 0},
+       true, -14.5, 0},
       {19, "ground explosion",
        [] {
          return Explosion({19, 2.4, 75, 30, 0.4, 0.25, 1.0, 0.5, 0.7, 0.9, 140, 600, 2200, 0.5, 0.15});
        },
-       true, -1.5, 0},
+       true, -14.5, 0},
       {20, "ball explosion",
        [] {
          return Explosion({20, 2.0, 180, 55, 0.2, 0.9, 0.8, 0.18, 0.4, 0.5, 160, 3500, 8000, 0.7, 0.2});
        },
-       true, -2, 0},
-      {21, "arrow hit", [] { return Mono(ArrowHit()); }, false, -4, 0},
-      {22, "castle destroyed", CastleDestroyed, true, -1, 0},
-      {23, "rain", Rain, true, -9, 1},
-      {24, "snow", Snow, true, -9, 1},
-      {25, "thunder", Thunder, true, -2, 0},
-      {26, "air raid", AirRaid, true, -5, 0},
+       true, -14.5, 0},
+      {21, "arrow hit", [] { return Mono(ArrowHit()); }, false, -15.5, 0},
+      // Launches.
+      {10, "heavy launch", [] { return Cannon(10, 85, 32, 1.2, 1.8); }, true, -17, 0},
+      {9, "light launch", [] { return Cannon(9, 130, 55, 0.6, 0.9); }, true, -18, 0},
+      {8, "arrow launch", [] { return Mono(ArrowLaunch()); }, false, -19, 0},
+      {12, "ball launch", [] { return Mono(BallLaunch()); }, false, -19, 0},
+      // Bounces, and the sounds of flight.
+      {4, "grenade bounce", [] { return Mono(GrenadeBounce()); }, false, -21, 0},
+      {5, "ball bounce", [] { return Mono(BallBounce()); }, false, -21, 0},
+      {16, "gimlet drilling", [] { return Mono(GimletDrilling()); }, false, -22, 0},
+      {3, "super grenade flight", [] { return Mono(SuperGrenadeFlight()); }, false, -23, 0},
+      {7, "bomb release", [] { return Mono(BombRelease()); }, false, -23, 0},
+      // Events of the round and the screens.
+      {26, "air raid", AirRaid, true, -15, 0},
+      {6, "round over", RoundOver, true, -16, 0},
+      {11, "defense raised", DefenseRaised, true, -18, 0},
+      {2, "purchase", Purchase, true, -19, 0},
+      {18, "click", [] { return Mono(Click()); }, false, -27, 0},
+      {17, "hover", [] { return Mono(Hover()); }, false, -29, 0},
+      // The weather, at the ambient volume.
+      {25, "thunder", Thunder, true, -13, 0},
+      {23, "rain", Rain, true, -24, 1},
+      {24, "snow", Snow, true, -24, 1},
   };
   return effects;
 }
@@ -604,7 +655,12 @@ int RunSounds(const std::string& outDir) {
   std::vector<torvane::BankSample> samples;
   for (const Effect& e : Effects()) {
     Stereo s = e.make();
-    Normalise(s, Db(e.peakDb));
+    // A one-shot carries no constant offset (a loop keeps its seamless join).
+    if (!e.loop) {
+      RemoveDc(s.left, R);
+      RemoveDc(s.right, R);
+    }
+    s = AtLoudness(s, e.lufs);
     torvane::BankSample b;
     b.number = e.id;
     b.channels = e.stereo ? 2 : 1;

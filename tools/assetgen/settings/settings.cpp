@@ -26,10 +26,12 @@ int RunSettings(const std::string& outDir) {
   // 640 x 480, wait for the retrace, warn about the refresh rate, weather and
   // wind on, one picture per step, gradient sky, normal speed (150 -> 1.0).
   const std::vector<uint8_t> gameIni = {1, 0, 0, 1, 1, 0, 0, 150};
-  // Effects 8000 (20 dB down), music 60, ambient 7500 (25 dB down: the rain
-  // and snow a little under the effects). The levels are in hundredths, and
-  // 6000 would be the ambient slider's far left, all but silent.
-  const std::vector<uint8_t> musicIni = {80, 60, 75};
+  // Effects 9700 (3 dB down), music 40, ambient 8800 (12 dB down). The bank
+  // is levelled by loudness, so at these an explosion stands about 8 to 15 dB
+  // over the battle music and a launch a few dB, and between shots the music
+  // carries with the rain some 8 dB under it. Music 40 keeps the fades at 20
+  // steps of 2, as 60 had them at 20 steps of 3.
+  const std::vector<uint8_t> musicIni = {97, 40, 88};
   std::vector<uint8_t> nameIni;
   for (int i = 1; i <= 5; ++i) {
     torvane::AppendArchiveString(nameIni, "NONAME 0" + std::to_string(i));
