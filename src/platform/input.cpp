@@ -126,7 +126,10 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
     if (ok) {
       if (what == "key") {
         std::string dir;
-        ok = (words >> a >> dir) && ParseInt(a, &e.key) && (dir == "down" || dir == "up");
+        // A virtual-key code is one byte: anything else is no key the
+        // recorder could have written.
+        ok =
+            (words >> a >> dir) && ParseInt(a, &e.key) && e.key >= 0 && e.key <= 0xFF && (dir == "down" || dir == "up");
         e.kind = dir == "down" ? InputKind::KeyDown : InputKind::KeyUp;
       } else if (what == "mouse") {
         ok = (words >> a >> b) && ParseInt(a, &e.x) && ParseInt(b, &e.y);

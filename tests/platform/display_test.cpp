@@ -145,12 +145,23 @@ TEST(InputScript, ParsesEveryEventKindAndFormatsItBack) {
 
 TEST(InputScript, RejectsMalformedLinesWithTheirNumber) {
   for (const char* bad : {"x key 1 down", "1 key 1 sideways", "1 mouse 5", "1 wheel up", "1.x key 1 down",
-                          "1 key 1 down extra", "-1 key 1 down", "1 display gone"}) {
+                          "1 key 1 down extra", "-1 key 1 down", "1 display gone", "1 key -8 up", "1 key 0x100 down"}) {
     std::istringstream in(std::string("0 key 1 down\n") + bad + "\n");
     std::string error;
     EXPECT_FALSE(ParseInputScript(in, &error)) << bad;
     EXPECT_NE(error.find("line 2"), std::string::npos) << error;
   }
+}
+
+// A bad line is quoted short and with its control characters escaped, so that
+// a damaged script cannot flood the terminal or drive it.
+TEST(InputScript, QuotesABadLineShortAndEscaped) {
+  std::istringstream in("1 \x1b[31mred " + std::string(10000, 'x') + "\n");
+  std::string error;
+  ASSERT_FALSE(ParseInputScript(in, &error));
+  EXPECT_EQ(error.rfind("input script line 1: cannot read \"1 \\x1B[31mred xxx", 0), 0u) << error;
+  EXPECT_EQ(error.substr(error.size() - 4), "...\"") << error;
+  EXPECT_LT(error.size(), 150u);
 }
 
 TEST(InputScript, EventsAreAppliedAtTheirFixedPointsOnly) {
