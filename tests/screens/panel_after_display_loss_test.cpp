@@ -47,7 +47,7 @@ TEST(LostDisplay, TheFramedPanelIsDrawnOntoFrameZeroAgainAndTheMusicPlaysAgain) 
   const plat::Surface* panel = MainSprites[kPanelFrame].surface.get();
   ASSERT_NE(panel, nullptr);
   // Inside the 15-pixel border, the fill.
-  for (const auto [x, y] : {std::pair{15, 15}, {320, 240}, {624, 464}})
+  for (const auto& [x, y] : {std::pair{15, 15}, {320, 240}, {624, 464}})
     EXPECT_EQ(panel->Pixels()[y * panel->Pitch() + x], 0x1234) << x << "," << y;
   EXPECT_NE(panel->Pixels()[5 * panel->Pitch() + 5], 0x1234) << "the border's corner";
 

@@ -223,7 +223,9 @@ TEST_F(ViewTest, PowerDotsOfAHumanRunAlongTheSightGrowingEveryThirdDot) {
     EXPECT_EQ(CountRange(kSightDotFirst, kSightDotLast), c.dots);
     // Dot i at (100 + 4 i + 40 - 5, 200 + 10).
     for (int i = 0; i < c.dots; ++i) EXPECT_EQ(At(135 + 4 * i, 210), kSightDotFirst + i / 3) << "dot " << i;
-    if (c.dots > 0) EXPECT_EQ(At(135 + 4 * (c.dots - 1), 210), c.lastFrame);
+    if (c.dots > 0) {
+      EXPECT_EQ(At(135 + 4 * (c.dots - 1), 210), c.lastFrame);
+    }
   }
   // The sight mark at 70 pixels and its runner at the wave counter.
   EXPECT_EQ(At(205, 210), kSightFrame);
@@ -540,7 +542,9 @@ TEST_F(ViewTest, ProjectilesShowThePictureOfTheirStateAndNoneInOthers) {
     const bool shown = state >= 1 && state <= 5;
     const Box b = Find(static_cast<uint16_t>(900 + state));
     EXPECT_EQ(b.count, shown ? 25 : 0) << "state " << state;
-    if (shown) EXPECT_EQ(b.left, 298) << "state " << state;
+    if (shown) {
+      EXPECT_EQ(b.left, 298) << "state " << state;
+    }
     MainSprites[frame] = SpriteFrame{};
   }
   torvane::ClearProjectiles();

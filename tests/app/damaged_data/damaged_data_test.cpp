@@ -257,7 +257,9 @@ TEST_F(DamagedData, TheInputScript) {
     ASSERT_NE(run.exitCode, -1) << "crashed or hung\n" << run.err;
     const bool refused = d != Damage::Empty && d != Damage::CutShort && !UnreadableReads(d);
     EXPECT_EQ(run.exitCode, refused ? 1 : 0) << run.err;
-    if (refused) EXPECT_NE(run.err.find("in.txt"), std::string::npos) << run.err;
+    if (refused) {
+      EXPECT_NE(run.err.find("in.txt"), std::string::npos) << run.err;
+    }
     EXPECT_LT(run.err.size(), 400u) << run.err;
     for (const char c : run.err) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << static_cast<int>(c);
   }
