@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
     plat::CloseAudioOutput();
     if (!started || backend.FailedShots() > 0) status = 1;
   } else {
-    plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty());
+    plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty(),
+                             plat::ParsePresenterChoice(cl->renderer).value_or(plat::PresenterChoice::Auto));
     if (!backend.Init()) return 1;
     // Without a sound card the game runs silent.
     plat::OpenSdlAudioOutput();
