@@ -21,6 +21,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sound_card.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
                              plat::ParsePresenterChoice(cl->renderer).value_or(plat::PresenterChoice::Auto));
     if (!backend.Init()) return 1;
     // Without a sound card the game runs silent.
-    plat::OpenSdlAudioOutput();
+    plat::OpenSoundCard();
     torvane::mixer.CreateDevice();
     // The recording names the seed: replaying it needs the same command line.
     const std::string note = cl->newGame.empty() && !cl->seed ? std::string()
