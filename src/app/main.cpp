@@ -1,5 +1,6 @@
 // Entry point: reads the command line, chooses the backend, runs the start-up
 // of the application object and then the window thread's loop.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -69,6 +70,12 @@ int FinishComputerGames(const torvane::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Start-up reads and decodes files of several megabytes into buffers it
+  // frees again. glibc raises its threshold for mapping a block of its own to
+  // the size of the first such block freed, so the later ones came from the
+  // heap and stayed resident after they were freed (16 MB at the menu). With
+  // a fixed threshold every large block goes back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::string error;
   auto cl = torvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!cl) {
