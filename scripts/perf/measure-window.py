@@ -23,6 +23,10 @@ calls the game's mixing in real time).
   is read and utime + stime of the whole process (every thread) over SECONDS.
 - battle: the same, from SETTLE seconds after the round's first picture
   (a new game from the command line starts at once, without a key).
+CPU is given for the whole process and by thread: the game thread (with any
+helper threads), the window thread (the main one: SDL events, converting or
+uploading, presenting), SDL's audio thread (the game's mixing and music) and
+Mesa's rasteriser threads (llvmpipe, with OpenGL only).
 The X server's own CPU is given beside the game's: with a software path it
 copies the window's rows; the goals are the game's.
 
@@ -88,10 +92,14 @@ class Game:
     def __init__(self, args, display, folder, renderer, extra):
         self.env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
         self.env.pop("TORVANE_RENDERER", None)
-        xwin_display = xwin.xlib.XOpenDisplay(display.encode())
-        if not xwin_display:
+        self.dpy = None
+        for _ in range(50):
+            self.dpy = xwin.xlib.XOpenDisplay(display.encode())
+            if self.dpy:
+                break
+            time.sleep(0.1)
+        if not self.dpy:
             sys.exit("measure-window: cannot open " + display)
-        self.dpy = xwin_display
         cmd = [os.path.abspath(args.binary), "--window"] + (["--renderer", renderer] if renderer != "default" else [])
         cmd += extra
         self.start = time.monotonic()
@@ -132,11 +140,35 @@ class Game:
             time.sleep(0.005)
         self.fail("the start-up picture did not change to the ready picture")
 
+    def threads(self):
+        """Ticks of the window thread (the main one), SDL's audio thread and
+        the other threads (the game thread, helpers)."""
+        out = {"window": 0, "audio": 0, "game": 0, "rasteriser": 0}
+        for tid in os.listdir(f"/proc/{self.proc.pid}/task"):
+            try:
+                with open(f"/proc/{self.proc.pid}/task/{tid}/stat") as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            name = stat[stat.index("(") + 1:stat.rindex(")")]
+            fields = stat.rsplit(")", 1)[1].split()
+            if int(tid) == self.proc.pid:
+                role = "window"
+            elif name.startswith("SDLAudio"):
+                role = "audio"
+            elif name.startswith("llvmpipe"):
+                role = "rasteriser"
+            else:
+                role = "game"
+            out[role] += int(fields[11]) + int(fields[12])
+        return out
+
     def cpu_over(self, seconds, x_pid):
-        t0, x0 = cpu_ticks(self.proc.pid), cpu_ticks(x_pid)
+        t0, x0, th0 = cpu_ticks(self.proc.pid), cpu_ticks(x_pid), self.threads()
         time.sleep(seconds)
-        t1, x1 = cpu_ticks(self.proc.pid), cpu_ticks(x_pid)
-        return 100.0 * (t1 - t0) / CLK / seconds, 100.0 * (x1 - x0) / CLK / seconds
+        t1, x1, th1 = cpu_ticks(self.proc.pid), cpu_ticks(x_pid), self.threads()
+        share = {k: 100.0 * (th1[k] - th0[k]) / CLK / seconds for k in th1}
+        return 100.0 * (t1 - t0) / CLK / seconds, 100.0 * (x1 - x0) / CLK / seconds, share
 
     def shot(self, path):
         w, h = xwin.screen_size(self.dpy)
@@ -176,7 +208,7 @@ def one_run(args, renderer, x_pid, display, folder, index):
     press(g.dpy, "space")
     time.sleep(args.settle)
     menu_rss = status_kb(g.proc.pid, "VmRSS")
-    menu_cpu, menu_x = g.cpu_over(args.seconds, x_pid)
+    menu_cpu, menu_x, menu_threads = g.cpu_over(args.seconds, x_pid)
     if args.shots:
         g.shot(os.path.join(args.shots, f"{renderer}-menu-{index}.png"))
     g.stop()
@@ -185,14 +217,20 @@ def one_run(args, renderer, x_pid, display, folder, index):
     g.window()
     time.sleep(args.settle + 2)
     battle_rss = status_kb(g.proc.pid, "VmRSS")
-    battle_cpu, battle_x = g.cpu_over(args.seconds, x_pid)
+    battle_cpu, battle_x, battle_threads = g.cpu_over(args.seconds, x_pid)
     battle_hwm = status_kb(g.proc.pid, "VmHWM")
     if args.shots:
         g.shot(os.path.join(args.shots, f"{renderer}-battle-{index}.png"))
     g.stop()
     return {"first picture s": first, "interactive s": ready, "menu RSS MB": menu_rss / 1024,
-            "menu CPU %": menu_cpu, "menu X server CPU %": menu_x, "battle RSS MB": battle_rss / 1024,
-            "battle peak RSS MB": battle_hwm / 1024, "battle CPU %": battle_cpu, "battle X server CPU %": battle_x}
+            "menu CPU %": menu_cpu, "  game thread %": menu_threads["game"],
+            "  window thread %": menu_threads["window"], "  SDL audio %": menu_threads["audio"],
+            "  Mesa rasteriser %": menu_threads["rasteriser"],
+            "menu X server CPU %": menu_x, "battle RSS MB": battle_rss / 1024,
+            "battle peak RSS MB": battle_hwm / 1024, "battle CPU %": battle_cpu,
+            "  game thread % ": battle_threads["game"], "  window thread % ": battle_threads["window"],
+            "  SDL audio % ": battle_threads["audio"], "  Mesa rasteriser % ": battle_threads["rasteriser"],
+            "battle X server CPU %": battle_x}
 
 
 def main():

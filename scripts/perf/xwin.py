@@ -78,6 +78,14 @@ class XImage(ctypes.Structure):
 ZPixmap = 2
 AllPlanes = ctypes.c_ulong(-1).value
 
+# A window may go away between being listed and being asked about (a game
+# starting or ending): such errors are ignored instead of ending the script.
+XErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+_ignore_errors = XErrorHandler(lambda dpy, event: 0)
+xlib.XSetErrorHandler.argtypes = [XErrorHandler]
+xlib.XSetErrorHandler.restype = ctypes.c_void_p
+xlib.XSetErrorHandler(_ignore_errors)
+
 
 def open_display():
     dpy = xlib.XOpenDisplay(None)
