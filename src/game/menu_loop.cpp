@@ -103,9 +103,9 @@ void StartUp(bool waitForKey) {
     LoadSoundBank();
     return;
   }
-  // The sound bank (a tenth of a second to read and decode) loads while the
-  // "press any key" picture is already on show: nothing sounds before the
-  // menu, and a key pressed meanwhile waits in the input queue.
+  // The sound bank (9.4 MB to read and decode) loads while the "press any
+  // key" picture is already on show: nothing sounds before the menu, and a
+  // key pressed meanwhile waits in the input queue.
   ShowReadyPicture();
   LoadSoundBank();
   WaitForKeyOrClick();
