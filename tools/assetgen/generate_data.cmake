@@ -1,8 +1,8 @@
 # Generates the data folder with assetgen, or copies it from the cache of data
 # generated before by the very same assetgen program (same sources, compiler
-# and flags give the same program, and the program gives the same data), so a
-# second clone, a new build folder or another worktree skips the minute of
-# landscape search.
+# and flags give the same program, and the program gives the same data with
+# the same cairo, FreeType and font), so that a second clone, a new build
+# folder or another worktree skips the half minute of landscape search.
 #   cmake -DASSETGEN=<program> [-DDRAWING=<libraries>] -DOUT=<data folder> [-DCACHE=<folder>] -P generate_data.cmake
 # CACHE empty: no cache. Settings files already in OUT are kept, as assetgen
 # keeps them.
@@ -10,7 +10,7 @@ cmake_minimum_required(VERSION 3.25)
 file(MAKE_DIRECTORY "${OUT}")
 set(settings game.ini music.ini name.ini)
 if(CACHE)
-  # The program and the drawing libraries it loads (DRAWING, a list of paths).
+  # The program and the drawing libraries and font it loads (DRAWING, a list of paths).
   file(SHA256 "${ASSETGEN}" key)
   foreach(library ${DRAWING})
     get_filename_component(real "${library}" REALPATH)
