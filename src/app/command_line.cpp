@@ -7,7 +7,7 @@
 namespace torvane {
 
 std::string Usage() {
-  return "usage: torvane [--window] [--data DIR] [--record FILE | --replay FILE]\n"
+  return "usage: torvane [--window] [--renderer auto|gl|software] [--data DIR] [--record FILE | --replay FILE]\n"
          "       torvane --headless [--frames N] [--input FILE] [--shot FRAME:PATH]...\n"
          "               [--dump-state PATH] [--audio-out WAV] [--layout 565|555]\n"
          "       torvane [--headless] --new-game human,easy,normal,hard[,...]\n"
@@ -42,6 +42,10 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     long long n = 0;
     if (a == "--window") {
       cl.window = true;
+    } else if (a == "--renderer") {
+      if (!value(&v) || (v != "auto" && v != "gl" && v != "software"))
+        return fail("--renderer is auto, gl or software");
+      cl.renderer = v;
     } else if (a == "--headless") {
       cl.headless = true;
     } else if (a == "--data") {

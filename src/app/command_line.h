@@ -14,6 +14,8 @@ struct Shot {
 
 struct CommandLine {
   bool window = false;
+  // How a window presents its picture: "auto", "gl" or "software".
+  std::string renderer = "auto";
   bool headless = false;
   std::string dataDir;
   long long frames = -1;  // headless: presented frames to run; -1 = until the game ends

@@ -1,5 +1,6 @@
 // Entry point: reads the command line, chooses the backend, runs the start-up
 // of the application object and then the window thread's loop.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sound_card.h"
 
 namespace {
 
@@ -74,6 +76,12 @@ int FinishComputerGames(const torvane::CommandLine& cl) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Start-up reads and decodes files of several megabytes into buffers it
+  // frees again. glibc raises its threshold for mapping a block of its own to
+  // the size of the first such block freed, so the later ones came from the
+  // heap and stayed resident after they were freed (16 MB at the menu). With
+  // a fixed threshold every large block goes back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   std::string error;
   auto cl = torvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!cl) {
@@ -139,10 +147,11 @@ int main(int argc, char** argv) {
     plat::CloseAudioOutput();
     if (!started || backend.FailedShots() > 0) status = 1;
   } else {
-    plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty());
+    plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty(),
+                             plat::ParsePresenterChoice(cl->renderer).value_or(plat::PresenterChoice::Auto));
     if (!backend.Init()) return 1;
     // Without a sound card the game runs silent.
-    plat::OpenSdlAudioOutput();
+    plat::OpenSoundCard();
     torvane::mixer.CreateDevice();
     // The recording names the seed: replaying it needs the same command line.
     const std::string note = cl->newGame.empty() && !cl->seed ? std::string()

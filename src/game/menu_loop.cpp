@@ -95,13 +95,19 @@ void StartUp(bool waitForKey) {
   }
   plat::Sleep(100);
   LoadSpriteSets();
-  LoadSoundBank();
   LoadLandscapeCatalogue();
   BuildPanelFill();
   ResetPlayersAtStartup();
   ReadPlayerList();
-  if (!waitForKey) return;
+  if (!waitForKey) {
+    LoadSoundBank();
+    return;
+  }
+  // The sound bank (9.4 MB to read and decode) loads while the "press any
+  // key" picture is already on show: nothing sounds before the menu, and a
+  // key pressed meanwhile waits in the input queue.
   ShowReadyPicture();
+  LoadSoundBank();
   WaitForKeyOrClick();
 }
 

@@ -151,8 +151,14 @@ bool CopyFramePixels(plat::Surface& surface, uint16_t width, uint16_t height, ui
     return false;
   }
   const uint16_t* src = g_scratch.pixels.get() + pixelOffset;
-  for (int row = 0; row < height; ++row)
-    std::copy_n(src + static_cast<size_t>(row) * width, width, dst + static_cast<size_t>(row) * surface.Pitch());
+  // Rows the surface already holds are not written: the frames that are
+  // blank in the file (the battlefield's layers) then take no memory before
+  // a round draws into them.
+  for (int row = 0; row < height; ++row) {
+    const uint16_t* from = src + static_cast<size_t>(row) * width;
+    uint16_t* to = dst + static_cast<size_t>(row) * surface.Pitch();
+    if (!std::equal(from, from + width, to)) std::copy_n(from, width, to);
+  }
   surface.Unlock();
   return true;
 }

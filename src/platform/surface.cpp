@@ -1,6 +1,8 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 namespace plat {
 
@@ -8,9 +10,14 @@ Surface::Surface(int width, int height, MemoryClass memoryClass)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       class_(memoryClass),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0) {}
+      pixels_(static_cast<uint16_t*>(
+          std::calloc(std::max<size_t>(static_cast<size_t>(width_) * static_cast<size_t>(height_), 1), 2))) {
+  if (!pixels_) throw std::bad_alloc();
+}
 
-uint16_t* Surface::Lock() { return IsLost() ? nullptr : pixels_.data(); }
+void Surface::Free::operator()(uint16_t* p) const { std::free(p); }
+
+uint16_t* Surface::Lock() { return IsLost() ? nullptr : pixels_.get(); }
 
 namespace {
 

@@ -45,14 +45,19 @@ class Surface {
 
   // Direct pixel access for the layer itself and for tests; the game goes
   // through Lock so that a lost surface is noticed.
-  uint16_t* Pixels() { return pixels_.data(); }
-  const uint16_t* Pixels() const { return pixels_.data(); }
+  uint16_t* Pixels() { return pixels_.get(); }
+  const uint16_t* Pixels() const { return pixels_.get(); }
 
  private:
+  struct Free {
+    void operator()(uint16_t* p) const;
+  };
   int width_, height_;
   MemoryClass class_;
   std::atomic<bool> lost_{false};
-  std::vector<uint16_t> pixels_;
+  // Zeroed by calloc: the pages of a large surface take no memory until
+  // something is drawn there (the battlefield's layers, blank until a round).
+  std::unique_ptr<uint16_t[], Free> pixels_;
 };
 
 using SurfacePtr = std::shared_ptr<Surface>;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/sdl/x11_desktop.h"
 #include "platform/sdl/x11_loss.h"
 #include "platform/timer.h"
 
@@ -16,7 +19,46 @@ namespace {
 
 std::thread::id g_windowThread;
 
+// A GPU's render node is there: OpenGL may run on it.
+bool RenderNodeExists() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    if (entry.path().filename().string().rfind("renderD", 0) == 0) return true;
+  }
+  return false;
+}
+
+// Mesa told to rasterise in software.
+bool SoftwareGlForced() {
+  const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+  return v && *v && std::string(v) != "0" && std::string(v) != "false";
+}
+
 }  // namespace
+
+std::optional<PresenterChoice> ParsePresenterChoice(const std::string& text) {
+  if (text == "auto") return PresenterChoice::Auto;
+  if (text == "gl") return PresenterChoice::Gl;
+  if (text == "software") return PresenterChoice::Software;
+  return std::nullopt;
+}
+
+Presenter ChoosePresenter(PresenterChoice commandLine, const char* env, bool gpu, std::string* warning) {
+  PresenterChoice choice = commandLine;
+  if (choice == PresenterChoice::Auto && env && *env) {
+    if (auto fromEnv = ParsePresenterChoice(env)) {
+      choice = *fromEnv;
+    } else {
+      *warning = std::string("TORVANE_RENDERER=") + env + " means nothing (auto, gl or software): the game chooses";
+    }
+  }
+  switch (choice) {
+    case PresenterChoice::Gl: return Presenter::Gl;
+    case PresenterChoice::Software: return Presenter::Software;
+    case PresenterChoice::Auto: break;
+  }
+  return gpu ? Presenter::Gl : Presenter::Software;
+}
 
 int VirtualKeyFromSdl(int k) {
   if (k >= SDLK_a && k <= SDLK_z) return 0x41 + (k - SDLK_a);
@@ -69,7 +111,8 @@ int VirtualKeyFromSdl(int k) {
   }
 }
 
-SdlBackend::SdlBackend(bool windowed, bool replaying) : windowed_(windowed), replaying_(replaying) {}
+SdlBackend::SdlBackend(bool windowed, bool replaying, PresenterChoice presenter)
+    : fullScreen_(!windowed), replaying_(replaying), presenterChoice_(presenter) {}
 
 SdlBackend::~SdlBackend() {
   if (texture_) SDL_DestroyTexture(texture_);
@@ -85,7 +128,20 @@ bool SdlBackend::Init() {
     std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
     return false;
   }
-  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) EndProcessWhenXServerLost();
+  bool gpu = RenderNodeExists() && !SoftwareGlForced();
+  if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
+    EndProcessWhenXServerLost();
+    if (auto desktop = ProbeX11Desktop()) {
+      windowManager_ = desktop->windowManager;
+      gpu = gpu && desktop->directRendering;
+    }
+  }
+  std::string warning;
+  presenter_ = ChoosePresenter(presenterChoice_, std::getenv("TORVANE_RENDERER"), gpu, &warning);
+  if (!warning.empty()) std::fprintf(stderr, "torvane: %s\n", warning.c_str());
+  // Without this SDL keeps the window's own surface in an OpenGL texture, and
+  // loads OpenGL after all.
+  if (presenter_ == Presenter::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   wakeEventType_ = SDL_RegisterEvents(1);
   return true;
 }
@@ -99,46 +155,92 @@ void SdlBackend::Wake() {
   if (SDL_PushEvent(&e) != 1) wakePending_.store(false);
 }
 
+bool SdlBackend::CreateWindow() {
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = windowedW_, h = windowedH_;
+  SDL_Rect screen{0, 0, w, h};
+  SDL_GetDisplayBounds(0, &screen);
+  if (fullScreen_ && windowManager_) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  } else if (fullScreen_) {
+    // Nobody would act on a request for full screen: the window covers the
+    // screen itself.
+    flags |= SDL_WINDOW_BORDERLESS;
+    x = screen.x;
+    y = screen.y;
+    w = screen.w;
+    h = screen.h;
+  }
+  window_ = SDL_CreateWindow("Torvane", x, y, w, h, flags);
+  if (!window_) {
+    std::fprintf(stderr, "torvane: cannot create the window: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
+  if (presenter_ == Presenter::Software) return true;
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    std::fprintf(stderr, "torvane: cannot draw into the window: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 bool SdlBackend::ModeSet(int width, int height) {
   width_ = width;
   height_ = height;
-  if (!window_) {
-    Uint32 flags = SDL_WINDOW_SHOWN;
-    int ww = width, wh = height;
-    if (windowed_) {
-      // Twice the picture's size where the desktop has room for it.
-      SDL_Rect usable;
-      if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * width && usable.h >= 2 * height) {
-        ww *= 2;
-        wh *= 2;
-      }
-      flags |= SDL_WINDOW_RESIZABLE;
-    } else {
-      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    }
-    window_ = SDL_CreateWindow("Torvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ww, wh, flags);
-    if (!window_) {
-      std::fprintf(stderr, "torvane: cannot create the window: %s\n", SDL_GetError());
-      return false;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, windowed_ ? "nearest" : "linear");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer_) {
-      std::fprintf(stderr, "torvane: cannot draw into the window: %s\n", SDL_GetError());
-      return false;
-    }
-    SDL_ShowCursor(SDL_DISABLE);  // the game draws its own pointer
-  } else if (windowed_) {
-    SDL_SetWindowSize(window_, width, height);
+  // The window: twice the picture's size where the desktop has room for it.
+  windowedW_ = width;
+  windowedH_ = height;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 2 * width && usable.h >= 2 * height) {
+    windowedW_ *= 2;
+    windowedH_ *= 2;
   }
-  // Letterboxed: the picture keeps its aspect on any screen.
-  SDL_RenderSetLogicalSize(renderer_, width, height);
-  if (texture_) SDL_DestroyTexture(texture_);
-  texture_ = nullptr;
+  if (!window_) {
+    if (!CreateWindow()) return false;
+  } else if (!fullScreen_) {
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+  }
+  if (renderer_) {
+    // Letterboxed: the picture keeps its aspect on any screen.
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
   std::lock_guard lock(mutex_);
+  layoutStale_ = true;
+  wholeWindow_ = true;
   pictureChanged_ = !picture_.empty();  // into the new texture, even if the game's picture stays the same
   return true;
+}
+
+void SdlBackend::SetFullScreen(bool on) {
+  if (!window_ || on == fullScreen_) return;
+  fullScreen_ = on;
+  if (windowManager_) {
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  } else {
+    SDL_Rect screen{0, 0, windowedW_, windowedH_};
+    SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &screen);
+    SDL_SetWindowBordered(window_, on ? SDL_FALSE : SDL_TRUE);
+    if (on) {
+      SDL_SetWindowPosition(window_, screen.x, screen.y);
+      SDL_SetWindowSize(window_, screen.w, screen.h);
+      SDL_RaiseWindow(window_);
+    }
+  }
+  if (!on) {
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  // Scaled smoothly in full screen, pixel for pixel (twice) in a window.
+  if (texture_) SDL_SetTextureScaleMode(texture_, on ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  std::lock_guard lock(mutex_);
+  layoutStale_ = true;
+  wholeWindow_ = true;
+  pictureChanged_ = !picture_.empty();
 }
 
 bool SdlBackend::StartTimer(int periodMs) {
@@ -147,20 +249,20 @@ bool SdlBackend::StartTimer(int periodMs) {
   return true;
 }
 
-bool SamePicture(const std::vector<uint16_t>& shown, Layout shownLayout, const Surface& front, Layout layout) {
-  const size_t n = static_cast<size_t>(front.Width()) * front.Height();
-  return layout == shownLayout && shown.size() == n && std::equal(shown.begin(), shown.end(), front.Pixels());
-}
-
 void SdlBackend::FramePresented(const Surface& front, Layout layout, bool) {
   {
     std::lock_guard lock(mutex_);
-    // A picture the window already holds (the menu at rest) is not uploaded
-    // and presented again: with a software renderer that was most of the CPU
-    // an idle menu took.
-    if (SamePicture(picture_, pictureLayout_, front, layout)) return;
-    picture_.assign(front.Pixels(), front.Pixels() + static_cast<size_t>(front.Width()) * front.Height());
+    // A picture the window already holds (the menu at rest) is not shown
+    // again, and of a new one only the rows that changed are converted.
+    const RowSpan rows = ChangedRows(picture_, pictureLayout_, front, layout);
+    if (rows.Empty()) return;
+    const size_t w = static_cast<size_t>(front.Width());
+    picture_.resize(w * front.Height());
+    std::copy(front.Pixels() + rows.first * w, front.Pixels() + rows.last * w, picture_.begin() + rows.first * w);
     pictureLayout_ = layout;
+    changedRows_ = changedRows_.Empty()
+                       ? rows
+                       : RowSpan{std::min(changedRows_.first, rows.first), std::max(changedRows_.last, rows.last)};
     pictureChanged_ = true;
   }
   Wake();
@@ -212,11 +314,28 @@ void SdlBackend::ShowPendingMessages() {
   }
 }
 
+bool SdlBackend::HandleWindowKey(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+  const int scancode = e.key.keysym.scancode;
+  if (e.type == SDL_KEYUP) {
+    if (scancode != swallowedKey_) return false;
+    swallowedKey_ = 0;
+    return true;
+  }
+  const SDL_Keycode k = e.key.keysym.sym;
+  const bool toggle = k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0);
+  if (!toggle) return false;
+  swallowedKey_ = scancode;
+  if (!e.key.repeat) SetFullScreen(!fullScreen_);
+  return true;
+}
+
 void SdlBackend::HandleEvent(const SDL_Event& e) {
   if (e.type == wakeEventType_) {
     wakePending_.store(false);
     return;
   }
+  if (HandleWindowKey(e)) return;
   InputEvent in;
   switch (e.type) {
     case SDL_QUIT: RequestEnd(); return;
@@ -228,8 +347,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       break;
     case SDL_MOUSEMOTION:
       in.kind = InputKind::MouseMove;
-      in.x = e.motion.x;
-      in.y = e.motion.y;
+      PicturePoint(e.motion.x, e.motion.y, &in.x, &in.y);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -244,8 +362,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       // The click's place moves the cursor too.
       InputEvent move;
       move.kind = InputKind::MouseMove;
-      move.x = e.button.x;
-      move.y = e.button.y;
+      PicturePoint(e.button.x, e.button.y, &move.x, &move.y);
       if (!replaying_) QueueLiveEvent(move);
       break;
     }
@@ -253,7 +370,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED: TheDisplay().SetLost(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (!windowed_) TheDisplay().SetLost(true);
+          if (fullScreen_ && windowManager_) TheDisplay().SetLost(true);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -263,6 +380,8 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           std::lock_guard lock(mutex_);
+          if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutStale_ = true;
+          wholeWindow_ = true;
           pictureChanged_ = !picture_.empty();
           break;
         }
@@ -274,12 +393,72 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
   if (!replaying_) QueueLiveEvent(in);
 }
 
+void SdlBackend::PicturePoint(int wx, int wy, int* px, int* py) const {
+  if (renderer_) {
+    // SDL maps the window's points onto the logical size itself.
+    *px = wx;
+    *py = wy;
+    return;
+  }
+  OutputToPicture(fit_, width_, height_, wx, wy, px, py);
+}
+
 void SdlBackend::ShowPicture() {
-  if (!renderer_) return;
+  if (renderer_) {
+    ShowPictureWithRenderer();
+  } else {
+    ShowPictureInSurface();
+  }
+}
+
+bool SdlBackend::LayOutSurface() {
+  surface_ = SDL_GetWindowSurface(window_);
+  if (!surface_) return false;
+  fit_ = AspectFit(width_, height_, surface_->w, surface_->h);
+  scalerLayout_ = pictureLayout_;
+  if (!scaler_.Configure(scalerLayout_, surface_->format->format, width_, height_, fit_)) {
+    std::fprintf(stderr, "torvane: the window's pixels (%s) cannot be drawn\n",
+                 SDL_GetPixelFormatName(surface_->format->format));
+    surface_ = nullptr;
+    return false;
+  }
+  layoutStale_ = false;
+  return true;
+}
+
+void SdlBackend::ShowPictureInSurface() {
+  if (!window_) return;
+  SDL_Rect changed;
+  bool whole;
+  {
+    std::lock_guard lock(mutex_);
+    if (!pictureChanged_ || picture_.size() != static_cast<size_t>(width_) * height_) return;
+    if ((layoutStale_ || !surface_ || scalerLayout_ != pictureLayout_) && !LayOutSurface()) return;
+    pictureChanged_ = false;
+    whole = wholeWindow_;
+    const RowSpan rows = whole ? RowSpan{0, height_} : changedRows_;
+    wholeWindow_ = false;
+    changedRows_ = {};
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
+    if (whole) SDL_FillRect(surface_, nullptr, static_cast<Uint32>(scaler_.Convert(0)));  // the bars
+    const RowSpan written = scaler_.Draw(picture_.data(), rows, surface_->pixels, surface_->pitch);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    changed = SDL_Rect{fit_.x, written.first, fit_.w, written.last - written.first};
+  }
+  if (whole) {
+    SDL_UpdateWindowSurface(window_);
+  } else if (changed.h > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
+}
+
+void SdlBackend::ShowPictureWithRenderer() {
   {
     std::lock_guard lock(mutex_);
     if (!pictureChanged_ || picture_.size() != static_cast<size_t>(width_) * height_) return;
     pictureChanged_ = false;
+    changedRows_ = {};
+    wholeWindow_ = false;
     if (!texture_ || textureLayout_ != pictureLayout_) {
       if (texture_) SDL_DestroyTexture(texture_);
       textureLayout_ = pictureLayout_;
@@ -287,6 +466,7 @@ void SdlBackend::ShowPicture() {
                                    textureLayout_ == Layout::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
                                    SDL_TEXTUREACCESS_STREAMING, width_, height_);
       if (!texture_) return;
+      SDL_SetTextureScaleMode(texture_, fullScreen_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
     SDL_UpdateTexture(texture_, nullptr, picture_.data(), width_ * 2);
   }

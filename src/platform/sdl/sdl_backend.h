@@ -1,29 +1,54 @@
-// The SDL backend: a real window (desktop full screen, scaled with its aspect
-// kept, or a window), keyboard and mouse, the window's timer. The main thread
-// owns SDL and runs the loop; the game thread never calls SDL.
+// The SDL backend: a real window (full screen, scaled with its aspect kept,
+// or a window; Alt+Enter and F11 switch between them), keyboard and mouse, the
+// window's timer. The main thread owns SDL and runs the loop; the game thread
+// never calls SDL.
+//
+// The picture reaches the window one of two ways. With a GPU, SDL's OpenGL
+// renderer scales a streaming texture. Without one, OpenGL is a software
+// rasteriser that costs about 100 MB and more CPU than the game: the window
+// then converts and scales the rows that changed straight into its own
+// surface (platform/sdl/window_picture.h).
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/sdl/window_picture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
+struct SDL_Surface;
 
 namespace plat {
+
+// How the window's picture is presented.
+enum class Presenter { Gl, Software };
+// What the player asked for: --renderer on the command line, else the
+// environment variable TORVANE_RENDERER; "auto" (or nothing) lets the game choose.
+enum class PresenterChoice { Auto, Gl, Software };
+
+// "auto", "gl" or "software"; nullopt for anything else.
+std::optional<PresenterChoice> ParsePresenterChoice(const std::string& text);
+
+// The presenter: the command line's choice, else the environment's (`env`,
+// null when unset; a value that means nothing is reported in *warning and
+// ignored), else OpenGL where it runs on a GPU and the software path where it
+// does not.
+Presenter ChoosePresenter(PresenterChoice commandLine, const char* env, bool gpu, std::string* warning);
 
 class SdlBackend : public Backend {
  public:
   // replaying: the input comes from a recording, so the live keyboard and
   // mouse are not passed to the game.
-  SdlBackend(bool windowed, bool replaying);
+  SdlBackend(bool windowed, bool replaying, PresenterChoice presenter);
   ~SdlBackend() override;
 
   // SDL's video part; false (with a message on standard error) without a display.
@@ -38,21 +63,46 @@ class SdlBackend : public Backend {
   // The window thread's loop, until RequestQuit.
   void Run();
 
+  Presenter ChosenPresenter() const { return presenter_; }
+
  private:
+  bool CreateWindow();
+  // Full screen or a window, at any time; the picture keeps its aspect.
+  void SetFullScreen(bool on);
+  // Swallows the keys that switch full screen (and their releases).
+  bool HandleWindowKey(const SDL_Event& e);
   void HandleEvent(const SDL_Event& e);
   void ShowPicture();
+  void ShowPictureWithRenderer();
+  void ShowPictureInSurface();
+  // The software path's surface, scaler and bars, for the window's size now.
+  bool LayOutSurface();
+  // The picture's point under a point of the window.
+  void PicturePoint(int wx, int wy, int* px, int* py) const;
   void ShowPendingMessages();
   // Wakes the window thread from its wait for events (from the game thread:
   // a new picture, a message to show, the end).
   void Wake();
 
-  bool windowed_;
+  bool fullScreen_;
   bool replaying_;
+  PresenterChoice presenterChoice_;
+  Presenter presenter_ = Presenter::Software;
+  // Without a window manager, full screen is a window that covers the screen.
+  bool windowManager_ = true;
+  int swallowedKey_ = 0;  // the scancode of a full-screen key held down
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int width_ = 0, height_ = 0;
+  int windowedW_ = 0, windowedH_ = 0;
   Layout textureLayout_ = Layout::RGB565;
+  // The software path.
+  SDL_Surface* surface_ = nullptr;
+  PictureScaler scaler_;
+  FitRect fit_;
+  Layout scalerLayout_ = Layout::RGB565;
+  bool layoutStale_ = true;  // the window's size changed: surface and scaler anew
   uint32_t wakeEventType_ = static_cast<uint32_t>(-1);
   std::atomic<bool> wakePending_{false};
 
@@ -61,6 +111,8 @@ class SdlBackend : public Backend {
   std::vector<uint16_t> picture_;
   Layout pictureLayout_ = Layout::RGB565;
   bool pictureChanged_ = false;
+  RowSpan changedRows_;       // the rows not yet shown
+  bool wholeWindow_ = false;  // everything to be drawn again (a new size, an expose)
   std::deque<std::string> messages_;
   long long messagesShown_ = 0, messagesQueued_ = 0;
   bool quit_ = false;
@@ -69,9 +121,5 @@ class SdlBackend : public Backend {
 
 // Windows virtual-key code of an SDL key (0 when the game has none for it).
 int VirtualKeyFromSdl(int sdlKeycode);
-
-// Whether `front` in `layout` is the picture the window already holds
-// (`shown`, in `shownLayout`), so that there is nothing new to show.
-bool SamePicture(const std::vector<uint16_t>& shown, Layout shownLayout, const Surface& front, Layout layout);
 
 }  // namespace plat
