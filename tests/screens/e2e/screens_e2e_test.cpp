@@ -35,6 +35,19 @@ class Script {
     text_ << frame << " key " << vk << " down\n";
     return *this;
   }
+  // Keys pressed and let go within one frame, one after the other: each
+  // acts once.
+  Script& Taps(int frame, std::initializer_list<int> vks) {
+    for (int vk : vks) text_ << frame << " key " << vk << " down\n" << frame << " key " << vk << " up\n";
+    return *this;
+  }
+  // A click pressed and let go within one frame.
+  Script& TapClick(int frame, int x, int y) {
+    text_ << frame << " mouse " << x << " " << y << "\n"
+          << frame + 1 << " lbutton down\n"
+          << frame + 1 << " lbutton up\n";
+    return *this;
+  }
   Script& Click(int frame, int x, int y) {
     text_ << frame << " mouse " << x << " " << y << "\n"
           << frame + 1 << " lbutton down\n"
@@ -168,6 +181,26 @@ TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
             NameList({{"ANNA", 0, 1}, {"BOB", 0, 1}, {"CPU", 1, 2}, {"P4", 0, 1}, {"P5", 0, 1}}));
 }
 
+// Taps shorter than a frame, as a fast player's or a quick click's: each
+// acts once, a double tap twice, and typing faster than the frames keeps
+// every letter.
+TEST_F(ScreensE2E, TapsWithinOneFrameEachActOnce) {
+  WriteBytes(dir_.Path() / "name.ini",
+             NameList({{"P1", 0, 1}, {"P2", 0, 1}, {"P3", 0, 1}, {"P4", 0, 1}, {"P5", 0, 1}}));
+  Script s;
+  s.Taps(10, {0x20});                          // Space: a new game
+  s.Taps(20, {kBackspace, kBackspace});        // a double tap
+  s.Taps(30, {'A', 'N', 'N', 'A'});            // four letters in one frame
+  s.TapClick(40, kNextPlayerX, kNextPlayerY);  // the second player
+  s.Taps(50, {kBackspace, kBackspace, 'B', 'O'});
+  s.Click(60, kStartX, kStartY);
+  auto run = Play(s, 200);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.state["PlayerCount"], 2);
+  EXPECT_EQ(run.state["players"][0]["name"], "ANNA");
+  EXPECT_EQ(run.state["players"][1]["name"], "BO");
+}
+
 // Rounds need the game's own data: the landscapes and the battlefield's
 // pictures. These runs use the generated data folder, whose menu items,
 // setup and store buttons have the sizes the positions above assume.
@@ -247,6 +280,27 @@ TEST_F(RoundE2E, ARoundToItsEndTheResultsTheComputersShoppingAndAHumanPurchase) 
   const int prices[10] = {0, 1400, 450, 1900, 1000, 2300, 1200, 900, 1500, 250};
   EXPECT_LT(p[1]["money"].get<int>(), prices[bought]) << p[1].dump();
   EXPECT_GE(p[1]["money"].get<int>(), 0);
+}
+
+// In a battle a weapon key's tap selects the weapon and a tap of Space fires
+// it (at the least power), as a quick press of the mouse button does.
+TEST_F(RoundE2E, TapsInABattleSelectAndFire) {
+  struct Case {
+    const char* what;
+    std::string fire;
+  };
+  const Case cases[] = {
+      {"Space", "40 key 0x20 down\n40 key 0x20 up\n"},
+      {"the left button", "40 lbutton down\n40 lbutton up\n"},
+  };
+  for (const Case& c : cases) {
+    // 3: the grenade, of which each player has one.
+    WriteText(dir_.Path() / "in.txt", "30 key 0x33 down\n30 key 0x33 up\n" + c.fire);
+    auto run = RunGameHeadless(dir_.Path(), "--frames 60 --input in.txt --new-game human,human");
+    ASSERT_EQ(run.exitCode, 0) << c.what;
+    const auto& p = run.state["players"];
+    EXPECT_EQ(p[0]["weaponCount"][2].get<int>() + p[1]["weaponCount"][2].get<int>(), 1) << c.what;
+  }
 }
 
 // A game named on the command line starts at once, without the wait and the
