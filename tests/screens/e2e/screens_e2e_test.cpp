@@ -303,6 +303,36 @@ TEST_F(RoundE2E, TapsInABattleSelectAndFire) {
   }
 }
 
+// The keys of "controls.txt" play the battle: with the grenade on G and fire
+// on F, G and F fire it and Space no longer does; a damaged file plays with
+// the default keys and says so once.
+TEST_F(RoundE2E, TheKeysThePlayerBoundPlayTheBattle) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string script;
+    int grenadesLeft;
+    int messages;
+  };
+  const std::string rebound = "# the left hand\nfire = F\nweapon-3 = G\n";
+  const Case cases[] = {
+      {"G and F", rebound, "30 key 0x47 down\n31 key 0x47 up\n40 key 0x46 down\n50 key 0x46 up\n", 1, 0},
+      {"3 and Space, rebound", rebound, "30 key 0x33 down\n31 key 0x33 up\n40 key 0x20 down\n50 key 0x20 up\n", 2, 0},
+      {"3 and Space, damaged file", "fire = F\nweapon-3 G\n",
+       "30 key 0x33 down\n31 key 0x33 up\n40 key 0x20 down\n50 key 0x20 up\n", 1, 1},
+  };
+  for (const Case& c : cases) {
+    WriteText(dir_.Path() / "controls.txt", c.file);
+    WriteText(dir_.Path() / "in.txt", c.script);
+    auto run = RunGameHeadless(dir_.Path(), "--frames 70 --input in.txt --new-game human,human");
+    ASSERT_EQ(run.exitCode, 0) << c.what;
+    const auto& p = run.state["players"];
+    EXPECT_EQ(p[0]["weaponCount"][2].get<int>() + p[1]["weaponCount"][2].get<int>(), c.grenadesLeft) << c.what;
+    const std::string message = "controls.txt line 2: no '=' in \"weapon-3 G\": the default keys are used";
+    EXPECT_EQ(run.state["messages"].value(message, 0), c.messages) << c.what << run.state["messages"].dump();
+  }
+}
+
 // A game named on the command line starts at once, without the wait and the
 // setup; leaving it returns to the menu as a game started there does.
 TEST_F(RoundE2E, AQuickStartGameBeginsAtOnceAndEndsInTheMenu) {
