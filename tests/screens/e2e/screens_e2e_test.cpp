@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screens/test_art.h"
+#include "state/controls.h"
 #include "support/data_folder.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
@@ -179,6 +180,45 @@ TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
   // The name list was saved when the game started.
   EXPECT_EQ(ReadBytes(dir_.Path() / "name.ini"),
             NameList({{"ANNA", 0, 1}, {"BOB", 0, 1}, {"CPU", 1, 2}, {"P4", 0, 1}, {"P5", 0, 1}}));
+}
+
+// C on the options screen opens the controls screen: Down and Enter choose an
+// action and wait for its key, D gives the defaults back, and leaving saves
+// "controls.txt" when anything changed.
+TEST_F(ScreensE2E, TheControlsScreenRebindsAndRestoresAndSaves) {
+  constexpr int kEnter = 0x0D, kDown = 0x28;
+  using torvane::Action;
+  torvane::Controls bothA = torvane::DefaultControls();
+  bothA.Bind(Action::SightLeft, 'A');
+  bothA.Bind(Action::SightRight, 'A');
+  struct Case {
+    const char* what;
+    std::string before;  // "controls.txt" before, or none
+    std::vector<int> keys;
+    std::string after;  // "controls.txt" after, or none
+  };
+  const Case cases[] = {
+      {"two actions on A", "", {kDown, kEnter, 'A', kDown, kEnter, 'A'}, torvane::FormatControls(bothA)},
+      {"a wait given up", "", {kEnter, kEscape, kDown}, ""},
+      {"the defaults back", "fire = F\n", {'D'}, torvane::FormatControls(torvane::DefaultControls())},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_.Path() / "controls.txt");
+    if (!c.before.empty()) WriteText(dir_.Path() / "controls.txt", c.before);
+    Script s;
+    s.Click(10, kMenuX, MenuItemY(1));
+    s.Key(20, 'C');
+    int frame = 30;
+    for (int key : c.keys) s.Key(frame += 10, key);
+    s.Key(frame += 10, kEscape);  // leaves the controls
+    s.Key(frame += 10, kEscape);  // leaves the options
+    s.Key(frame += 10, kEscape);  // leaves the game
+    auto run = Play(s, 2000);
+    ASSERT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.state["framesPresented"], frame) << c.what;
+    const auto bytes = ReadBytes(dir_.Path() / "controls.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.after.empty() ? c.before : c.after) << c.what;
+  }
 }
 
 // Taps shorter than a frame, as a fast player's or a quick click's: each
