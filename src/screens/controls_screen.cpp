@@ -19,8 +19,8 @@ constexpr uint32_t kHeading = 0xFFFF00;
 constexpr uint32_t kChosen = 0x00FFFF;
 constexpr uint32_t kWarning = 0x3F3FFF;
 
-// The title, a gap, the actions, a gap, the warning and the help line.
-constexpr int kLines = kActionCount + 5;
+// The title, a gap, the actions, a gap, the warning and two lines of help.
+constexpr int kLines = kActionCount + 6;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -45,7 +45,9 @@ void Draw(int chosen, bool waiting) {
   }
   PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 3), TwiceBoundWarning(controls), kWarning);
   PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 4),
-                waiting ? "ESCAPE: KEEP THE KEY" : "UP/DOWN, ENTER: NEW KEY   D: DEFAULTS   ESCAPE: BACK", kBodyColour);
+                waiting ? "ESCAPE: KEEP THE KEY" : "UP/DOWN: CHOOSE   ENTER: NEW KEY", kBodyColour);
+  if (!waiting)
+    PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 5), "D: DEFAULTS   ESCAPE: BACK", kBodyColour);
   PresentFrame();
 }
 
