@@ -8,6 +8,7 @@
 #include "gfx/screen.h"
 #include "platform/display.h"
 #include "platform/timer.h"
+#include "state/controls.h"
 #include "state/game_state.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -64,17 +65,14 @@ void MainWindow::WaitForGameThread() {
   if (gameThread_) gameThread_->Join();
 }
 
+// Every key goes to LastKey as it is (the menus and the name field take it
+// so); the fire and weapon keys are the player's bindings.
 void MainWindow::OnKeyDown(int key) {
   game.LastKey.store(key);
-  int weapon = -1;
-  if (key == 0x20) {
-    game.SpaceHeld.store(1);
-  } else if (key >= 0x31 && key <= 0x39) {
-    weapon = key - 0x31;
-  } else if (key == 0x30) {
-    weapon = 9;
-  }
-  if (weapon < 0) return;
+  const std::optional<Action> action = controls.ActionFor(key);
+  if (action == Action::Fire) game.SpaceHeld.store(1);
+  if (!action || *action < Action::Weapon1 || *action > Action::Weapon10) return;
+  const int weapon = static_cast<int>(*action) - static_cast<int>(Action::Weapon1);
   // A weapon key selects only for a human whose shot is not being charged,
   // with the weapon in stock; the shield only while none is up.
   const PlayerSlot& p = game.players[game.CurrentPlayer % kPlayerSlots];
@@ -86,7 +84,7 @@ void MainWindow::OnKeyDown(int key) {
 
 void MainWindow::OnKeyUp(int key) {
   game.LastKey.store(0);
-  if (key == 0x20) game.SpaceHeld.store(0);
+  if (controls.ActionFor(key) == Action::Fire) game.SpaceHeld.store(0);
 }
 
 void MainWindow::OnTimer(int) { LoadingAnimation(); }

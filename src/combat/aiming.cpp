@@ -8,6 +8,7 @@
 #include "combat/weapons.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "state/controls.h"
 #include "state/game_state.h"
 
 namespace torvane {
@@ -78,8 +79,8 @@ void HumanTurn() {
 void AimSight() {
   PlayerSlot& p = game.players[game.CurrentPlayer];
   const int32_t key = game.LastKey.load();
-  if (key == kArrowRight) p.sightAngle += 0.02f;
-  if (key == kArrowLeft) p.sightAngle -= 0.02f;
+  if (key == controls.KeyFor(Action::SightRight)) p.sightAngle += 0.02f;
+  if (key == controls.KeyFor(Action::SightLeft)) p.sightAngle -= 0.02f;
   const float twoPi = 2.0f * kPi;
   if (p.sightAngle > twoPi) p.sightAngle -= twoPi;
   if (p.sightAngle < 0) p.sightAngle += twoPi;

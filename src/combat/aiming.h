@@ -8,9 +8,6 @@
 
 namespace torvane {
 
-constexpr int32_t kArrowLeft = 0x25;
-constexpr int32_t kArrowRight = 0x27;
-
 // Every frame in which the current player is human.
 void HumanTurn();
 // Every frame of a round.

@@ -19,6 +19,7 @@
 #include "screens/options.h"
 #include "screens/sparks.h"
 #include "screens/widgets.h"
+#include "state/controls.h"
 #include "state/game_state.h"
 #include "state/random.h"
 #include "state/settings.h"
@@ -99,6 +100,7 @@ void StartUp(bool waitForKey) {
   BuildPanelFill();
   ResetPlayersAtStartup();
   ReadPlayerList();
+  ReadControls();
   if (!waitForKey) {
     LoadSoundBank();
     return;

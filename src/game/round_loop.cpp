@@ -18,6 +18,7 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "screens/screens.h"
+#include "state/controls.h"
 #include "state/counters.h"
 #include "state/game_state.h"
 #include "state/random.h"
@@ -167,7 +168,7 @@ FrameResult UpdateRoundFrame() {
   TimingBar(PackColour(31, 31, 31));
   AimSight();
   if ((RoundOverTest() == 1 && game.SettleCountdown < 2) || game.RoundTime == 0) return FrameResult::RoundOver;
-  if (game.LastKey.load() == kEscapeKey && ConfirmQuit(1) == 1) return FrameResult::GameLeft;
+  if (game.LastKey.load() == controls.KeyFor(Action::Leave) && ConfirmQuit(1) == 1) return FrameResult::GameLeft;
   return FrameResult::Playing;
 }
 

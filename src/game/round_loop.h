@@ -9,8 +9,6 @@
 
 namespace torvane {
 
-constexpr int32_t kEscapeKey = 0x1B;
-
 // How a round frame left things.
 enum class FrameResult { Playing, RoundOver, GameLeft };
 

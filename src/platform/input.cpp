@@ -1,6 +1,8 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <fstream>
@@ -23,7 +25,15 @@ struct InputState {
   std::ofstream record;
   int clipLeft = 0, clipTop = 0, clipRight = 1 << 30, clipBottom = 1 << 30;
   int cursorX = 0, cursorY = 0;
+  // Fixed points passed, and for each channel the one at which its last
+  // press was applied while the game has not seen it yet (-1: none).
+  int64_t points = 0;
+  std::array<std::atomic<int64_t>, 3> unseenSince{-1, -1, -1};
 };
+
+// How many fixed points the events after an unseen press wait at most: the
+// game may present a frame twice before it looks at the input.
+constexpr int64_t kMostPointsWaited = 2;
 
 InputState& State() {
   static InputState s;
@@ -33,6 +43,29 @@ InputState& State() {
 void ClampCursor(InputState& s) {
   s.cursorX = std::clamp(s.cursorX, s.clipLeft, std::max(s.clipLeft, s.clipRight - 1));
   s.cursorY = std::clamp(s.cursorY, s.clipTop, std::max(s.clipTop, s.clipBottom - 1));
+}
+
+std::optional<PressChannel> ChannelOf(InputKind kind) {
+  switch (kind) {
+    case InputKind::KeyDown:
+    case InputKind::KeyUp: return PressChannel::Keys;
+    case InputKind::LButtonDown:
+    case InputKind::LButtonUp: return PressChannel::LeftButton;
+    case InputKind::RButtonDown:
+    case InputKind::RButtonUp: return PressChannel::RightButton;
+    default: return std::nullopt;
+  }
+}
+
+bool IsPress(InputKind kind) {
+  return kind == InputKind::KeyDown || kind == InputKind::LButtonDown || kind == InputKind::RButtonDown;
+}
+
+bool MustWait(const InputState& s, const InputEvent& e) {
+  const auto channel = ChannelOf(e.kind);
+  if (!channel) return false;
+  const int64_t since = s.unseenSince[static_cast<size_t>(*channel)].load();
+  return since >= 0 && s.points - since < kMostPointsWaited;
 }
 
 void Apply(InputState& s, InputEvent e) {
@@ -46,11 +79,13 @@ void Apply(InputState& s, InputEvent e) {
     TheDisplay().SetLost(e.kind == InputKind::DisplayLost);
   if (s.record.is_open()) s.record << FormatInputEvent(e) << '\n' << std::flush;
   if (s.handler) s.handler(e);
+  if (IsPress(e.kind)) s.unseenSince[static_cast<size_t>(*ChannelOf(e.kind))].store(s.points);
 }
 
 void ApplyDue() {
   InputState& s = State();
-  while (!s.scripted.empty() && s.scripted.front().stamp <= s.stamp) {
+  s.points += 1;
+  while (!s.scripted.empty() && s.scripted.front().stamp <= s.stamp && !MustWait(s, s.scripted.front())) {
     InputEvent e = s.scripted.front();
     s.scripted.pop_front();
     Apply(s, e);
@@ -60,7 +95,12 @@ void ApplyDue() {
     std::lock_guard lock(s.mutex);
     live.swap(s.live);
   }
-  for (const InputEvent& e : live) Apply(s, e);
+  size_t applied = 0;
+  while (applied < live.size() && !MustWait(s, live[applied])) Apply(s, live[applied++]);
+  if (applied == live.size()) return;
+  // The rest waits, ahead of what was queued meanwhile.
+  std::lock_guard lock(s.mutex);
+  s.live.insert(s.live.begin(), live.begin() + static_cast<std::ptrdiff_t>(applied), live.end());
 }
 
 bool ParseStamp(const std::string& word, InputStamp* stamp) {
@@ -179,6 +219,8 @@ std::string FormatInputEvent(const InputEvent& e) {
   return buf;
 }
 
+void PressSeen(PressChannel channel) { State().unseenSince[static_cast<size_t>(channel)].store(-1); }
+
 void SetInputHandler(InputHandler handler) { State().handler = std::move(handler); }
 
 void QueueLiveEvent(const InputEvent& e) {
@@ -243,6 +285,8 @@ void ResetInput() {
   }
   s.scripted.clear();
   s.stamp = {};
+  s.points = 0;
+  for (auto& since : s.unseenSince) since.store(-1);
   s.record.close();
   s.clipLeft = s.clipTop = 0;
   s.clipRight = s.clipBottom = 1 << 30;

@@ -52,6 +52,16 @@ struct InputEvent {
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);
 std::string FormatInputEvent(const InputEvent& e);
 
+// Taps. A press (a key or a mouse button going down) may be let go before the
+// game has looked at it. The events after a press the game has not seen yet
+// wait, in their order, until the game has seen it (PressSeen) or two more
+// fixed points have passed; so a tap shorter than a frame still acts once and
+// fast typing keeps every letter. A waiting event is stamped when it is
+// applied, so a recording replays the same.
+enum class PressChannel { Keys, LeftButton, RightButton };
+// The game has read (or set) what the handlers made of the channel's presses.
+void PressSeen(PressChannel channel);
+
 // The game's handlers for applied events (the main window's message handlers).
 using InputHandler = std::function<void(const InputEvent&)>;
 void SetInputHandler(InputHandler handler);

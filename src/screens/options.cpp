@@ -9,6 +9,7 @@
 #include "gfx/screen.h"
 #include "gfx/sprite_set.h"
 #include "platform/music_library.h"
+#include "screens/controls_screen.h"
 #include "screens/sparks.h"
 #include "screens/widgets.h"
 #include "state/game_state.h"
@@ -117,6 +118,7 @@ void RunOptions() {
   options.exitHover = 0;
   do {
     OneFrame();
+    if (game.LastKey.load() == kKeyControls) RunControlsScreen();
   } while (game.LastKey.load() != kKeyEscape && !(game.LeftButton.load() == 1 && options.exitHover == 1));
   mixer.StopAll();
   mixer.ReleaseAll();

@@ -6,6 +6,8 @@
 // Outside this screen the effect and ambient volumes are 0 or 6100..9900; on
 // it they are slider values 0..3900 in steps of 100: 6000 comes off when the
 // screen opens and goes back on when it closes.
+//
+// C opens the controls screen (screens/controls_screen.h).
 #pragma once
 
 #include <cstdint>

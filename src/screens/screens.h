@@ -1,6 +1,7 @@
 // Every full-screen screen of the game, for the menu and the round loop.
 #pragma once
 
+#include "screens/controls_screen.h"
 #include "screens/end_of_round.h"
 #include "screens/help_credits.h"
 #include "screens/new_game_setup.h"

@@ -11,6 +11,7 @@
 #include "gfx/sprite_set.h"
 #include "screens/quit_confirmation.h"
 #include "screens/widgets.h"
+#include "state/controls.h"
 #include "state/counters.h"
 #include "state/game_state.h"
 #include "state/random.h"
@@ -217,7 +218,7 @@ int RunStore() {
       return 0;
     }
     if (StepScreenCounter(2)) SlowTick();
-    if (game.LastKey.load() == kKeyEscape && ConfirmQuit(kQuitFromStore) == 1) return 1;
+    if (game.LastKey.load() == controls.KeyFor(Action::Leave) && ConfirmQuit(kQuitFromStore) == 1) return 1;
   }
 }
 

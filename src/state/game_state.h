@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/input.h"
+
 namespace torvane {
 
 // World and rules.
@@ -28,6 +30,30 @@ constexpr int16_t kUnlimitedStock = 10000;
 constexpr int kDestructionThreshold = 4500;
 constexpr int32_t kSurvivalBonus = 5000;
 constexpr float kPi = 3.1415927f;
+
+// An input member: set by the window's handlers at the input layer's fixed
+// points and polled by the game. Reading or setting it tells the input layer
+// that the game has seen the last press on its channel, so the release of a
+// quick tap waits for that look (see plat::PressSeen).
+template <typename T, plat::PressChannel kChannel>
+class InputMember {
+ public:
+  T load() const {
+    plat::PressSeen(kChannel);
+    return value_.load();
+  }
+  void store(T v) {
+    plat::PressSeen(kChannel);
+    value_.store(v);
+  }
+  InputMember& operator=(T v) {
+    store(v);
+    return *this;
+  }
+
+ private:
+  std::atomic<T> value_{0};
+};
 
 struct PlayerSlot {
   float x = 0, y = 0;    // world position of the castle sprite's top-left corner
@@ -124,10 +150,10 @@ struct GameState {
 
   // Input, handed over from the window's handlers. Each is one whole store,
   // polled once per frame by the game.
-  std::atomic<int32_t> LastKey{0};
-  std::atomic<int32_t> SpaceHeld{0};
-  std::atomic<uint8_t> LeftButton{0};
-  std::atomic<uint8_t> RightButton{0};
+  InputMember<int32_t, plat::PressChannel::Keys> LastKey;
+  InputMember<int32_t, plat::PressChannel::Keys> SpaceHeld;
+  InputMember<uint8_t, plat::PressChannel::LeftButton> LeftButton;
+  InputMember<uint8_t, plat::PressChannel::RightButton> RightButton;
   std::array<int32_t, 2> MousePos{};
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game_app.h"
+#include "state/controls.h"
 #include "state/game_state.h"
 
 namespace torvane {
@@ -17,7 +18,9 @@ class KeyTable : public ::testing::Test {
     game.MissileTargetSet = 1;
     game.LastKey = 0;
     game.SpaceHeld = 0;
+    controls = DefaultControls();
   }
+  void TearDown() override { controls = DefaultControls(); }
 };
 
 TEST_F(KeyTable, EveryKeyDownSetsLastKeyAndSpaceIsHeld) {
@@ -63,6 +66,29 @@ TEST_F(KeyTable, WeaponKeysSelectOnlyUnderTheirConditions) {
     EXPECT_EQ(game.MissileTargetSet, 0) << c.what << ": every weapon key clears the missile target";
     EXPECT_EQ(game.LastKey.load(), c.key) << c.what;
   }
+}
+
+// Fire and the weapons follow the player's keys; the keys they left do
+// nothing in battle, but every key still reaches LastKey as it is.
+TEST_F(KeyTable, FireAndTheWeaponsTakeTheKeysThePlayerBound) {
+  controls.Bind(Action::Fire, 'F');
+  controls.Bind(static_cast<Action>(static_cast<int>(Action::Weapon1) + 2), 'G');
+  game.players[1].weaponCount[2] = 1;
+  MainWindow::OnKeyDown('3');
+  EXPECT_EQ(game.SelectedWeapon, 0);
+  EXPECT_EQ(game.MissileTargetSet, 1) << "a key that is no weapon's leaves the missile target";
+  MainWindow::OnKeyDown('G');
+  EXPECT_EQ(game.SelectedWeapon, 2);
+  EXPECT_EQ(game.LastKey.load(), 'G');
+  MainWindow::OnKeyDown(0x20);
+  EXPECT_EQ(game.SpaceHeld.load(), 0);
+  EXPECT_EQ(game.LastKey.load(), 0x20);
+  MainWindow::OnKeyDown('F');
+  EXPECT_EQ(game.SpaceHeld.load(), 1);
+  MainWindow::OnKeyUp(0x20);
+  EXPECT_EQ(game.SpaceHeld.load(), 1);
+  MainWindow::OnKeyUp('F');
+  EXPECT_EQ(game.SpaceHeld.load(), 0);
 }
 
 TEST_F(KeyTable, MouseButtons) {

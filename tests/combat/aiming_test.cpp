@@ -6,6 +6,7 @@
 
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
+#include "state/controls.h"
 #include "support/battle_fixture.h"
 
 namespace torvane {
@@ -159,7 +160,12 @@ TEST_F(Aiming, TheMissileTargetTakesAClickOrStartsWithSpace) {
   EXPECT_EQ(game.Power, 1.0f) << "Space charges in the same frame";
 }
 
+// The default sight keys.
+constexpr int32_t kArrowLeft = 0x25;
+constexpr int32_t kArrowRight = 0x27;
+
 TEST_F(Aiming, ArrowKeysTurnTheSightAndItWraps) {
+  controls = DefaultControls();
   PlayerSlot& p = game.players[0];
   struct Case {
     float start;
@@ -175,6 +181,21 @@ TEST_F(Aiming, ArrowKeysTurnTheSightAndItWraps) {
     AimSight();
     EXPECT_FLOAT_EQ(p.sightAngle, c.expected) << c.start << " key " << c.key;
   }
+}
+
+TEST_F(Aiming, TheSightTurnsWithTheKeysThePlayerBound) {
+  controls = DefaultControls();
+  controls.Bind(Action::SightLeft, 'A');
+  controls.Bind(Action::SightRight, 'D');
+  PlayerSlot& p = game.players[0];
+  for (const auto& [key, expected] : {std::pair{'D', 1.02f}, std::pair{'A', 0.98f}, std::pair{char{kArrowRight}, 1.0f},
+                                      std::pair{char{kArrowLeft}, 1.0f}}) {
+    p.sightAngle = 1.0f;
+    game.LastKey.store(key);
+    AimSight();
+    EXPECT_FLOAT_EQ(p.sightAngle, expected) << "key " << key;
+  }
+  controls = DefaultControls();
 }
 
 TEST_F(Aiming, TheRightButtonPointsTheSightAtThePointerEvenForAComputer) {

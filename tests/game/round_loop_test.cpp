@@ -15,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/headless/testing.h"
 #include "platform/input.h"
+#include "state/controls.h"
 #include "state/counters.h"
 #include "state/random.h"
 #include "support/battle_fixture.h"
@@ -531,7 +532,7 @@ TEST_F(FrameOrder, TheSightTurnsAfterTheShotIsFired) {
 
 TEST_F(FrameOrder, TheSightThatTurnsInTheFrameTheTurnPassesIsTheNextPlayers) {
   // The turn passing comes before the aiming.
-  game.LastKey.store(kArrowRight);
+  game.LastKey.store(controls.KeyFor(Action::SightRight));
   TurnPassesInTheNextFrame();
   ASSERT_EQ(RoundFrame(), FrameResult::Playing);
   ASSERT_EQ(game.CurrentPlayer, 1);

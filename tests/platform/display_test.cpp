@@ -164,6 +164,11 @@ TEST(InputScript, QuotesABadLineShortAndEscaped) {
   EXPECT_LT(error.size(), 150u);
 }
 
+// The game looking at its input between two fixed points.
+void LookAtInput() {
+  for (PressChannel c : {PressChannel::Keys, PressChannel::LeftButton, PressChannel::RightButton}) PressSeen(c);
+}
+
 TEST(InputScript, EventsAreAppliedAtTheirFixedPointsOnly) {
   ResetInput();
   std::vector<std::string> applied;
@@ -174,20 +179,89 @@ TEST(InputScript, EventsAreAppliedAtTheirFixedPointsOnly) {
   EXPECT_TRUE(applied.empty());
   OnSleep();  // 0.2
   EXPECT_EQ(applied, std::vector<std::string>{"0.2 key 0x41 down"});
+  LookAtInput();
   OnFramePresented();  // 1.0
-  OnSleep();           // 1.1
+  LookAtInput();
+  OnSleep();  // 1.1
+  LookAtInput();
   OnFramePresented();  // 2.0
   EXPECT_EQ(applied.size(), 3u);
   EXPECT_EQ(applied[2], "1.1 key 0x43 down");
   EXPECT_FALSE(ScriptFinished());
   OnFramePresented();  // 3.0
   EXPECT_TRUE(ScriptFinished());
+  LookAtInput();
   // Live events take the stamp of the point where they are applied.
   InputEvent live;
   live.kind = InputKind::LButtonDown;
   QueueLiveEvent(live);
   OnSleep();
   EXPECT_EQ(applied.back(), "3.1 lbutton down");
+  SetInputHandler(nullptr);
+  ResetInput();
+}
+
+// A press the game has not looked at holds back the events after it, in their
+// order, until the game looks or two more fixed points have passed; a
+// channel's press holds back only that channel's events (and what follows).
+TEST(InputScript, EventsAfterAnUnseenPressWaitForTheGameToLook) {
+  struct Case {
+    const char* what;
+    const char* script;
+    std::vector<bool> looks;  // whether the game looks after point 1.0, 1.1, ...
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"a tap, seen", "1 key 0x41 down\n1 key 0x41 up\n", {true}, {"1 key 0x41 down", "1.1 key 0x41 up"}},
+      {"a tap, not seen", "1 key 0x41 down\n1 key 0x41 up\n", {false, false}, {"1 key 0x41 down", "1.2 key 0x41 up"}},
+      {"a double tap",
+       "1 key 0x41 down\n1 key 0x41 up\n1 key 0x41 down\n1 key 0x41 up\n",
+       {true, true},
+       {"1 key 0x41 down", "1.1 key 0x41 up", "1.1 key 0x41 down", "1.2 key 0x41 up"}},
+      {"fast typing",
+       "1 key 0x41 down\n1 key 0x42 down\n1 key 0x41 up\n1 key 0x42 up\n",
+       {true, true},
+       {"1 key 0x41 down", "1.1 key 0x42 down", "1.2 key 0x41 up", "1.2 key 0x42 up"}},
+      {"a click and what follows it",
+       "1 lbutton down\n1 lbutton up\n1 mouse 5 5\n1 rbutton down\n",
+       {true},
+       {"1 lbutton down", "1.1 lbutton up", "1.1 mouse 5 5", "1.1 rbutton down"}},
+      {"other channels go on",
+       "1 lbutton down\n1 key 0x41 down\n1 rbutton down\n1 rbutton up\n",
+       {true},
+       {"1 lbutton down", "1 key 0x41 down", "1 rbutton down", "1.1 rbutton up"}},
+  };
+  for (const Case& c : cases) {
+    ResetInput();
+    std::vector<std::string> applied;
+    SetInputHandler([&](const InputEvent& e) { applied.push_back(FormatInputEvent(e)); });
+    std::istringstream in(c.script);
+    SetScriptedEvents(*ParseInputScript(in, nullptr));
+    OnFramePresented();  // 1.0
+    for (bool look : c.looks) {
+      if (look) LookAtInput();
+      OnSleep();
+    }
+    EXPECT_EQ(applied, c.expected) << c.what;
+    EXPECT_TRUE(ScriptFinished()) << c.what;
+  }
+  // Live events wait the same way, ahead of those queued later.
+  ResetInput();
+  std::vector<std::string> applied;
+  SetInputHandler([&](const InputEvent& e) { applied.push_back(FormatInputEvent(e)); });
+  auto key = [](InputKind kind, int vk) {
+    InputEvent e;
+    e.kind = kind;
+    e.key = vk;
+    return e;
+  };
+  QueueLiveEvent(key(InputKind::KeyDown, 0x41));
+  QueueLiveEvent(key(InputKind::KeyUp, 0x41));
+  OnFramePresented();  // 1.0
+  QueueLiveEvent(key(InputKind::KeyDown, 0x42));
+  LookAtInput();
+  OnSleep();  // 1.1
+  EXPECT_EQ(applied, (std::vector<std::string>{"1 key 0x41 down", "1.1 key 0x41 up", "1.1 key 0x42 down"}));
   SetInputHandler(nullptr);
   ResetInput();
 }

@@ -189,6 +189,8 @@ class DamagedData : public ::testing::Test {
 };
 
 TEST_F(DamagedData, EveryFileTheGameReads) {
+  // The player's keys, which a fresh data folder does not hold.
+  std::ofstream(dir_.Path() / "controls.txt") << "fire = F\nweapon-1 = Q\n";
   const FileCase cases[] = {
       {"mouse.spr", Expect::Stops},
       {"small.spr", Expect::Stops},
@@ -199,6 +201,7 @@ TEST_F(DamagedData, EveryFileTheGameReads) {
       {"game.ini", Expect::PlaysOn, Runs::Both},
       {"music.ini", Expect::PlaysOn},
       {"name.ini", Expect::PlaysOn},
+      {"controls.txt", Expect::PlaysOn},
       {"level.frc", Expect::PlaysOn, Runs::Both},
       {"sound.sdf", Expect::Reports, Runs::Both},
       {"data2.ddm", Expect::Reports},

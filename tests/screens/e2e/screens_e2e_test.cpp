@@ -8,6 +8,7 @@
 #include <string>
 
 #include "screens/test_art.h"
+#include "state/controls.h"
 #include "support/data_folder.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
@@ -33,6 +34,19 @@ class Script {
   // A key that goes down and is not released.
   Script& KeyDown(int frame, int vk) {
     text_ << frame << " key " << vk << " down\n";
+    return *this;
+  }
+  // Keys pressed and let go within one frame, one after the other: each
+  // acts once.
+  Script& Taps(int frame, std::initializer_list<int> vks) {
+    for (int vk : vks) text_ << frame << " key " << vk << " down\n" << frame << " key " << vk << " up\n";
+    return *this;
+  }
+  // A click pressed and let go within one frame.
+  Script& TapClick(int frame, int x, int y) {
+    text_ << frame << " mouse " << x << " " << y << "\n"
+          << frame + 1 << " lbutton down\n"
+          << frame + 1 << " lbutton up\n";
     return *this;
   }
   Script& Click(int frame, int x, int y) {
@@ -168,6 +182,65 @@ TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
             NameList({{"ANNA", 0, 1}, {"BOB", 0, 1}, {"CPU", 1, 2}, {"P4", 0, 1}, {"P5", 0, 1}}));
 }
 
+// C on the options screen opens the controls screen: Down and Enter choose an
+// action and wait for its key, D gives the defaults back, and leaving saves
+// "controls.txt" when anything changed.
+TEST_F(ScreensE2E, TheControlsScreenRebindsAndRestoresAndSaves) {
+  constexpr int kEnter = 0x0D, kDown = 0x28;
+  using torvane::Action;
+  torvane::Controls bothA = torvane::DefaultControls();
+  bothA.Bind(Action::SightLeft, 'A');
+  bothA.Bind(Action::SightRight, 'A');
+  struct Case {
+    const char* what;
+    std::string before;  // "controls.txt" before, or none
+    std::vector<int> keys;
+    std::string after;  // "controls.txt" after, or none
+  };
+  const Case cases[] = {
+      {"two actions on A", "", {kDown, kEnter, 'A', kDown, kEnter, 'A'}, torvane::FormatControls(bothA)},
+      {"a wait given up", "", {kEnter, kEscape, kDown}, ""},
+      {"the defaults back", "fire = F\n", {'D'}, torvane::FormatControls(torvane::DefaultControls())},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_.Path() / "controls.txt");
+    if (!c.before.empty()) WriteText(dir_.Path() / "controls.txt", c.before);
+    Script s;
+    s.Click(10, kMenuX, MenuItemY(1));
+    s.Key(20, 'C');
+    int frame = 30;
+    for (int key : c.keys) s.Key(frame += 10, key);
+    s.Key(frame += 10, kEscape);  // leaves the controls
+    s.Key(frame += 10, kEscape);  // leaves the options
+    s.Key(frame += 10, kEscape);  // leaves the game
+    auto run = Play(s, 2000);
+    ASSERT_EQ(run.exitCode, 0) << c.what;
+    EXPECT_EQ(run.state["framesPresented"], frame) << c.what;
+    const auto bytes = ReadBytes(dir_.Path() / "controls.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.after.empty() ? c.before : c.after) << c.what;
+  }
+}
+
+// Taps shorter than a frame, as a fast player's or a quick click's: each
+// acts once, a double tap twice, and typing faster than the frames keeps
+// every letter.
+TEST_F(ScreensE2E, TapsWithinOneFrameEachActOnce) {
+  WriteBytes(dir_.Path() / "name.ini",
+             NameList({{"P1", 0, 1}, {"P2", 0, 1}, {"P3", 0, 1}, {"P4", 0, 1}, {"P5", 0, 1}}));
+  Script s;
+  s.Taps(10, {0x20});                          // Space: a new game
+  s.Taps(20, {kBackspace, kBackspace});        // a double tap
+  s.Taps(30, {'A', 'N', 'N', 'A'});            // four letters in one frame
+  s.TapClick(40, kNextPlayerX, kNextPlayerY);  // the second player
+  s.Taps(50, {kBackspace, kBackspace, 'B', 'O'});
+  s.Click(60, kStartX, kStartY);
+  auto run = Play(s, 200);
+  ASSERT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.state["PlayerCount"], 2);
+  EXPECT_EQ(run.state["players"][0]["name"], "ANNA");
+  EXPECT_EQ(run.state["players"][1]["name"], "BO");
+}
+
 // Rounds need the game's own data: the landscapes and the battlefield's
 // pictures. These runs use the generated data folder, whose menu items,
 // setup and store buttons have the sizes the positions above assume.
@@ -247,6 +320,57 @@ TEST_F(RoundE2E, ARoundToItsEndTheResultsTheComputersShoppingAndAHumanPurchase) 
   const int prices[10] = {0, 1400, 450, 1900, 1000, 2300, 1200, 900, 1500, 250};
   EXPECT_LT(p[1]["money"].get<int>(), prices[bought]) << p[1].dump();
   EXPECT_GE(p[1]["money"].get<int>(), 0);
+}
+
+// In a battle a weapon key's tap selects the weapon and a tap of Space fires
+// it (at the least power), as a quick press of the mouse button does.
+TEST_F(RoundE2E, TapsInABattleSelectAndFire) {
+  struct Case {
+    const char* what;
+    std::string fire;
+  };
+  const Case cases[] = {
+      {"Space", "40 key 0x20 down\n40 key 0x20 up\n"},
+      {"the left button", "40 lbutton down\n40 lbutton up\n"},
+  };
+  for (const Case& c : cases) {
+    // 3: the grenade, of which each player has one.
+    WriteText(dir_.Path() / "in.txt", "30 key 0x33 down\n30 key 0x33 up\n" + c.fire);
+    auto run = RunGameHeadless(dir_.Path(), "--frames 60 --input in.txt --new-game human,human");
+    ASSERT_EQ(run.exitCode, 0) << c.what;
+    const auto& p = run.state["players"];
+    EXPECT_EQ(p[0]["weaponCount"][2].get<int>() + p[1]["weaponCount"][2].get<int>(), 1) << c.what;
+  }
+}
+
+// The keys of "controls.txt" play the battle: with the grenade on G and fire
+// on F, G and F fire it and Space no longer does; a damaged file plays with
+// the default keys and says so once.
+TEST_F(RoundE2E, TheKeysThePlayerBoundPlayTheBattle) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string script;
+    int grenadesLeft;
+    int messages;
+  };
+  const std::string rebound = "# the left hand\nfire = F\nweapon-3 = G\n";
+  const Case cases[] = {
+      {"G and F", rebound, "30 key 0x47 down\n31 key 0x47 up\n40 key 0x46 down\n50 key 0x46 up\n", 1, 0},
+      {"3 and Space, rebound", rebound, "30 key 0x33 down\n31 key 0x33 up\n40 key 0x20 down\n50 key 0x20 up\n", 2, 0},
+      {"3 and Space, damaged file", "fire = F\nweapon-3 G\n",
+       "30 key 0x33 down\n31 key 0x33 up\n40 key 0x20 down\n50 key 0x20 up\n", 1, 1},
+  };
+  for (const Case& c : cases) {
+    WriteText(dir_.Path() / "controls.txt", c.file);
+    WriteText(dir_.Path() / "in.txt", c.script);
+    auto run = RunGameHeadless(dir_.Path(), "--frames 70 --input in.txt --new-game human,human");
+    ASSERT_EQ(run.exitCode, 0) << c.what;
+    const auto& p = run.state["players"];
+    EXPECT_EQ(p[0]["weaponCount"][2].get<int>() + p[1]["weaponCount"][2].get<int>(), c.grenadesLeft) << c.what;
+    const std::string message = "controls.txt line 2: no '=' in \"weapon-3 G\": the default keys are used";
+    EXPECT_EQ(run.state["messages"].value(message, 0), c.messages) << c.what << run.state["messages"].dump();
+  }
 }
 
 // A game named on the command line starts at once, without the wait and the

@@ -1,0 +1,98 @@
+#include "screens/controls_screen.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "gfx/screen.h"
+#include "screens/widgets.h"
+#include "state/game_state.h"
+
+namespace torvane {
+namespace {
+
+constexpr int32_t kKeyEnter = 0x0D;
+constexpr int32_t kKeyUp = 0x26;
+constexpr int32_t kKeyDown = 0x28;
+constexpr int32_t kKeyDefaults = 0x44;  // D
+
+constexpr uint32_t kHeading = 0xFFFF00;
+constexpr uint32_t kChosen = 0x00FFFF;
+constexpr uint32_t kWarning = 0x3F3FFF;
+
+// The title, a gap, the actions, a gap, the warning and two lines of help.
+constexpr int kLines = kActionCount + 6;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+int32_t LineTop(int line) {
+  const int32_t step = std::min<int32_t>(game.FontHeight, (game.H - 30) / kLines);
+  return 15 + line * step;
+}
+
+void Draw(int chosen, bool waiting) {
+  FillSurfaceRect(BackBuffer(), 0, plat::Rect{0, 0, game.W, game.H});
+  DrawFramedPanel(Back(), 0, 0, game.W - 30, game.H - 30);
+  const int32_t cx = game.W / 2;
+  PrintShadowed(&PrintTextCentred, cx, LineTop(0), "CONTROLS", kHeading);
+  for (int i = 0; i < kActionCount; ++i) {
+    const auto a = static_cast<Action>(i);
+    const std::string key = waiting && i == chosen ? "PRESS A KEY" : Upper(KeyName(controls.KeyFor(a)));
+    PrintShadowed(&PrintTextCentred, cx, LineTop(i + 2), std::string(ActionTitle(a)) + ":  " + key,
+                  i == chosen ? kChosen : kBodyColour);
+  }
+  PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 3), TwiceBoundWarning(controls), kWarning);
+  PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 4),
+                waiting ? "ESCAPE: KEEP THE KEY" : "UP/DOWN: CHOOSE   ENTER: NEW KEY", kBodyColour);
+  if (!waiting)
+    PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 5), "D: DEFAULTS   ESCAPE: BACK", kBodyColour);
+  PresentFrame();
+}
+
+}  // namespace
+
+std::string TwiceBoundWarning(const Controls& c) {
+  for (int i = 0; i < kActionCount; ++i) {
+    const auto a = static_cast<Action>(i);
+    if (const auto other = c.SharedWith(a)) {
+      return Upper(KeyName(c.KeyFor(a))) + " IS BOUND TWICE: " + ActionTitle(a) + " AND " + ActionTitle(*other);
+    }
+  }
+  return "";
+}
+
+void RunControlsScreen() {
+  const Controls opened = controls;
+  int chosen = 0;
+  bool waiting = false;
+  game.LeftButton.store(0);
+  game.LastKey.store(0);
+  for (;;) {
+    Draw(chosen, waiting);
+    const int32_t key = game.LastKey.load();
+    if (key == 0) continue;
+    game.LastKey.store(0);
+    PlayClickSound();
+    if (waiting) {
+      if (key != kKeyEscape) controls.Bind(static_cast<Action>(chosen), key);
+      waiting = false;
+    } else if (key == kKeyEscape) {
+      break;
+    } else if (key == kKeyUp) {
+      chosen = (chosen + kActionCount - 1) % kActionCount;
+    } else if (key == kKeyDown) {
+      chosen = (chosen + 1) % kActionCount;
+    } else if (key == kKeyEnter) {
+      waiting = true;
+    } else if (key == kKeyDefaults) {
+      controls = DefaultControls();
+    }
+  }
+  if (!(controls == opened)) SaveControls();
+  game.LeftButton.store(0);
+  game.LastKey.store(0);
+}
+
+}  // namespace torvane
