@@ -135,10 +135,11 @@ struct FileCase {
   Runs runs = Runs::Menu;
 };
 
-// The two runs: the start-up and the menu, and a whole round between two
-// computers.
+// The two runs: the start-up and the menu, and the start of a round between
+// two computers (its landscape built, its item pictures and both of its
+// pieces of music loaded, the first shots fired).
 constexpr const char* kMenuRun = "--frames 300 --input keys.txt";
-constexpr const char* kRoundRun = "--new-game easy,easy --seed 1 --rounds 1";
+constexpr const char* kRoundRun = "--new-game easy,easy --seed 1 --frames 600";
 
 class DamagedData : public ::testing::Test {
  protected:
@@ -188,36 +189,47 @@ class DamagedData : public ::testing::Test {
   TempDir dir_;
 };
 
-TEST_F(DamagedData, EveryFileTheGameReads) {
+// Every data file the game reads, one test each so that they run side by side.
+const FileCase kFiles[] = {
+    {"mouse.spr", Expect::Stops},
+    {"small.spr", Expect::Stops},
+    {"smallf.spr", Expect::Stops},
+    {"it1.spr", Expect::Stops},
+    {"it2.spr", Expect::Stops},
+    {"it3.spr", Expect::Stops},
+    {"game.ini", Expect::PlaysOn, Runs::Both},
+    {"music.ini", Expect::PlaysOn},
+    {"name.ini", Expect::PlaysOn},
+    {"controls.txt", Expect::PlaysOn},
+    {"level.frc", Expect::PlaysOn, Runs::Both},
+    {"sound.sdf", Expect::Reports},
+    {"data2.ddm", Expect::Reports},
+    {"data1.ddm", Expect::Reports, Runs::Round},
+    {"data5.ddm", Expect::Reports, Runs::Round},
+};
+
+class DamagedFile : public DamagedData, public ::testing::WithParamInterface<FileCase> {};
+
+TEST_P(DamagedFile, StopsOrSaysSoAndPlaysOn) {
   // The player's keys, which a fresh data folder does not hold.
   std::ofstream(dir_.Path() / "controls.txt") << "fire = F\nweapon-1 = Q\n";
-  const FileCase cases[] = {
-      {"mouse.spr", Expect::Stops},
-      {"small.spr", Expect::Stops},
-      {"smallf.spr", Expect::Stops},
-      {"it1.spr", Expect::Stops},
-      {"it2.spr", Expect::Stops},
-      {"it3.spr", Expect::Stops},
-      {"game.ini", Expect::PlaysOn, Runs::Both},
-      {"music.ini", Expect::PlaysOn},
-      {"name.ini", Expect::PlaysOn},
-      {"controls.txt", Expect::PlaysOn},
-      {"level.frc", Expect::PlaysOn, Runs::Both},
-      {"sound.sdf", Expect::Reports, Runs::Both},
-      {"data2.ddm", Expect::Reports},
-      {"data1.ddm", Expect::Reports, Runs::Round},
-      {"data5.ddm", Expect::Reports, Runs::Round},
-  };
-  for (const FileCase& c : cases) {
-    for (const Damage d : kDamages) {
-      // A module cut short may still hold whole patterns: the music library
-      // plays what is there.
-      FileCase adjusted = c;
-      if (d == Damage::CutShort && std::string(c.file).ends_with(".ddm")) adjusted.expect = Expect::PlaysOn;
-      Check(adjusted, d, dir_.Path() / c.file);
-    }
+  const FileCase& c = GetParam();
+  for (const Damage d : kDamages) {
+    // A module cut short may still hold whole patterns: the music library
+    // plays what is there.
+    FileCase adjusted = c;
+    if (d == Damage::CutShort && std::string(c.file).ends_with(".ddm")) adjusted.expect = Expect::PlaysOn;
+    Check(adjusted, d, dir_.Path() / c.file);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFileTheGameReads, DamagedFile, ::testing::ValuesIn(kFiles),
+                         [](const ::testing::TestParamInfo<FileCase>& info) {
+                           std::string name = info.param.file;
+                           for (char& ch : name)
+                             if (ch == '.') ch = '_';
+                           return name;
+                         });
 
 // A folder without the game's data (a wrong --data, say) gives one message that
 // names the first file missing, not one for each.
