@@ -31,21 +31,14 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from game_folder import make_game_folder  # noqa: E402
 
 
 def game_folder(data, mode):
-    folder = tempfile.mkdtemp(prefix="torvane_startup_")
-    for name in os.listdir(data):
-        if name == "game.ini" or name.startswith("."):
-            continue
-        os.symlink(os.path.abspath(os.path.join(data, name)), os.path.join(folder, name))
-    with open(os.path.join(data, "game.ini"), "rb") as f:
-        settings = bytearray(f.read())
-    settings[0] = mode
-    with open(os.path.join(folder, "game.ini"), "wb") as f:
-        f.write(settings)
+    folder = make_game_folder(data, mode, "startup")
     with open(os.path.join(folder, "in.txt"), "w") as f:
         f.write("2.5 key 0x20 down\n2.6 key 0x20 up\n")
     return folder

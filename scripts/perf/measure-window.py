@@ -39,11 +39,11 @@ import shutil
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xwin  # noqa: E402
+from game_folder import make_game_folder  # noqa: E402
 
 CLK = os.sysconf("SC_CLK_TCK")
 
@@ -61,16 +61,7 @@ def start_x_server(size):
 
 
 def game_folder(data, mode):
-    folder = tempfile.mkdtemp(prefix="torvane_window_")
-    for name in os.listdir(data):
-        if name == "game.ini" or name.startswith("."):
-            continue
-        os.symlink(os.path.abspath(os.path.join(data, name)), os.path.join(folder, name))
-    with open(os.path.join(data, "game.ini"), "rb") as f:
-        settings = bytearray(f.read())
-    settings[0] = mode
-    with open(os.path.join(folder, "game.ini"), "wb") as f:
-        f.write(settings)
+    folder = make_game_folder(data, mode, "window")
     return folder
 
 
