@@ -1,7 +1,5 @@
 #include "gfx/sprites.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -176,14 +174,6 @@ void LoadSpriteSets() {
 }
 
 std::optional<std::string> FindUnusableSpriteFile() {
-  // First a quick look at every file, so that a folder without the game's data
-  // is reported by its first file without reading any.
-  for (const EssentialSpriteFile& f : kEssentialSpriteFiles) {
-    plat::FileReadStatus status;
-    const int fd = plat::OpenRegularFile(f.name, kMaxSpriteFileBytes, &status);
-    if (fd < 0) return "Error open SPR file " + plat::DescribeFileProblem(f.name, status);
-    ::close(fd);
-  }
   for (const EssentialSpriteFile& f : kEssentialSpriteFiles) {
     const plat::FileRead file = plat::ReadRegularFile(f.name, kMaxSpriteFileBytes);
     if (file.status != plat::FileReadStatus::Ok)
