@@ -21,6 +21,7 @@
 #include "screens/widgets.h"
 #include "state/controls.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/random.h"
 #include "state/settings.h"
 
@@ -101,6 +102,7 @@ void StartUp(bool waitForKey) {
   ResetPlayersAtStartup();
   ReadPlayerList();
   ReadControls();
+  ReadPreferences();
   if (!waitForKey) {
     LoadSoundBank();
     return;

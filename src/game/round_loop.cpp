@@ -21,6 +21,7 @@
 #include "state/controls.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/random.h"
 #include "state/settings.h"
 #include "view/battlefield_view.h"
@@ -97,7 +98,7 @@ void ResetRound() {
   game.Power = 0;
   game.ShotFired = 0;
   ResetComputerTurnState();
-  game.TurnTime = kTurnTimeLimit;
+  game.TurnTime = TurnTimeSteps(preferences);
   game.SettleCountdown = 0;
   ClearBonusCrates();
   game.StatusMessage.clear();
