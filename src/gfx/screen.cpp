@@ -85,6 +85,9 @@ bool InitDisplay() {
   }
   ClipCursorToScreen();
   if (!plat::StartWindowTimer(1, 30)) plat::ShowMessage("No Timer");
+  // The timer only animates the loading picture: it runs while that is on
+  // show, so the window sleeps at the idle menu.
+  plat::SetWindowTimerRunning(game.LoadingActive.load() == 1);
   if (mixer.SetPrimaryFormat(44100, 16, 2) == 0) plat::ShowMessage("error music FormatPrimaryBufer");
   return true;
 }
@@ -133,10 +136,7 @@ void PresentFrame() {
 
 void CheckLostSurfaces() {
   plat::SurfacePtr back = Dsp().BackBuffer();
-  if (back && back->Lock()) {
-    back->Unlock();
-    return;
-  }
+  if (back && !back->IsLost()) return;
   back.reset();
   plat::BASS_Stop();
   do {
@@ -157,15 +157,21 @@ void CheckLostSurfaces() {
 void SetDisplayRestoredHook(DisplayRestoredHook hook) { g_displayRestored = hook; }
 
 void StartLoadingAnimation() {
-  std::lock_guard<std::mutex> hold(g_loadingLock);
-  g_loadingFrame = kLoadingFigureFirst;
-  g_loadingStep = 1;
-  game.LoadingActive.store(1);
+  {
+    std::lock_guard<std::mutex> hold(g_loadingLock);
+    g_loadingFrame = kLoadingFigureFirst;
+    g_loadingStep = 1;
+    game.LoadingActive.store(1);
+  }
+  plat::SetWindowTimerRunning(true);
 }
 
 void StopLoadingAnimation() {
-  std::lock_guard<std::mutex> hold(g_loadingLock);
-  game.LoadingActive.store(0);
+  {
+    std::lock_guard<std::mutex> hold(g_loadingLock);
+    game.LoadingActive.store(0);
+  }
+  plat::SetWindowTimerRunning(false);
 }
 
 void LoadingAnimation() {

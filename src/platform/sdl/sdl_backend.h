@@ -59,6 +59,7 @@ class SdlBackend : public Backend {
   void RequestQuit() override;
   bool ModeSet(int width, int height) override;
   bool StartTimer(int periodMs) override;
+  void SetTimerRunning(bool running) override;
 
   // The window thread's loop, until RequestQuit.
   void Run();
@@ -108,8 +109,7 @@ class SdlBackend : public Backend {
 
   std::mutex mutex_;  // guards everything below
   std::condition_variable messageDone_;
-  std::vector<uint16_t> picture_;
-  Layout pictureLayout_ = Layout::RGB565;
+  ShownPicture picture_;
   bool pictureChanged_ = false;
   RowSpan changedRows_;       // the rows not yet shown
   bool wholeWindow_ = false;  // everything to be drawn again (a new size, an expose)
@@ -117,6 +117,7 @@ class SdlBackend : public Backend {
   long long messagesShown_ = 0, messagesQueued_ = 0;
   bool quit_ = false;
   int timerPeriodMs_ = 0;
+  bool timerRunning_ = true;
 };
 
 // Windows virtual-key code of an SDL key (0 when the game has none for it).
