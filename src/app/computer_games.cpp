@@ -37,6 +37,9 @@ class WatchingBackend : public plat::Backend {
   }
   bool ModeSet(int width, int height) override { return !inner_ || inner_->ModeSet(width, height); }
   bool StartTimer(int periodMs) override { return !inner_ || inner_->StartTimer(periodMs); }
+  void RequestFullScreen(bool on) override {
+    if (inner_) inner_->RequestFullScreen(on);
+  }
 
  private:
   plat::Backend* inner_;

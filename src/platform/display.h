@@ -31,6 +31,9 @@ class Backend {
   // Starts the window's periodic timer; each tick calls plat::TimerTick on
   // the window thread.
   virtual bool StartTimer(int periodMs) = 0;
+  // Full screen or a window, asked from the game thread; a backend without a
+  // window ignores it.
+  virtual void RequestFullScreen(bool /*on*/) {}
 };
 
 class Display {
