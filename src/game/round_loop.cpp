@@ -37,6 +37,11 @@ namespace {
 
 // Set by the window thread's input handler, taken by the game thread.
 std::atomic<bool> focusLost{false};
+// P acts when pressed, not while held (the keyboard repeats a held key): it
+// must be let go between a pause and the next, or the end of one.
+bool pauseKeyUp = true;
+
+bool PauseKeyDown() { return game.LastKey.load() == kKeyPause && !controls.ActionFor(kKeyPause); }
 
 constexpr int kAirRaidBombs = 20;
 constexpr float kOrbitSteps[5] = {-0.02f, 0.02f, 0.01f, -0.01f, 0.02f};
@@ -106,6 +111,7 @@ void ResetRound() {
   game.TurnTime = TurnTimeSteps(preferences);
   LastShotPower.fill(0.0f);
   focusLost.store(false);
+  pauseKeyUp = true;
   game.SettleCountdown = 0;
   ClearBonusCrates();
   game.StatusMessage.clear();
@@ -155,11 +161,14 @@ void NoteFocusLost() { focusLost.store(true); }
 
 bool PauseAsked() {
   const bool lost = focusLost.exchange(false);
-  return lost || (game.LastKey.load() == kKeyPause && !controls.ActionFor(kKeyPause));
+  const bool down = PauseKeyDown();
+  if (!down) pauseKeyUp = true;
+  const bool pressed = down && pauseKeyUp;
+  if (pressed) pauseKeyUp = false;
+  return lost || pressed;
 }
 
 void RunPause() {
-  game.LastKey.store(0);
   game.LeftButton.store(0);
   game.RightButton.store(0);
   // The picture is drawn again every frame (the pointer moves, a lost display
@@ -172,11 +181,16 @@ void RunPause() {
     DrawBattlefield();
     game.LightningFlash = flash;
     DrawPausedOverlay(BackBuffer());
-    if (game.LastKey.load() == kKeyPause || game.LeftButton.load() == 1 || game.RightButton.load() == 1) break;
+    const bool down = PauseKeyDown();
+    if (!down) pauseKeyUp = true;
+    if ((down && pauseKeyUp) || game.LeftButton.load() == 1 || game.RightButton.load() == 1) break;
     // Losing the focus again while paused asks for nothing more.
     focusLost.store(false);
   }
-  game.LastKey.store(0);
+  // A P that ended the pause stays in LastKey until it is let go, so that
+  // holding it does not pause again.
+  pauseKeyUp = !PauseKeyDown();
+  if (pauseKeyUp) game.LastKey.store(0);
   game.LeftButton.store(0);
   game.RightButton.store(0);
   // The battle as it stood, without the band, for the next frame.

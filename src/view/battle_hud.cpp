@@ -195,7 +195,7 @@ void DrawPausedOverlay(plat::Surface* back) {
   const std::string title = "PAUSED";
   DrawFontText(back, static_cast<uint16_t>(game.W / 2 - FontTextWidth(title) / 2),
                static_cast<uint16_t>(mid - kFontHeight - 4), title);
-  const std::string help = "P or a click plays on";
+  const std::string help = "P OR A CLICK PLAYS ON";
   PrintSmallTextCentred(static_cast<uint16_t>(game.W / 2), static_cast<uint16_t>(mid + 4), help, 0xE0E0E0);
 }
 
