@@ -151,16 +151,24 @@ void DrawAimingNumbers(plat::Surface* back) {
     Fill(back, PackColour(0, 0, 0), x - 2, PowerBarY() - 4, x + 2, PowerBarY() + kPowerBarHeight + 4);
     Fill(back, PackColour(31, 31, 8), x - 1, PowerBarY() - 3, x + 1, PowerBarY() + kPowerBarHeight + 3);
   }
-  const std::string text = "ANGLE " + std::to_string(SightDegrees(p.sightAngle)) + "\xB0   POWER " +
-                           std::to_string(static_cast<int32_t>(game.Power));
-  ShadowedSmallText(game.W - 6 - SmallTextWidth(text), PowerBarY() - SmallFontHeight() - 5, text, kNumbersColour);
+  const std::string angle = std::to_string(SightDegrees(p.sightAngle)) + "\xB0   POWER ";
+  const std::string power = std::to_string(static_cast<int32_t>(game.Power));
+  if (game.W >= 640) {
+    const std::string text = "ANGLE " + angle + power;
+    ShadowedSmallText(game.W - 6 - SmallTextWidth(text), PowerBarY() - SmallFontHeight() - 5, text, kNumbersColour);
+  } else {
+    // The weapon line fills the row over the bar on a small screen.
+    const std::string text = angle + power;
+    ShadowedSmallText(game.W - 3 - SmallTextWidth(text), PowerBarY() + kPowerBarHeight + 2, text, kNumbersColour);
+  }
 }
 
 }  // namespace
 
 std::string TurnTimerText(int32_t turnTime) {
   const int32_t seconds = (std::max(turnTime, 0) + kTurnStepsPerSecond - 1) / kTurnStepsPerSecond;
-  return "TIME " + std::to_string(seconds);
+  // A small screen has room for the seconds only, beside the player's name.
+  return (game.W >= 640 ? "TIME " : "") + std::to_string(seconds);
 }
 
 int SightDegrees(float sightAngle) {

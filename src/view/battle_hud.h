@@ -16,7 +16,8 @@ namespace torvane {
 // Everything above, on the battlefield picture in the back buffer.
 void DrawHudAdditions(plat::Surface* back);
 
-// The turn timer's text: "TIME 13", whole seconds rounded up.
+// The turn timer's text: "TIME 13", whole seconds rounded up ("13" on a
+// screen narrower than 640).
 std::string TurnTimerText(int32_t turnTime);
 // The sight's angle in degrees as players read it: 0 to the right, 90
 // straight up, 180 to the left, counting anticlockwise (0..359).

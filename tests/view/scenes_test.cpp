@@ -124,6 +124,34 @@ TEST_F(SceneTest, LightningWhitensTheBattleButLeavesTheHud) {
   }
 }
 
+TEST(HudNumbers, TimerAngleAndStrengthAsPlayersReadThem) {
+  game.W = 640;
+  struct Timer {
+    int32_t steps;
+    const char* text;
+  };
+  for (const Timer& t : {Timer{500, "TIME 25"}, Timer{499, "TIME 25"}, Timer{481, "TIME 25"}, Timer{480, "TIME 24"},
+                         Timer{1, "TIME 1"}, Timer{0, "TIME 0"}, Timer{-3, "TIME 0"}})
+    EXPECT_EQ(TurnTimerText(t.steps), t.text) << t.steps;
+  game.W = 320;
+  EXPECT_EQ(TurnTimerText(500), "25");
+  game.W = 640;
+  struct Angle {
+    float radians;
+    int degrees;
+  };
+  for (const Angle& a : {Angle{3.0f * kPi / 2.0f, 90}, Angle{0.0f, 0}, Angle{kPi, 180}, Angle{7.0f * kPi / 4.0f, 45},
+                         Angle{5.0f * kPi / 4.0f, 135}, Angle{kPi / 2.0f, 270}, Angle{0.01f, 359}})
+    EXPECT_EQ(SightDegrees(a.radians), a.degrees) << a.radians;
+  struct Strength {
+    int16_t damage;
+    int percent;
+  };
+  for (const Strength& c : {Strength{0, 100}, Strength{45, 99}, Strength{2250, 50}, Strength{4500, 0},
+                            Strength{6000, 0}, Strength{-100, 100}})
+    EXPECT_EQ(CastleStrength(c.damage), c.percent) << c.damage;
+}
+
 // The additions over the battle: with them off the picture is the classic
 // one; with them on, the classic picture changes only where an addition
 // stands (the timer line, the overview, the labels over the castles, the
@@ -154,7 +182,8 @@ TEST_F(SceneTest, TheAdditionsShowInTheirOwnPlacesOnly) {
     std::vector<Area> areas = {
         {"the timer", 0, 0, game.W, kFontHeight + 1},
         {"the overview", box.x - 1, box.y - 1, box.x + box.w + 1, box.y + box.h + 1},
-        {"the aiming numbers", game.W / 2, barY - small - 7, game.W, barY - 2},
+        {"the aiming numbers", game.W / 2, mode == 0 ? barY + 11 : barY - small - 7, game.W,
+         mode == 0 ? barY + 14 + small : barY - 2},
         {"the last shot's mark", game.W - 120 + 58, barY - 4, game.W - 120 + 62, barY + 14},
     };
     for (int i = 0; i < game.PlayerCount; ++i) {
