@@ -40,6 +40,9 @@ class WatchingBackend : public plat::Backend {
   void SetTimerRunning(bool running) override {
     if (inner_) inner_->SetTimerRunning(running);
   }
+  void RequestFullScreen(bool on) override {
+    if (inner_) inner_->RequestFullScreen(on);
+  }
 
  private:
   plat::Backend* inner_;

@@ -104,6 +104,10 @@ void StartUp(bool waitForKey) {
   ReadPlayerList();
   ReadControls();
   ReadPreferences();
+  // A window chosen in the options; --window already gives one.
+  if (!preferences.fullScreen) {
+    if (plat::Backend* backend = plat::TheDisplay().GetBackend()) backend->RequestFullScreen(false);
+  }
   if (!waitForKey) {
     LoadSoundBank();
     return;

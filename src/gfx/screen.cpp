@@ -128,6 +128,12 @@ void PrintSmallTextCentred(uint16_t x, uint16_t y, const std::string& text, uint
   Print(g_smallFont, x, y, text, colour, plat::TextAlign::CentreTop);
 }
 
+void PrintSmallText(uint16_t x, uint16_t y, const std::string& text, uint32_t colour) {
+  Print(g_smallFont, x, y, text, colour, plat::TextAlign::LeftTop);
+}
+
+int SmallTextWidth(const std::string& text) { return g_smallFont ? plat::TextWidth(*g_smallFont, text) : 0; }
+
 void PresentFrame() {
   if (game.SkipRetraceWait == 0) Dsp().WaitForVerticalBlank();
   Dsp().Flip();

@@ -34,6 +34,9 @@ class Backend {
   // A started timer ticks only while it runs (from its start); stopped, the
   // window thread sleeps until something happens.
   virtual void SetTimerRunning(bool running) = 0;
+  // Full screen or a window, asked from the game thread; a backend without a
+  // window ignores it.
+  virtual void RequestFullScreen(bool /*on*/) {}
 };
 
 class Display {

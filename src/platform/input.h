@@ -16,6 +16,9 @@ namespace plat {
 // DisplayLost and DisplayBack lose the display and give it back, as switching
 // away from a full-screen game and back does; the input layer applies them
 // itself (the handler sees them too), so a script can replay a lost display.
+// FocusLost and FocusBack: the window lost the keyboard focus and got it back
+// (the game pauses a battle); they reach the game like any other event, so a
+// recorded game pauses at the same frame when replayed.
 enum class InputKind {
   KeyDown,
   KeyUp,
@@ -25,7 +28,9 @@ enum class InputKind {
   RButtonDown,
   RButtonUp,
   DisplayLost,
-  DisplayBack
+  DisplayBack,
+  FocusLost,
+  FocusBack
 };
 
 // Where in the game thread's life an event is applied: after `frame` presented
@@ -46,7 +51,7 @@ struct InputEvent {
 // Parses the script format, one event per line:
 //   FRAME key VK down|up      FRAME mouse X Y
 //   FRAME lbutton down|up     FRAME rbutton down|up
-//   FRAME display lost|back
+//   FRAME display lost|back   FRAME focus lost|back
 // FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.
 // Returns nullopt and fills `error` on a malformed line.
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);

@@ -63,6 +63,7 @@ std::string FormatPreferences(const Preferences& p) {
   out += "turn-seconds = " + std::to_string(p.turnSeconds) + "\n";
   out += "rounds = " + std::to_string(p.rounds) + "  # 0: no end\n";
   out += std::string("additions = ") + (p.additions ? "on" : "off") + "\n";
+  out += std::string("full-screen = ") + (p.fullScreen ? "on" : "off") + "\n";
   return out;
 }
 
@@ -89,6 +90,9 @@ std::optional<Preferences> ParsePreferences(const std::string& text, std::string
     } else if (ok && name == "additions") {
       const auto v = Switch(value);
       if ((ok = v.has_value())) p.additions = *v;
+    } else if (ok && name == "full-screen") {
+      const auto v = Switch(value);
+      if ((ok = v.has_value())) p.fullScreen = *v;
     }
     if (!ok) {
       if (error) {

@@ -5,6 +5,7 @@
 //   turn-seconds = 25
 //   rounds = 0
 //   additions = on
+//   full-screen = on
 // A choice the file does not name keeps its default, and a name the game does
 // not know is passed over (a newer game may have written it). A value that
 // cannot be read makes the whole file damaged: the defaults play and one
@@ -29,6 +30,8 @@ struct Preferences {
   // castles, the overview of the field, the aiming numbers, the store's
   // descriptions, the results' headings. Off gives the classic pictures.
   bool additions = true;
+  // Full screen, or a window (the command line's --window always gives one).
+  bool fullScreen = true;
 
   bool operator==(const Preferences&) const = default;
 };

@@ -35,7 +35,7 @@ TEST_F(PreferencesTest, TheDefaultTurnIsTheClassicFiveHundredSteps) {
 }
 
 TEST_F(PreferencesTest, ReadsWhatItWritesAndPassesOverNamesItDoesNotKnow) {
-  const Preferences chosen{.turnSeconds = 40, .rounds = 7, .additions = false};
+  const Preferences chosen{.turnSeconds = 40, .rounds = 7, .additions = false, .fullScreen = false};
   std::string error;
   EXPECT_EQ(ParsePreferences(FormatPreferences(chosen), &error), chosen) << error;
 
@@ -44,6 +44,7 @@ TEST_F(PreferencesTest, ReadsWhatItWritesAndPassesOverNamesItDoesNotKnow) {
   EXPECT_EQ(p->rounds, 3);
   EXPECT_EQ(p->turnSeconds, 300);
   EXPECT_TRUE(p->additions);
+  EXPECT_TRUE(p->fullScreen);
 }
 
 TEST_F(PreferencesTest, AValueThatCannotBeReadNamesItsLine) {
@@ -60,6 +61,7 @@ TEST_F(PreferencesTest, AValueThatCannotBeReadNamesItsLine) {
       {"rounds = 99999999999999\n", "options.txt line 1: a value out of range in \"rounds = 99999999999999\""},
       {"additions = yes\n", "options.txt line 1: a value out of range in \"additions = yes\""},
       {"additions = \x01\xFF\n", "options.txt line 1: a value out of range in \"additions = \\x01\\xFF\""},
+      {"full-screen = window\n", "options.txt line 1: a value out of range in \"full-screen = window\""},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -88,7 +90,7 @@ TEST_F(PreferencesTest, ReadingTakesTheFileAndADamagedOneGivesTheDefaultsWithOne
 }
 
 TEST_F(PreferencesTest, SavingWritesTheFileTheGameReadsBack) {
-  preferences = Preferences{.turnSeconds = 60, .rounds = 10, .additions = false};
+  preferences = Preferences{.turnSeconds = 60, .rounds = 10, .additions = false, .fullScreen = false};
   ASSERT_TRUE(SavePreferences());
   const Preferences saved = preferences;
   preferences = Preferences{};

@@ -337,6 +337,7 @@ bool SdlBackend::HandleWindowKey(const SDL_Event& e) {
 void SdlBackend::HandleEvent(const SDL_Event& e) {
   if (e.type == wakeEventType_) {
     wakePending_.store(false);
+    if (const int asked = fullScreenAsked_.exchange(-1); asked >= 0) SetFullScreen(asked == 1);
     return;
   }
   if (HandleWindowKey(e)) return;
@@ -375,11 +376,13 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED: TheDisplay().SetLost(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (fullScreen_ && windowManager_) TheDisplay().SetLost(true);
+          QueueFocus(InputKind::FocusLost);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_SHOWN:
           if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) TheDisplay().SetLost(false);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) QueueFocus(InputKind::FocusBack);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
@@ -395,6 +398,17 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     default: return;
   }
   if (!replaying_) QueueLiveEvent(in);
+}
+
+void SdlBackend::QueueFocus(InputKind kind) {
+  InputEvent in;
+  in.kind = kind;
+  if (!replaying_) QueueLiveEvent(in);
+}
+
+void SdlBackend::RequestFullScreen(bool on) {
+  fullScreenAsked_.store(on ? 1 : 0);
+  Wake();
 }
 
 void SdlBackend::PicturePoint(int wx, int wy, int* px, int* py) const {

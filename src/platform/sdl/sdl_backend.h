@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/input.h"
 #include "platform/sdl/window_picture.h"
 
 struct SDL_Window;
@@ -60,6 +61,7 @@ class SdlBackend : public Backend {
   bool ModeSet(int width, int height) override;
   bool StartTimer(int periodMs) override;
   void SetTimerRunning(bool running) override;
+  void RequestFullScreen(bool on) override;
 
   // The window thread's loop, until RequestQuit.
   void Run();
@@ -73,6 +75,8 @@ class SdlBackend : public Backend {
   // Swallows the keys that switch full screen (and their releases).
   bool HandleWindowKey(const SDL_Event& e);
   void HandleEvent(const SDL_Event& e);
+  // The window's keyboard focus, passed to the game as an input event.
+  void QueueFocus(InputKind kind);
   void ShowPicture();
   void ShowPictureWithRenderer();
   void ShowPictureInSurface();
@@ -86,6 +90,9 @@ class SdlBackend : public Backend {
   void Wake();
 
   bool fullScreen_;
+  // Full screen (1) or a window (0) as the game asked from its own thread;
+  // -1 when nothing is asked.
+  std::atomic<int> fullScreenAsked_{-1};
   bool replaying_;
   PresenterChoice presenterChoice_;
   Presenter presenter_ = Presenter::Software;
