@@ -13,9 +13,15 @@ namespace torvane {
 
 void ReadGameSettings();
 void ReadMusicSettings();
+// "name.ini": each of the five players' name, computer flag and strength,
+// then (in files this game writes; older ones end before them) the five
+// castle designs, u16 each.
 void ReadPlayerList();
 void SaveMusicSettings();
 void SavePlayerList();
+// Whether the designs in the player slots are the players' own choice (the
+// list was read with them, or saved): the setup then keeps them.
+extern bool designsRemembered;
 
 // Appends one entry to "log.txt" while the debug switch is on. The message is
 // Windows-1251 bytes.
