@@ -41,9 +41,20 @@ void ShowPlayer(int p) {
 void DrawNavigation(int32_t nameY) {
   const int32_t W = game.W;
   const int32_t y = std::max(2, game.H / 10 - 40);
-  DrawFontTextCentred(W / 2, y, PlayerCountText());
-  if (setup.shown > 0 && TextButton("BACK", W / 8 + 10, y)) ShowPlayer(setup.shown - 1);
-  if (game.PlayerCount > 1 && TextButton("REMOVE", 7 * W / 8 - 10, y)) RemovePlayer(setup.shown);
+  // The buttons keep to the screen; between them the count, shortened where
+  // the screen is narrow.
+  const int32_t backX = std::max(W / 8 + 10, FontTextWidth("BACK") / 2 + 6);
+  const int32_t removeX = std::min(7 * W / 8 - 10, W - FontTextWidth("REMOVE") / 2 - 6);
+  const int32_t left = backX + FontTextWidth("BACK") / 2, right = removeX - FontTextWidth("REMOVE") / 2;
+  std::string count = PlayerCountText();
+  if (FontTextWidth(count) > right - left - 16) {
+    count = std::to_string(setup.shown + 1) + "/" + std::to_string(game.PlayerCount);
+  }
+  const int32_t half = FontTextWidth(count) / 2;
+  const bool centreFits = W / 2 - half >= left + 8 && W / 2 + half <= right - 8;
+  DrawFontTextCentred(centreFits ? W / 2 : (left + right) / 2, y, count);
+  if (setup.shown > 0 && TextButton("BACK", backX, y)) ShowPlayer(setup.shown - 1);
+  if (game.PlayerCount > 1 && TextButton("REMOVE", removeX, y)) RemovePlayer(setup.shown);
   if (setup.nameFullFrames > 0) DrawFontTextCentred(W / 2, nameY + kFontHeight + 8, "THE NAME IS FULL");
 }
 

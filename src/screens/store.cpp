@@ -1,5 +1,6 @@
 #include "screens/store.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -33,6 +34,8 @@ constexpr int32_t kDelayAfterPurchase = 20;
 constexpr int32_t kDelayAfterComputer = 50;
 // Inside width of the panel with the player's name and money.
 constexpr int32_t kShopperPanelWidth = 190;
+// The store's panels need a screen at least this wide.
+constexpr int32_t kPanelsFromWidth = 640;
 
 int32_t Price(uint16_t weapon) { return WeaponPrices[weapon]; }
 
@@ -229,19 +232,23 @@ void DrawStore() {
     if (!CanBuy(p, kUpgradeCastle))
       DimRect(l.upgradeX, l.upgradeY, MainSprites[kStoreSlotFrame].width, MainSprites[kStoreSlotFrame].height);
   }
+  // The smallest screen has no room for the panels: the classic texts stay,
+  // telling of the item under the pointer.
+  const bool panels = preferences.additions && game.W >= kPanelsFromWidth;
   if (CanBuy(p, store.selection)) {
     DrawFrameAt(animation.dollarButton, l.dollarX, l.buttonY);
-  } else if (preferences.additions) {
+  } else if (panels) {
     // The dollar button's place says why nothing can be bought.
     const bool full = store.selection == kUpgradeCastle && p.upgradeLevel == kMaxUpgradeLevel;
     DrawFontTextCentred(game.W / 2, l.buttonY + 8, full ? "FULLY UPGRADED" : "NOT ENOUGH MONEY");
   }
   // With the additions the item's panel tells the same, and more.
-  if (preferences.additions) {
+  if (panels) {
     DrawItemInfo(p, l);
   } else {
+    const uint16_t hovered = preferences.additions ? HoveredStoreItem() : 0;
     DrawFontTextCentred(game.W / 2, l.buttonY - static_cast<int32_t>(1.5 * game.FontHeight),
-                        StoreItemText(p, store.selection));
+                        StoreItemText(p, hovered != 0 ? hovered : store.selection));
   }
   if (preferences.additions && !store.bought.empty()) DrawFontTextCentred(UndoX(), l.buttonY + 8, "UNDO");
 
@@ -249,8 +256,15 @@ void DrawStore() {
   DrawFrameAt(p.upgradeLevel == 0 ? kCastleFrame : kUpgradedCastleFrame, l.column, game.H / 10 + 20);
   if (p.isComputer) DrawFrameAt(animation.computerMarker, l.column + 35, game.H / 10 + 5);
   DrawFrameAt(animation.nextButton, l.nextX, l.buttonY);
-  if (preferences.additions) {
+  if (panels) {
     DrawShopperPanel(p);
+  } else if (preferences.additions) {
+    // In the classic place, but cut and kept on the screen.
+    const std::string name = FitFontText(p.name, game.W / 3);
+    DrawFontTextCentred(std::min(l.column + 15, game.W - FontTextWidth(name) / 2 - 2), game.H / 20 - game.FontHeight,
+                        name);
+    std::snprintf(text, sizeof text, "$%i", p.money);
+    DrawFontTextCentred(std::min(l.column + 45, game.W - FontTextWidth(text) / 2 - 2), game.H / 20, text);
   } else {
     DrawFontTextCentred(l.column + 15, game.H / 20 - game.FontHeight, p.name);
     std::snprintf(text, sizeof text, "$%i", p.money);
