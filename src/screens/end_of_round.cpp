@@ -16,15 +16,23 @@ namespace {
 constexpr uint32_t kSurvivorColour = 0x000FFF;
 constexpr uint32_t kHeadingColour = 0xFFFF00;
 
-// The additions over the results: the round over the columns, their headings
-// on the line above the first rank.
+// The columns' headings, on the line above the first rank.
+void DrawColumnHeadings() {
+  PrintShadowed(&PrintText, game.W / 8 + 30, ResultLineTop(0), "WINS", kHeadingColour);
+  PrintShadowed(&PrintTextCentred, game.W / 2, ResultLineTop(0), "PLAYER : MONEY", kHeadingColour);
+}
+
+// A line under the title, over the headings.
+void DrawSubtitle(const std::string& text) {
+  // On the smallest screen the title leaves no room for it.
+  if (game.FontHeight < 16) return;
+  PrintShadowed(&PrintTextCentred, game.W / 2, game.H / 4 + 10 + 2 * game.FontHeight, text, kHeadingColour);
+}
+
+// The additions over the results: the round and the columns' headings.
 void DrawHeadings(int32_t round, int32_t rounds) {
-  const int32_t W = game.W, H = game.H, fh = game.FontHeight;
-  // On the smallest screen the title leaves no room for the round.
-  if (round > 0 && fh >= 16)
-    PrintShadowed(&PrintTextCentred, W / 2, H / 4 + 10 + 2 * fh, RoundText(round, rounds), kHeadingColour);
-  PrintShadowed(&PrintText, W / 8 + 30, ResultLineTop(0), "WINS", kHeadingColour);
-  PrintShadowed(&PrintTextCentred, W / 2, ResultLineTop(0), "PLAYER : MONEY", kHeadingColour);
+  if (round > 0) DrawSubtitle(RoundText(round, rounds));
+  DrawColumnHeadings();
 }
 
 void DrawResults(int32_t pause, int32_t round, int32_t rounds) {
@@ -61,9 +69,8 @@ void DrawStandings(int32_t pause, int32_t rounds) {
   DrawFontTextCentred(W / 2, H / 4 + 20, "FINAL STANDINGS");
   char text[128];
   std::snprintf(text, sizeof text, "GAME OVER AFTER %i ROUND%s", static_cast<int>(rounds), rounds == 1 ? "" : "S");
-  PrintShadowed(&PrintTextCentred, W / 2, H / 4 + 10 + 2 * fh, text, kHeadingColour);
-  PrintShadowed(&PrintText, W / 8 + 30, ResultLineTop(0), "WINS", kHeadingColour);
-  PrintShadowed(&PrintTextCentred, W / 2, ResultLineTop(0), "PLAYER : MONEY", kHeadingColour);
+  DrawSubtitle(text);
+  DrawColumnHeadings();
   const std::array<int, kPlayerSlots> order = RankFinalStandings();
   for (int r = 1; r <= game.PlayerCount; ++r) {
     const PlayerSlot& p = game.players[order[r - 1]];

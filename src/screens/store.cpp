@@ -103,7 +103,7 @@ void DrawItemInfo(const PlayerSlot& p, const StoreLayout& l) {
   const int32_t fh = game.FontHeight;
   const int32_t top = l.y + 35 + kFontHeight + 6;
   const int32_t w = game.W - 2 * (l.x0 - 4) - 30;
-  DrawFramedPanel(Back(), l.x0 - 4, top, w, 2 * fh + 4 - 30 + 30);
+  DrawFramedPanel(Back(), l.x0 - 4, top, w, 2 * fh + 4);
   char text[96];
   if (item == kUpgradeCastle && p.upgradeLevel == kMaxUpgradeLevel) {
     std::snprintf(text, sizeof text, "%s: ALL %i BOUGHT", WeaponNames[item], static_cast<int>(kMaxUpgradeLevel));
