@@ -16,6 +16,7 @@
 #include "app/state_dump.h"
 #include "audio/sound_mixer.h"
 #include "game/quick_start.h"
+#include "game/round_loop.h"
 #include "platform/audio_device.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -102,6 +103,9 @@ int main(int argc, char** argv) {
       return 2;
     }
     torvane::quickStartPlayers = std::move(*players);
+    // A run with a round count plays on through the options' length of a
+    // game: the run itself ends after its rounds.
+    if (cl->rounds >= 0) torvane::roundsOverride = 0;
   }
   // A game from the menu starts from random state 1, as it always has; a game
   // started from the command line takes its seed from the clock unless --seed

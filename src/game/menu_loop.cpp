@@ -18,6 +18,7 @@
 #include "screens/help_credits.h"
 #include "screens/new_game_setup.h"
 #include "screens/options.h"
+#include "screens/quit_confirmation.h"
 #include "screens/sparks.h"
 #include "screens/widgets.h"
 #include "state/controls.h"
@@ -192,7 +193,8 @@ MenuChoice MenuFrame() {
   const MenuChoice choice = ActOnClick();
   if (choice != MenuChoice::Stay) return choice;
   const int32_t key = game.LastKey.load();
-  if (key == kKeyEscape) return MenuChoice::Leave;
+  // Escape asks first; a "no" leaves the menu as it was.
+  if (key == kKeyEscape) return ConfirmQuit(kQuitFromMenu) == 1 ? MenuChoice::Leave : MenuChoice::Stay;
   if (key == kKeySpace) return MenuChoice::NewGame;
   return MenuChoice::Stay;
 }

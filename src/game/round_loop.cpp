@@ -244,7 +244,12 @@ const char* RoundEndingName(RoundEnding ending) {
   return "";
 }
 
+int32_t roundsOverride = -1;
+
+int32_t RoundsToPlay() { return roundsOverride >= 0 ? roundsOverride : preferences.rounds; }
+
 void RoundLoop() {
+  const int32_t rounds = RoundsToPlay();
   RoundNumber = 0;
   roundHistory.clear();
   PrepareGameMusic();
@@ -265,7 +270,11 @@ void RoundLoop() {
       return;
     }
     EndRound();
-    RunEndOfRoundScreen();
+    RunEndOfRoundScreen(RoundNumber, rounds);
+    if (rounds > 0 && RoundNumber >= rounds) {
+      ShowFinalStandings(rounds);
+      return;
+    }
     if (RunStore() == 1) return;
   }
 }

@@ -23,8 +23,16 @@ extern int32_t RoundNumber;
 extern std::vector<RoundRecord> roundHistory;
 const char* RoundEndingName(RoundEnding ending);
 
-// The whole game; returns when the players leave it.
+// The whole game; returns when the players leave it or, in a game of a set
+// number of rounds, after the last round's results and the final standings.
 void RoundLoop();
+
+// The rounds a game lasts when it is not the options' count: -1 takes
+// `preferences.rounds`; 0 plays on (a run of computer games from the
+// command line keeps its own count of rounds).
+extern int32_t roundsOverride;
+// The rounds the game lasts; 0 for no end.
+int32_t RoundsToPlay();
 
 // The set-up of one round, up to its first frame.
 void SetUpRound();

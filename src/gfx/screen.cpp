@@ -120,6 +120,11 @@ void PrintText(uint16_t x, uint16_t y, const std::string& text, uint32_t colour)
   Print(g_bigFont, x, y, text, colour, plat::TextAlign::LeftTop);
 }
 
+int32_t PrintTextWidth(const std::string& text) {
+  if (!g_bigFont) return static_cast<int32_t>(text.size()) * game.FontHeight / 2;
+  return plat::TextWidth(*g_bigFont, text);
+}
+
 void PrintTextCentred(uint16_t x, uint16_t y, const std::string& text, uint32_t colour) {
   Print(g_bigFont, x, y, text, colour, plat::TextAlign::CentreTop);
 }

@@ -36,6 +36,9 @@ void PrintSmallTextCentred(uint16_t x, uint16_t y, const std::string& text, uint
 void PrintSmallText(uint16_t x, uint16_t y, const std::string& text, uint32_t colour);
 // The width in pixels of a text in the small font (0 before the fonts open).
 int SmallTextWidth(const std::string& text);
+// The width PrintText gives the text; without the font open, an estimate of
+// half the font's height a character.
+int32_t PrintTextWidth(const std::string& text);
 
 // Ends every frame: waits for the retrace (unless switched off), flips, and
 // rebuilds the display if it was lost.

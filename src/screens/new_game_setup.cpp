@@ -1,5 +1,8 @@
 #include "screens/new_game_setup.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "gfx/draw.h"
 #include "gfx/frames.h"
 #include "gfx/screen.h"
@@ -7,6 +10,7 @@
 #include "screens/widgets.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/settings.h"
 
 namespace torvane {
@@ -15,16 +19,44 @@ SetupState setup;
 
 namespace {
 
-constexpr int kDesigns = 5;
 // The panel picture is filled at this size whatever the screen's.
 constexpr int kPanelWidth = 640;
 constexpr int kPanelHeight = 480;
 
-PlayerSlot& PlayerBeingSetUp() { return game.players[game.PlayerCount - 1]; }
+PlayerSlot& PlayerBeingSetUp() { return game.players[setup.shown]; }
+
+bool ShowsLastPlayer() { return setup.shown == game.PlayerCount - 1; }
 
 int32_t Width(int frame) { return MainSprites[frame].width; }
 
 bool Clicked(int frame, int32_t x, int32_t y) { return game.LeftButton.load() == 1 && PointerOver(frame, x, y); }
+
+void ShowPlayer(int p) {
+  setup.shown = p;
+  setup.nameFullFrames = 0;
+}
+
+// The additions' row over the design picture: which player is shown, BACK
+// and REMOVE; and under the name the note that it is full.
+void DrawNavigation(int32_t nameY) {
+  const int32_t W = game.W;
+  const int32_t y = std::max(2, game.H / 10 - 40);
+  // The buttons keep to the screen; between them the count, shortened where
+  // the screen is narrow.
+  const int32_t backX = std::max(W / 8 + 10, FontTextWidth("BACK") / 2 + 6);
+  const int32_t removeX = std::min(7 * W / 8 - 10, W - FontTextWidth("REMOVE") / 2 - 6);
+  const int32_t left = backX + FontTextWidth("BACK") / 2, right = removeX - FontTextWidth("REMOVE") / 2;
+  std::string count = PlayerCountText();
+  if (FontTextWidth(count) > right - left - 16) {
+    count = std::to_string(setup.shown + 1) + "/" + std::to_string(game.PlayerCount);
+  }
+  const int32_t half = FontTextWidth(count) / 2;
+  const bool centreFits = W / 2 - half >= left + 8 && W / 2 + half <= right - 8;
+  DrawFontTextCentred(centreFits ? W / 2 : (left + right) / 2, y, count);
+  if (setup.shown > 0 && TextButton("BACK", backX, y)) ShowPlayer(setup.shown - 1);
+  if (game.PlayerCount > 1 && TextButton("REMOVE", removeX, y)) RemovePlayer(setup.shown);
+  if (setup.nameFullFrames > 0) DrawFontTextCentred(W / 2, nameY + kFontHeight + 8, "THE NAME IS FULL");
+}
 
 bool TypedCharacter(int32_t key) {
   return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || key == kKeySpace;
@@ -49,16 +81,39 @@ const char* DifficultyText(int16_t difficulty) {
   }
 }
 
-void ChooseNextFreeDesign() {
-  const int p = game.PlayerCount - 1;
+namespace {
+
+bool DesignTaken(int p) {
+  for (int i = 0; i < game.PlayerCount; ++i)
+    if (i != p && game.players[i].castleDesign == game.players[p].castleDesign) return true;
+  return false;
+}
+
+}  // namespace
+
+void ChooseNextFreeDesign(int p) {
   PlayerSlot& player = game.players[p];
-  for (;;) {
-    player.castleDesign = static_cast<int16_t>((player.castleDesign + 1) % kDesigns);
-    if (p == 0) return;
-    bool taken = false;
-    for (int i = 0; i < p; ++i) taken = taken || game.players[i].castleDesign == player.castleDesign;
-    if (!taken) return;
-  }
+  do {
+    player.castleDesign = static_cast<int16_t>((player.castleDesign + 1) % kCastleDesigns);
+  } while (DesignTaken(p));
+}
+
+void ChooseJoiningDesign(int p) {
+  if (designsRemembered && !DesignTaken(p)) return;
+  ChooseNextFreeDesign(p);
+}
+
+void RemovePlayer(int p) {
+  if (game.PlayerCount <= 1 || p < 0 || p >= game.PlayerCount) return;
+  std::rotate(game.players.begin() + p, game.players.begin() + p + 1, game.players.end());
+  game.PlayerCount -= 1;
+  ShowPlayer(std::min(p, game.PlayerCount - 1));
+}
+
+std::string PlayerCountText() {
+  char text[32];
+  std::snprintf(text, sizeof text, "PLAYER %i OF %i", setup.shown + 1, static_cast<int>(game.PlayerCount));
+  return text;
 }
 
 bool SetupKeys() {
@@ -74,7 +129,18 @@ bool SetupKeys() {
       name.push_back(static_cast<char>(key));
       game.LastKey.store(0);
       PlayClickSound();
+    } else {
+      setup.nameFullFrames = kNameFullNoteFrames;
     }
+  } else if ((key == kKeyLeft && setup.shown > 0) || (key == kKeyRight && !ShowsLastPlayer()) ||
+             (key == kKeyDelete && game.PlayerCount > 1)) {
+    if (key == kKeyDelete) {
+      RemovePlayer(setup.shown);
+    } else {
+      ShowPlayer(setup.shown + (key == kKeyLeft ? -1 : 1));
+    }
+    game.LastKey.store(0);
+    PlayClickSound();
   }
   return game.LastKey.load() == kKeyEscape;
 }
@@ -90,7 +156,7 @@ void DrawSetupScreen() {
   DrawFrameAt(kCastleFrame, castleX, 2 * tenth - 20);
   if (Clicked(kCastleFrame, castleX, 2 * tenth - 20)) {
     PlayClickSound();
-    ChooseNextFreeDesign();
+    ChooseNextFreeDesign(setup.shown);
     game.LeftButton.store(0);
   }
 
@@ -100,6 +166,8 @@ void DrawSetupScreen() {
   const int32_t nameY = game.FontHeight + 60 + 2 * tenth;
   DrawFontText(Back(), static_cast<uint16_t>(W / 2 - nameWidth / 2), static_cast<uint16_t>(nameY), p.name);
   DrawCaret(nameWidth, nameY);
+  if (setup.nameFullFrames > 0) setup.nameFullFrames -= 1;
+  if (preferences.additions) DrawNavigation(nameY);
 
   // Both pictures of the human/computer button are placed with the width of
   // the computer picture.
@@ -136,16 +204,23 @@ void DrawSetupScreen() {
     }
   }
 
-  if (game.PlayerCount != kPlayerSlots) {
+  // NEXT adds a player after the last one; shown on an earlier player it
+  // moves on to the following one.
+  if (game.PlayerCount != kPlayerSlots || !ShowsLastPlayer()) {
     const int frame = animation.nextButton;
     const int32_t x = 3 * (W / 4) - Width(frame) / 2;
     DrawFrameAt(frame, x, 8 * tenth);
     if (Clicked(frame, x, 8 * tenth) && animation.nextButton == kNextButtonAtRest) {
       PlayClickSound();
-      game.PlayerCount += 1;
       game.LeftButton.store(0);
       animation.nextButton = kNextButtonAtRest + 1;
-      ChooseNextFreeDesign();
+      if (ShowsLastPlayer()) {
+        game.PlayerCount += 1;
+        ShowPlayer(game.PlayerCount - 1);
+        ChooseJoiningDesign(setup.shown);
+      } else {
+        ShowPlayer(setup.shown + 1);
+      }
     }
   }
 
@@ -157,6 +232,7 @@ int RunNewGameSetup() {
   ResetAnimationCounters();
   animation.castleFlag = kCastleFlagFirst;
   setup.startRequest = 0;
+  ShowPlayer(0);
   BuildPanelFill();
   DrawPanelFill(MainSprites[kPanelFrame].surface.get(), 0, 0, kPanelWidth, kPanelHeight);
   for (;;) {

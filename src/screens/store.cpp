@@ -1,5 +1,7 @@
 #include "screens/store.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "audio/effects.h"
@@ -14,6 +16,7 @@
 #include "state/controls.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/random.h"
 
 namespace torvane {
@@ -29,6 +32,10 @@ constexpr int32_t kComputerSavesAbove = 7000;
 constexpr int16_t kGimletsWanted = 14;
 constexpr int32_t kDelayAfterPurchase = 20;
 constexpr int32_t kDelayAfterComputer = 50;
+// Inside width of the panel with the player's name and money.
+constexpr int32_t kShopperPanelWidth = 190;
+// The store's panels need a screen at least this wide.
+constexpr int32_t kPanelsFromWidth = 640;
 
 int32_t Price(uint16_t weapon) { return WeaponPrices[weapon]; }
 
@@ -81,7 +88,88 @@ void Buy(PlayerSlot& p, uint16_t weapon) {
   PlayOneShot(kSoundPurchase, game.EffectsVolume);
 }
 
+// The UNDO button, across from NEXT.
+int32_t UndoX() { return 3 * (game.W / 20) + 5; }
+
+constexpr uint32_t kInfoHeading = 0x00FFFF;
+constexpr uint32_t kInfoText = 0xFFFFFF;
+constexpr uint32_t kShortColour = 0x4F4FFF;
+
+// The panel of the item under the pointer (or the selection): name and
+// price, and what it does, over the middle of the store.
+void DrawItemInfo(const PlayerSlot& p, const StoreLayout& l) {
+  const uint16_t hovered = HoveredStoreItem();
+  const uint16_t item = hovered != 0 ? hovered : store.selection;
+  const int32_t fh = game.FontHeight;
+  const int32_t top = l.y + 35 + kFontHeight + 6;
+  const int32_t w = game.W - 2 * (l.x0 - 4) - 30;
+  DrawFramedPanel(Back(), l.x0 - 4, top, w, 2 * fh + 4);
+  char text[96];
+  if (item == kUpgradeCastle && p.upgradeLevel == kMaxUpgradeLevel) {
+    std::snprintf(text, sizeof text, "%s: ALL %i BOUGHT", WeaponNames[item], static_cast<int>(kMaxUpgradeLevel));
+  } else {
+    std::snprintf(text, sizeof text, "%s: $%i%s", WeaponNames[item], Price(item),
+                  CanBuy(p, item) ? "" : " - NOT ENOUGH MONEY");
+  }
+  PrintShadowed(&PrintTextCentred, game.W / 2, top + 15, text, CanBuy(p, item) ? kInfoHeading : kShortColour);
+  PrintShadowed(&PrintTextCentred, game.W / 2, top + 15 + fh, WeaponDescription(item), kInfoText);
+}
+
+// The player's name and money on a panel of their own, on the plain wall
+// between the store's sign and its shelf.
+void DrawShopperPanel(const PlayerSlot& p) {
+  const int32_t x = game.W / 2 - (kShopperPanelWidth + 30) / 2;
+  const int32_t y = (6 * game.H) / 25;
+  DrawFramedPanel(Back(), x, y, kShopperPanelWidth, 2 * kFontHeight + 4);
+  const int32_t cx = x + 15 + kShopperPanelWidth / 2;
+  DrawFontTextCentred(cx, y + 15, FitFontText(p.name, kShopperPanelWidth - 4));
+  char text[32];
+  std::snprintf(text, sizeof text, "$%i", p.money);
+  DrawFontTextCentred(cx, y + 15 + kFontHeight + 4, text);
+}
+
 }  // namespace
+
+const char* WeaponDescription(uint16_t weapon) {
+  static constexpr std::array<const char*, kWeaponCount> kDescriptions = {
+      "A light arrow for a small crater; it never runs out.",   "A heavy arrow that cuts a large crater.",
+      "Bounces and rolls a little before it bursts.",           "Bounces, then bursts into three grenades.",
+      "Flies to the point you click before you fire.",          "Floats with the wind and drops a bomb.",
+      "A shield around your castle that stops three hits.",     "Builds a wall of earth where it lands.",
+      "A bouncing ball that rolls far before it bursts.",       "Drills into the ground: five craters deep.",
+      "A castle add-on that takes hits for it (five at most).",
+  };
+  return weapon < kDescriptions.size() ? kDescriptions[weapon] : "";
+}
+
+uint16_t HoveredStoreItem() {
+  const StoreLayout l = Layout();
+  for (uint16_t i = kFirstSlotWeapon; i <= kLastSlotWeapon; ++i)
+    if (PointerOver(SlotFrame(i), SlotX(l, i), l.y)) return i;
+  if (PointerOver(SlotFrame(kUpgradeCastle), l.upgradeX, l.upgradeY)) return kUpgradeCastle;
+  return 0;
+}
+
+bool UndoPurchase() {
+  if (store.bought.empty()) return false;
+  const uint16_t weapon = store.bought.back();
+  store.bought.pop_back();
+  PlayerSlot& p = Shopper();
+  p.money += Price(weapon);
+  if (weapon == kUpgradeCastle) {
+    p.upgradeLevel -= 1;
+  } else {
+    p.weaponCount[weapon] -= 1;
+  }
+  return true;
+}
+
+std::string FitFontText(const std::string& text, int32_t width) {
+  if (FontTextWidth(text) <= width) return text;
+  std::string cut = text;
+  while (!cut.empty() && FontTextWidth(cut + "...") > width) cut.pop_back();
+  return cut + "...";
+}
 
 bool CanBuy(const PlayerSlot& p, uint16_t weapon) {
   if (weapon == kUpgradeCastle && p.upgradeLevel == kMaxUpgradeLevel) return false;
@@ -138,17 +226,50 @@ void DrawStore() {
   }
   DrawFrameAt(SlotFrame(kUpgradeCastle), l.upgradeX, l.upgradeY);
   DrawCentred(WeaponStoreIcons[kUpgradeCastle], game.W / 2, l.y - MainSprites[kStoreSlotFrame].height / 2 - 10);
-  if (CanBuy(p, store.selection)) DrawFrameAt(animation.dollarButton, l.dollarX, l.buttonY);
-  DrawFontTextCentred(game.W / 2, l.buttonY - static_cast<int32_t>(1.5 * game.FontHeight),
-                      StoreItemText(p, store.selection));
+  if (preferences.additions) {
+    for (uint16_t i = kFirstSlotWeapon; i <= kLastSlotWeapon; ++i)
+      if (!CanBuy(p, i)) DimRect(SlotX(l, i), l.y, MainSprites[kStoreSlotFrame].width, 35 + kFontHeight);
+    if (!CanBuy(p, kUpgradeCastle))
+      DimRect(l.upgradeX, l.upgradeY, MainSprites[kStoreSlotFrame].width, MainSprites[kStoreSlotFrame].height);
+  }
+  // The smallest screen has no room for the panels: the classic texts stay,
+  // telling of the item under the pointer.
+  const bool panels = preferences.additions && game.W >= kPanelsFromWidth;
+  if (CanBuy(p, store.selection)) {
+    DrawFrameAt(animation.dollarButton, l.dollarX, l.buttonY);
+  } else if (panels) {
+    // The dollar button's place says why nothing can be bought.
+    const bool full = store.selection == kUpgradeCastle && p.upgradeLevel == kMaxUpgradeLevel;
+    DrawFontTextCentred(game.W / 2, l.buttonY + 8, full ? "FULLY UPGRADED" : "NOT ENOUGH MONEY");
+  }
+  // With the additions the item's panel tells the same, and more.
+  if (panels) {
+    DrawItemInfo(p, l);
+  } else {
+    const uint16_t hovered = preferences.additions ? HoveredStoreItem() : 0;
+    DrawFontTextCentred(game.W / 2, l.buttonY - static_cast<int32_t>(1.5 * game.FontHeight),
+                        StoreItemText(p, hovered != 0 ? hovered : store.selection));
+  }
+  if (preferences.additions && !store.bought.empty()) DrawFontTextCentred(UndoX(), l.buttonY + 8, "UNDO");
 
   DrawFrameAt(animation.castleFlag + kCastleFlagDesignStep * p.castleDesign, l.column + 67, game.H / 10 - 20);
   DrawFrameAt(p.upgradeLevel == 0 ? kCastleFrame : kUpgradedCastleFrame, l.column, game.H / 10 + 20);
   if (p.isComputer) DrawFrameAt(animation.computerMarker, l.column + 35, game.H / 10 + 5);
   DrawFrameAt(animation.nextButton, l.nextX, l.buttonY);
-  DrawFontTextCentred(l.column + 15, game.H / 20 - game.FontHeight, p.name);
-  std::snprintf(text, sizeof text, "$%i", p.money);
-  DrawFontTextCentred(l.column + 45, game.H / 20, text);
+  if (panels) {
+    DrawShopperPanel(p);
+  } else if (preferences.additions) {
+    // In the classic place, but cut and kept on the screen.
+    const std::string name = FitFontText(p.name, game.W / 3);
+    DrawFontTextCentred(std::min(l.column + 15, game.W - FontTextWidth(name) / 2 - 2), game.H / 20 - game.FontHeight,
+                        name);
+    std::snprintf(text, sizeof text, "$%i", p.money);
+    DrawFontTextCentred(std::min(l.column + 45, game.W - FontTextWidth(text) / 2 - 2), game.H / 20, text);
+  } else {
+    DrawFontTextCentred(l.column + 15, game.H / 20 - game.FontHeight, p.name);
+    std::snprintf(text, sizeof text, "$%i", p.money);
+    DrawFontTextCentred(l.column + 45, game.H / 20, text);
+  }
   DrawPointer();
 }
 
@@ -170,12 +291,20 @@ void StoreHumanInput() {
   if (CanBuy(p, store.selection) && Clicked(animation.dollarButton, l.dollarX, l.buttonY)) {
     game.LeftButton.store(0);
     Buy(p, store.selection);
+    store.bought.push_back(store.selection);
+  }
+  const bool undoClicked =
+      preferences.additions && !store.bought.empty() && TextButtonClicked("UNDO", UndoX(), l.buttonY + 8);
+  if (game.LastKey.load() == kKeyBackspace || undoClicked) {
+    if (game.LastKey.load() == kKeyBackspace) game.LastKey.store(0);
+    if (UndoPurchase()) PlayClickSound();
   }
   // The click that passes the store on is left in LeftButton.
   if (animation.nextButton == kNextButtonAtRest && Clicked(kNextButtonAtRest, l.nextX, l.buttonY)) {
     PlayClickSound();
     game.CurrentPlayer += 1;
     animation.nextButton = kNextButtonAtRest + 1;
+    store.bought.clear();
   }
 }
 
@@ -204,6 +333,7 @@ int RunStore() {
   store.selection = 2;
   game.CurrentPlayer = 0;
   store.shoppingDelay = 0;
+  store.bought.clear();
   for (;;) {
     PresentFrame();
     ReadMousePos();

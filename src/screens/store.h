@@ -3,12 +3,20 @@
 // a row of slots and buys one per click on the dollar button; NEXT passes the
 // store on. A computer shops by a fixed rule, one purchase every 20 frames,
 // and passes on by itself.
+//
+// A human can take back the purchases of the visit, last first, with
+// Backspace. With the additions on the store also tells what the item under
+// the pointer is, costs and does, greys what the player cannot afford,
+// has an UNDO button, and shows the player's name and money on a panel of
+// their own.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "combat/weapons.h"
+#include "state/game_state.h"
 
 namespace torvane {
 
@@ -17,8 +25,9 @@ constexpr int16_t kMaxUpgradeLevel = 5;
 // The store's own state. The selection carries over from one player to the
 // next; the shopping delay from one computer to the next.
 struct StoreState {
-  uint16_t selection = 2;     // the weapon shown and bought, 1..10
-  int32_t shoppingDelay = 0;  // frames until a computer's next decision
+  uint16_t selection = 2;        // the weapon shown and bought, 1..10
+  int32_t shoppingDelay = 0;     // frames until a computer's next decision
+  std::vector<uint16_t> bought;  // the current player's purchases this visit, in order
 };
 extern StoreState store;
 
@@ -43,5 +52,18 @@ uint16_t ComputerStoreChoice(const PlayerSlot& p);
 
 // The text over the dollar button for the selection.
 std::string StoreItemText(const PlayerSlot& p, uint16_t selection);
+
+// What a weapon (0..10) does, in one line.
+const char* WeaponDescription(uint16_t weapon);
+
+// The item whose slot is under the pointer (1..10), or 0.
+uint16_t HoveredStoreItem();
+
+// Takes back the current player's last purchase of this visit: the money
+// comes back and the item goes. False when there is none.
+bool UndoPurchase();
+
+// The text cut with "..." to at most `width` pixels of the sprite font.
+std::string FitFontText(const std::string& text, int32_t width);
 
 }  // namespace torvane

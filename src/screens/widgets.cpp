@@ -1,5 +1,7 @@
 #include "screens/widgets.h"
 
+#include <algorithm>
+
 #include "audio/effects.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
@@ -112,6 +114,38 @@ void DrawFontTextCentred(int32_t cx, int32_t y, const std::string& text) {
 }
 
 void DrawFrameAt(int frame, int32_t x, int32_t y) { DrawFrame(Back(), MainSprites[frame], U16(x), U16(y)); }
+
+bool TextButton(const std::string& text, int32_t cx, int32_t y) {
+  DrawFontTextCentred(cx, y, text);
+  return TextButtonClicked(text, cx, y);
+}
+
+bool TextButtonClicked(const std::string& text, int32_t cx, int32_t y) {
+  const int32_t half = FontTextWidth(text) / 2 + 6;
+  const int32_t mx = game.MousePos[0], my = game.MousePos[1];
+  if (game.LeftButton.load() != 1 || mx < cx - half || mx > cx + half || my < y - 4 || my > y + kFontHeight + 4)
+    return false;
+  game.LeftButton.store(0);
+  PlayClickSound();
+  return true;
+}
+
+void DimRect(int32_t x, int32_t y, int32_t w, int32_t h) {
+  plat::Surface* back = Back();
+  if (!back) return;
+  const int32_t left = std::max(x, 0), top = std::max(y, 0);
+  const int32_t right = std::min(x + w, back->Width()), bottom = std::min(y + h, back->Height());
+  uint16_t* pixels = back->Lock();
+  if (!pixels) return;
+  // Each colour field shifted down one bit, the bit from the field above cut.
+  const uint16_t keep = CurrentLayout() == plat::Layout::RGB565 ? 0x7BEF : 0x3DEF;
+  for (int32_t row = top; row < bottom; ++row)
+    for (int32_t col = left; col < right; ++col) {
+      uint16_t& p = pixels[row * back->Pitch() + col];
+      p = static_cast<uint16_t>((p >> 1) & keep);
+    }
+  back->Unlock();
+}
 
 void PlayClickSound() { PlayOneShot(kSoundClick, game.EffectsVolume); }
 

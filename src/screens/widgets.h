@@ -79,6 +79,17 @@ void PrintShadowed(PrintOperation print, int32_t x, int32_t y, const std::string
 // The sprite-font text centred on cx with its top at y.
 void DrawFontTextCentred(int32_t cx, int32_t y, const std::string& text);
 
+// A sprite-font text centred on cx with its top at y that works as a button:
+// true when the left button went down on it (the click is then used up and
+// the click sound plays).
+bool TextButton(const std::string& text, int32_t cx, int32_t y);
+// The same without the drawing, for a button drawn earlier in the frame.
+bool TextButtonClicked(const std::string& text, int32_t cx, int32_t y);
+
+// Halves the brightness of the back buffer's pixels in the rectangle
+// (clipped to the screen): what cannot be had looks greyed.
+void DimRect(int32_t x, int32_t y, int32_t w, int32_t h);
+
 // A frame drawn with DrawFrame at a position given as whole numbers (a
 // negative position wraps to a far one and the copy is refused, as the
 // unclipped copy does with anything that does not fit).

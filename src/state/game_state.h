@@ -20,6 +20,7 @@ namespace torvane {
 constexpr int kWorldWidth = 1536;
 constexpr int kWorldHeight = 768;
 constexpr int kPlayerSlots = 5;
+constexpr int kCastleDesigns = 5;  // castleDesign 0..4
 constexpr int kWeaponCount = 11;   // weapons 0..10; 10 is "UPGRADE CASTLE", only bought
 constexpr int kFiredWeapons = 10;  // weapons 0..9 are fired
 constexpr int kProjectileSlots = 400;

@@ -210,6 +210,8 @@ bool PlausibleGameSettings(const std::vector<uint8_t>& data) {
 
 }  // namespace
 
+bool designsRemembered = false;
+
 void ReadGameSettings() {
   auto data = ReadWholeFile("game.ini");
   if (!data || !PlausibleGameSettings(*data)) {
@@ -284,15 +286,24 @@ void ReadPlayerList() {
     return;
   }
   FieldReader r(*data);
+  designsRemembered = false;
   for (PlayerSlot& p : game.players) {
     std::string name;
     uint16_t v = 0;
-    if (!r.String(&name)) break;
+    if (!r.String(&name)) return;
     p.name = name;
-    if (!r.U16(&v)) break;
+    if (!r.U16(&v)) return;
     p.isComputer = static_cast<int16_t>(v);
-    if (!r.U16(&v)) break;
+    if (!r.U16(&v)) return;
     p.difficulty = static_cast<int16_t>(v);
+  }
+  // The castle designs follow the five records in files this game wrote; an
+  // older file ends before them. A design out of range keeps the default.
+  for (PlayerSlot& p : game.players) {
+    uint16_t v = 0;
+    if (!r.U16(&v)) return;
+    if (v < kCastleDesigns) p.castleDesign = static_cast<int16_t>(v);
+    designsRemembered = true;
   }
 }
 
@@ -311,6 +322,8 @@ void SavePlayerList() {
     PutU16(bytes, static_cast<uint16_t>(p.isComputer));
     PutU16(bytes, static_cast<uint16_t>(p.difficulty));
   }
+  for (const PlayerSlot& p : game.players) PutU16(bytes, static_cast<uint16_t>(p.castleDesign));
+  designsRemembered = true;
   std::string reason;
   if (!SaveFileAtomically("name.ini", bytes, &reason)) plat::ShowMessage("no open name.ini: " + reason);
 }

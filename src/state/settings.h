@@ -13,6 +13,9 @@ namespace torvane {
 
 void ReadGameSettings();
 void ReadMusicSettings();
+// "name.ini": each of the five players' name, computer flag and strength,
+// then (in files this game writes; older ones end before them) the five
+// castle designs, u16 each.
 void ReadPlayerList();
 void SaveMusicSettings();
 // The screen mode "game.ini" names: the one the game runs in, until the
@@ -26,6 +29,9 @@ bool SaveGameSettings();
 // speed at or below 50, which would stop every movement, plays at normal speed.
 void SetGameSpeed(uint8_t speed);
 void SavePlayerList();
+// Whether the designs in the player slots are the players' own choice (the
+// list was read with them, or saved): the setup then keeps them.
+extern bool designsRemembered;
 
 // Appends one entry to "log.txt" while the debug switch is on. The message is
 // Windows-1251 bytes.

@@ -44,13 +44,14 @@ class Menu : public ScreenTest {
 
 TEST_F(Menu, TheKeyThatEndsTheWaitIsNotPassedOnToTheMenu) {
   // Escape held down through the wait and beyond: the menu does not see it.
-  ASSERT_TRUE(RunMenu({AtWait(KeyDown(0, kKeyEscape), 8), KeyUp(40, kKeyEscape), KeyDown(50, kKeyEscape)}));
-  EXPECT_EQ(Frames(), 50);
+  ASSERT_TRUE(
+      RunMenu({AtWait(KeyDown(0, kKeyEscape), 8), KeyUp(40, kKeyEscape), KeyDown(50, kKeyEscape), KeyDown(55, kKeyY)}));
+  EXPECT_EQ(Frames(), 55);
 }
 
 TEST_F(Menu, AClickEndsTheWaitToo) {
-  ASSERT_TRUE(RunMenu({AtWait(ButtonDown(0), 4), ButtonUp(10), KeyDown(20, kKeyEscape)}));
-  EXPECT_EQ(Frames(), 20);
+  ASSERT_TRUE(RunMenu({AtWait(ButtonDown(0), 4), ButtonUp(10), KeyDown(20, kKeyEscape), KeyDown(25, kKeyY)}));
+  EXPECT_EQ(Frames(), 25);
 }
 
 TEST_F(Menu, AClickOverNoItemWaitsAndActsWhenThePointerReachesAnItem) {
@@ -62,10 +63,16 @@ TEST_F(Menu, AClickOverNoItemWaitsAndActsWhenThePointerReachesAnItem) {
   EXPECT_EQ(Effects(), (std::vector<int>{kSoundHover, kSoundClick}));
 }
 
-TEST_F(Menu, EscapeLeavesAtOnce) {
-  ASSERT_TRUE(RunMenu({AtWait(KeyDown(0, 'A'), 3), KeyUp(5, 'A'), KeyDown(9, kKeyEscape)}));
-  EXPECT_EQ(Frames(), 9);
-  EXPECT_EQ(Effects(), std::vector<int>{});
+TEST_F(Menu, EscapeAsksBeforeLeaving) {
+  std::vector<plat::InputEvent> s = {AtWait(KeyDown(0, 'A'), 3), KeyUp(5, 'A')};
+  Press(s, 9, kKeyEscape);
+  Press(s, 15, kKeyN);  // back to the menu
+  Press(s, 20, kKeyEscape);
+  Press(s, 25, kKeyY);
+  ASSERT_TRUE(RunMenu(s));
+  EXPECT_EQ(Frames(), 25);
+  // The question clicks when it opens and when it is answered.
+  EXPECT_EQ(Effects(), (std::vector<int>{kSoundClick, kSoundClick, kSoundClick, kSoundClick}));
 }
 
 TEST_F(Menu, SpaceOpensTheSetupAndEscapeThereComesBackToTheMenu) {
@@ -74,8 +81,9 @@ TEST_F(Menu, SpaceOpensTheSetupAndEscapeThereComesBackToTheMenu) {
   Press(s, 30, 'Z');  // typed into player 1's name
   Press(s, 40, kKeyEscape);
   Press(s, 60, kKeyEscape);
+  Press(s, 65, kKeyY);
   ASSERT_TRUE(RunMenu(s));
-  EXPECT_EQ(Frames(), 60);
+  EXPECT_EQ(Frames(), 65);
   EXPECT_EQ(game.PlayerCount, 1);
   EXPECT_EQ(game.players[0].name, "NONAME 01Z");
   EXPECT_FALSE(testsupport::ReadBytes("name.ini").empty());
@@ -90,13 +98,15 @@ TEST_F(Menu, OptionsHelpAndCreditsReturnToTheMenu) {
   ClickAt(s, 50, 300, ItemY(3));  // credits
   ClickAt(s, 60, 300, ItemY(3));  // a click closes them
   Press(s, 80, kKeyEscape);
+  Press(s, 85, kKeyY);
   ASSERT_TRUE(RunMenu(s));
-  EXPECT_EQ(Frames(), 80);
+  EXPECT_EQ(Frames(), 85);
   EXPECT_EQ(testsupport::ReadBytes("music.ini").size(), 3u);
   const std::vector<int> expected = {
       kSoundHover, kSoundClick, kSoundRain,  kSoundClick,  // options: click, rain loop, click on return
       kSoundHover, kSoundClick, kSoundClick,               // help opened and closed
       kSoundHover, kSoundClick, kSoundClick,               // credits opened and closed
+      kSoundClick, kSoundClick,                            // the quit question asked and answered
   };
   EXPECT_EQ(Effects(), expected);
 }

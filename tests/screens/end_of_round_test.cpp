@@ -91,7 +91,7 @@ class Results : public ScreenTest {
 
 TEST_F(Results, ComputersOnlyCloseAfterExactly70Frames) {
   Players({1, 1, 1});
-  ASSERT_TRUE(Run(ShowRoundResults, {}));
+  ASSERT_TRUE(Run([] { ShowRoundResults(); }, {}));
   EXPECT_EQ(Frames(), kResultsPause);
   EXPECT_EQ(Effects(), (std::vector<int>{kSoundRoundOver, kSoundClick}));
 }
@@ -103,20 +103,90 @@ TEST_F(Results, AKeyDuringThePauseDoesNotCloseButOneAfterItDoes) {
   s.push_back(ButtonDown(20));
   s.push_back(screentest::ButtonUp(22));
   Press(s, 100, 'A');
-  ASSERT_TRUE(Run(ShowRoundResults, s));
+  ASSERT_TRUE(Run([] { ShowRoundResults(); }, s));
   EXPECT_EQ(Frames(), 100);
   EXPECT_EQ(game.LastKey.load(), 0);
 }
 
-TEST_F(Results, AKeyStillHeldWhenThePauseEndsClosesAtOnce) {
+// Input held when the pause ends (a shot still held as the round ended) has
+// to be let go and pressed again.
+struct HeldCase {
+  const char* what;
+  std::vector<plat::InputEvent> script;
+  int64_t closesAt;
+  friend void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class HeldInput : public Results, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldInput, NeedsAFreshPress) {
   Players({0, 0});
-  ASSERT_TRUE(Run(ShowRoundResults, {KeyDown(10, 'A'), KeyUp(200, 'A')}));
+  ASSERT_TRUE(Run([] { ShowRoundResults(); }, GetParam().script));
+  EXPECT_EQ(Frames(), GetParam().closesAt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EndOfRound, HeldInput,
+    ::testing::Values(
+        HeldCase{"key_held_then_pressed_again", {KeyDown(10, 'A'), KeyUp(200, 'A'), KeyDown(230, 'B')}, 230},
+        HeldCase{"button_held_then_clicked_again", {ButtonDown(10), screentest::ButtonUp(150), ButtonDown(160)}, 160},
+        HeldCase{"letting_go_alone_does_not_close", {KeyDown(10, 'A'), KeyUp(200, 'A'), ButtonDown(300)}, 300},
+        HeldCase{"a_press_let_go_in_the_pause_is_not_held", {KeyDown(10, 'A'), KeyUp(20, 'A'), KeyDown(80, 'A')}, 80}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Results, ComputersOnlyStillCloseWhileAKeyIsHeld) {
+  Players({1, 1});
+  ASSERT_TRUE(Run([] { ShowRoundResults(); }, {KeyDown(10, 'A')}));
+  EXPECT_EQ(Frames(), kResultsPause);
+}
+
+TEST(EndOfRoundText, TheRoundAndTheLengthOfTheGame) {
+  EXPECT_EQ(RoundText(3, 0), "ROUND 3");
+  EXPECT_EQ(RoundText(2, 5), "ROUND 2 OF 5");
+}
+
+struct StandingsCase {
+  const char* what;
+  std::vector<int32_t> roundsWon, money;
+  std::vector<int> order;
+  friend void PrintTo(const StandingsCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class FinalStandings : public ::testing::TestWithParam<StandingsCase> {};
+
+TEST_P(FinalStandings, RoundsWonThenMoneyThenIndex) {
+  const StandingsCase& c = GetParam();
+  game.PlayerCount = static_cast<uint16_t>(c.roundsWon.size());
+  for (size_t i = 0; i < c.roundsWon.size(); ++i) {
+    game.players[i].roundsWon = c.roundsWon[i];
+    game.players[i].money = c.money[i];
+  }
+  const auto order = RankFinalStandings();
+  EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + game.PlayerCount), c.order);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndOfRound, FinalStandings,
+                         ::testing::Values(StandingsCase{"rounds_first", {1, 3}, {9000, 10}, {1, 0}},
+                                           StandingsCase{"money_breaks_a_tie", {2, 2, 1}, {100, 700, 9999}, {1, 0, 2}},
+                                           StandingsCase{"full_tie_keeps_index_order", {1, 1}, {5, 5}, {0, 1}},
+                                           StandingsCase{"five", {0, 2, 2, 4, 0}, {1, 2, 3, 4, 5}, {3, 2, 1, 4, 0}}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Results, FinalStandingsWaitForAFreshPressOfAHuman) {
+  Players({0, 1});
+  ASSERT_TRUE(Run([] { ShowFinalStandings(3); }, {KeyDown(10, 'A'), KeyUp(100, 'A'), KeyDown(120, 'A')}));
+  EXPECT_EQ(Frames(), 120);
+}
+
+TEST_F(Results, FinalStandingsCloseByThemselvesForComputers) {
+  Players({1, 1});
+  ASSERT_TRUE(Run([] { ShowFinalStandings(3); }, {}));
   EXPECT_EQ(Frames(), kResultsPause);
 }
 
 TEST_F(Results, AClickClosesItAfterThePause) {
   Players({1, 0});
-  ASSERT_TRUE(Run(ShowRoundResults, {ButtonDown(90)}));
+  ASSERT_TRUE(Run([] { ShowRoundResults(); }, {ButtonDown(90)}));
   EXPECT_EQ(Frames(), 90);
   EXPECT_EQ(game.LeftButton.load(), 0);
 }
@@ -126,7 +196,7 @@ TEST_F(Results, TheInputThatWasThereWhenItOpenedIsCleared) {
   game.LastKey = 'A';
   game.LeftButton = 1;
   // Nothing pressed afterwards: a human still has to answer.
-  EXPECT_FALSE(Run(ShowRoundResults, {}, 10));
+  EXPECT_FALSE(Run([] { ShowRoundResults(); }, {}, 10));
   EXPECT_GT(Frames(), 500);
 }
 

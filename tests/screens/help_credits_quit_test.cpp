@@ -5,9 +5,14 @@
 #include <ostream>
 
 #include "audio/effects.h"
+#include "combat/weapons.h"
+#include "gfx/draw.h"
+#include "gfx/screen.h"
 #include "screens/help_credits.h"
 #include "screens/quit_confirmation.h"
 #include "screens/screen_harness.h"
+#include "state/controls.h"
+#include "state/preferences.h"
 
 namespace torvane {
 namespace {
@@ -118,6 +123,117 @@ INSTANTIATE_TEST_SUITE_P(Screens, Quit,
                                                "no_in_the_store_leaves_the_weather_alone", 2, 1, kKeyN, 0, {18, 18}},
                                            QuitCase{"yes_in_the_store", 2, 0, kKeyY, 1, {18, 18}}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Clicks answer too: on the YES or NO of the question always, on the
+// buttons under it with the additions.
+struct ClickCase {
+  const char* what;
+  bool additions;
+  bool onButton;  // else on the word of the question
+  bool yes;
+  int result;
+  int64_t frames;  // a click that does not answer leaves it to the N at 30
+  friend void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class QuitClicks : public ScreenTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(QuitClicks, Answer) {
+  const ClickCase& c = GetParam();
+  preferences.additions = c.additions;
+  const AnswerArea a = c.onButton ? AnswerButtonArea(c.yes) : QuestionWordArea(c.yes);
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 3, 100, 100);  // on nothing
+  ClickAt(s, 10, (a.left + a.right) / 2, (a.top + a.bottom) / 2);
+  Press(s, 30, kKeyN);
+  int result = -1;
+  ASSERT_TRUE(Run([&] { result = ConfirmQuit(kQuitFromStore); }, s));
+  EXPECT_EQ(result, c.result);
+  EXPECT_EQ(Frames(), c.frames);
+  EXPECT_EQ(game.LeftButton.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, QuitClicks,
+                         ::testing::Values(ClickCase{"yes_word", false, false, true, 1, 11},
+                                           ClickCase{"no_word", false, false, false, 0, 11},
+                                           ClickCase{"yes_button", true, true, true, 1, 11},
+                                           ClickCase{"no_button", true, true, false, 0, 11},
+                                           ClickCase{"no_buttons_without_the_additions", false, true, true, 0, 30}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(QuitAreas, TheWordsLieOnTheQuestionAndTheButtonsUnderIt) {
+  game.W = 640;
+  game.H = 480;
+  const AnswerArea yes = QuestionWordArea(true), no = QuestionWordArea(false);
+  EXPECT_LT(yes.right, no.left);
+  EXPECT_GT(yes.left, 320 - FontTextWidth(kQuitQuestion) / 2);
+  EXPECT_LT(no.right, 320 + FontTextWidth(kQuitQuestion) / 2);
+  EXPECT_EQ(no.right - no.left, FontTextWidth("NO") + 4);
+  EXPECT_GE(AnswerButtonArea(true).top, 480 / 2 + 25);
+  EXPECT_LT(AnswerButtonArea(true).right, AnswerButtonArea(false).left);
+}
+
+// The guide the help shows with the additions on.
+int32_t TenPerCharacter(const std::string& text) { return static_cast<int32_t>(text.size()) * 10; }
+
+TEST(Guide, WrapsToTheWidthAndNeverEndsAPageWithAHeading) {
+  const std::vector<GuideLine> paragraphs = GuideParagraphs();
+  for (const auto& [width, perPage] : {std::pair{300, 6}, std::pair{600, 18}, std::pair{940, 20}}) {
+    const auto pages = GuidePages(paragraphs, width, perPage, &TenPerCharacter);
+    std::string words, original;
+    for (const auto& page : pages) {
+      ASSERT_FALSE(page.empty());
+      EXPECT_LE(static_cast<int>(page.size()), perPage);
+      EXPECT_FALSE(page.back().heading) << width;
+      EXPECT_FALSE(page.front().text.empty()) << width;
+      for (const GuideLine& line : page) {
+        EXPECT_LE(TenPerCharacter(line.text), width) << line.text;
+        EXPECT_EQ(line.text.find("  "), std::string::npos) << line.text;
+        if (!line.text.empty()) words += line.text + " ";
+      }
+    }
+    for (const GuideLine& p : paragraphs) original += p.text + " ";
+    EXPECT_EQ(words, original) << width;
+  }
+}
+
+TEST(Guide, NamesTheKeysAsBoundAndEveryWeapon) {
+  const Controls saved = controls;
+  controls.Bind(Action::Fire, 'F');
+  controls.Bind(Action::SightLeft, 'A');
+  std::string all;
+  for (const GuideLine& line : GuideParagraphs()) all += line.text + "\n";
+  controls = saved;
+  EXPECT_NE(all.find("Fire: hold F "), std::string::npos);
+  EXPECT_NE(all.find("Aim: A and Right"), std::string::npos);
+  for (const char* topic : {"Timer", "Wind", "Power", "edge of the screen", "Direct missile", "Pause: P"})
+    EXPECT_NE(all.find(topic), std::string::npos) << topic;
+  for (uint16_t w = 0; w < kWeaponCount; ++w)
+    EXPECT_NE(all.find(std::string(WeaponNames[w]) + (w == 0 ? ": " : " ($")), std::string::npos) << w;
+}
+
+TEST_F(Screens, TheGuideTurnsItsPagesAndEscapeClosesIt) {
+  preferences.additions = true;
+  std::vector<plat::InputEvent> s;
+  Press(s, 5, 'Q');        // page 2
+  ClickAt(s, 10, 50, 50);  // page 3
+  Press(s, 20, kKeyEscape);
+  ASSERT_TRUE(Run(ShowHelp, s));
+  EXPECT_EQ(Frames(), 20);
+  EXPECT_EQ(CountEffect(kSoundClick), 3);
+}
+
+TEST_F(Screens, TheGuideClosesAfterItsLastPage) {
+  preferences.additions = true;
+  const int pages = static_cast<int>(
+      GuidePages(GuideParagraphs(), 640 - 80, (480 - 60 - 2 * GuideLineStep()) / GuideLineStep(), &PrintTextWidth)
+          .size());
+  ASSERT_GE(pages, 2);
+  std::vector<plat::InputEvent> s;
+  for (int i = 0; i < pages + 2; ++i) Press(s, 5 + 5 * i, 'Q');
+  ASSERT_TRUE(Run(ShowHelp, s));
+  EXPECT_EQ(Frames(), 5 * pages);
+}
 
 }  // namespace
 }  // namespace torvane

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 #include "audio/effects.h"
 #include "gfx/draw.h"
 #include "screens/screen_harness.h"
+#include "state/preferences.h"
 #include "state/settings.h"
 
 namespace torvane {
@@ -31,6 +33,7 @@ class Setup : public ScreenTest {
     ASSERT_NO_FATAL_FAILURE(ScreenTest::SetUp());
     ResetPlayersAtStartup();
     ResetPlayersForNewGame();
+    designsRemembered = false;
   }
   int result_ = -1;
   bool RunSetup(std::vector<plat::InputEvent> script) {
@@ -147,6 +150,7 @@ class SetupKeysTest : public ScreenTest, public ::testing::WithParamInterface<Ke
 TEST_P(SetupKeysTest, NameKeys) {
   const KeyCase& c = GetParam();
   game.PlayerCount = 1;
+  setup.shown = 0;
   game.players[0].name = c.name;
   game.LastKey = c.key;
   const bool escape = SetupKeys();
@@ -193,7 +197,7 @@ TEST_P(NextFreeDesign, Moves) {
   game.PlayerCount = static_cast<uint16_t>(c.earlier.size() + 1);
   for (size_t i = 0; i < c.earlier.size(); ++i) game.players[i].castleDesign = c.earlier[i];
   game.players[c.earlier.size()].castleDesign = c.start;
-  ChooseNextFreeDesign();
+  ChooseNextFreeDesign(static_cast<int>(c.earlier.size()));
   EXPECT_EQ(game.players[c.earlier.size()].castleDesign, c.expected);
 }
 
@@ -205,6 +209,193 @@ INSTANTIATE_TEST_SUITE_P(
                       DesignCase{"skips_every_taken_one", {3, 4, 0}, 2, 1},
                       DesignCase{"last_free_one_is_its_own_after_a_full_turn", {0, 1, 2, 3}, 4, 4}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// Going back and forth, removing players and the count, driven by keys
+// (always there) and by the buttons of the additions.
+constexpr int kBackX = 90, kRemoveX = 550, kNavY = 18;
+
+struct NavigationCase {
+  const char* what;
+  bool additions;
+  std::function<void(std::vector<plat::InputEvent>&)> script;
+  uint16_t players;
+  int shown;
+  std::vector<std::string> names;  // of the players in the game, in order
+  friend void PrintTo(const NavigationCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SetupNavigation : public Setup, public ::testing::WithParamInterface<NavigationCase> {};
+
+TEST_P(SetupNavigation, ReachesTheExpectedPlayers) {
+  const NavigationCase& c = GetParam();
+  preferences.additions = c.additions;
+  for (int i = 0; i < kPlayerSlots; ++i) game.players[i].name = std::string(1, static_cast<char>('A' + i));
+  std::vector<plat::InputEvent> s;
+  c.script(s);
+  Press(s, 400, kKeyEscape);
+  ASSERT_TRUE(RunSetup(s));
+  EXPECT_EQ(game.PlayerCount, c.players);
+  EXPECT_EQ(setup.shown, c.shown);
+  std::vector<std::string> names;
+  for (int i = 0; i < game.PlayerCount; ++i) names.push_back(game.players[i].name);
+  EXPECT_EQ(names, c.names);
+}
+
+// Three players (NEXT twice), then what the case does.
+void ThreePlayers(std::vector<plat::InputEvent>& s) {
+  ClickAt(s, 10, kNextX, kNextY);
+  ClickAt(s, 50, kNextX, kNextY);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, SetupNavigation,
+                         ::testing::Values(NavigationCase{"left_goes_back_and_typing_renames_that_player",
+                                                          false,
+                                                          [](auto& s) {
+                                                            ThreePlayers(s);
+                                                            Press(s, 100, 0x25);
+                                                            Press(s, 105, 0x25);
+                                                            Press(s, 110, 0x25);  // at the first player: nothing
+                                                            Press(s, 115, 'X');
+                                                          },
+                                                          3,
+                                                          0,
+                                                          {"AX", "B", "C"}},
+                                           NavigationCase{"right_goes_forth_but_adds_nobody",
+                                                          false,
+                                                          [](auto& s) {
+                                                            ThreePlayers(s);
+                                                            Press(s, 100, 0x25);
+                                                            Press(s, 105, 0x25);
+                                                            Press(s, 110, 0x27);
+                                                            Press(s, 115, 0x27);
+                                                            Press(s, 120, 0x27);  // at the last: nothing
+                                                          },
+                                                          3,
+                                                          2,
+                                                          {"A", "B", "C"}},
+                                           NavigationCase{"delete_removes_the_player_shown",
+                                                          false,
+                                                          [](auto& s) {
+                                                            ThreePlayers(s);
+                                                            Press(s, 100, 0x25);
+                                                            Press(s, 105, 0x2E);  // B goes, C moves up
+                                                          },
+                                                          2,
+                                                          1,
+                                                          {"A", "C"}},
+                                           NavigationCase{"delete_keeps_one_player",
+                                                          false,
+                                                          [](auto& s) {
+                                                            Press(s, 10, 0x2E);
+                                                            Press(s, 20, 0x2E);
+                                                          },
+                                                          1,
+                                                          0,
+                                                          {"A"}},
+                                           NavigationCase{"next_on_an_earlier_player_moves_on",
+                                                          false,
+                                                          [](auto& s) {
+                                                            ThreePlayers(s);
+                                                            Press(s, 100, 0x25);
+                                                            Press(s, 105, 0x25);
+                                                            ClickAt(s, 110, kNextX, kNextY);
+                                                          },
+                                                          3,
+                                                          1,
+                                                          {"A", "B", "C"}},
+                                           // The removed player's record goes to the end of the list: the
+                                           // player who joins next is the one after it.
+                                           NavigationCase{"after_a_removal_the_next_in_the_list_joins",
+                                                          false,
+                                                          [](auto& s) {
+                                                            ThreePlayers(s);
+                                                            Press(s, 100, 0x2E);              // C goes
+                                                            ClickAt(s, 110, kNextX, kNextY);  // D joins
+                                                          },
+                                                          3,
+                                                          2,
+                                                          {"A", "B", "D"}},
+                                           NavigationCase{"back_and_remove_buttons",
+                                                          true,
+                                                          [](auto& s) {
+                                                            ThreePlayers(s);
+                                                            ClickAt(s, 100, kBackX, kNavY);
+                                                            ClickAt(s, 110, kRemoveX, kNavY);
+                                                          },
+                                                          2,
+                                                          1,
+                                                          {"A", "C"}},
+                                           NavigationCase{"no_buttons_without_the_additions",
+                                                          false,
+                                                          [](auto& s) {
+                                                            ThreePlayers(s);
+                                                            ClickAt(s, 100, kBackX, kNavY);
+                                                            ClickAt(s, 110, kRemoveX, kNavY);
+                                                          },
+                                                          3,
+                                                          2,
+                                                          {"A", "B", "C"}}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Setup, TheCountSaysWhichPlayerIsShown) {
+  game.PlayerCount = 5;
+  setup.shown = 1;
+  EXPECT_EQ(PlayerCountText(), "PLAYER 2 OF 5");
+}
+
+TEST_F(Setup, ARefusedKeySaysTheNameIsFullForAWhile) {
+  game.players[0].name = "WWWWWWWW";
+  std::vector<plat::InputEvent> s;
+  Press(s, 10, 'A');
+  Press(s, 30, kKeyEscape);
+  ASSERT_TRUE(RunSetup(s));
+  EXPECT_EQ(game.players[0].name, "WWWWWWWW");
+  // Shown from the refused key on; 20 frames gone at the Escape.
+  EXPECT_GT(setup.nameFullFrames, kNameFullNoteFrames - 25);
+  EXPECT_LT(setup.nameFullFrames, kNameFullNoteFrames);
+}
+
+struct JoinCase {
+  const char* what;
+  bool remembered;
+  int16_t first, second;  // designs before the second player joins
+  int16_t expected;
+  friend void PrintTo(const JoinCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class JoiningDesign : public Setup, public ::testing::WithParamInterface<JoinCase> {};
+
+TEST_P(JoiningDesign, KeepsTheRememberedDesignWhenFree) {
+  const JoinCase& c = GetParam();
+  designsRemembered = c.remembered;
+  game.players[0].castleDesign = c.first;
+  game.players[1].castleDesign = c.second;
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 10, kNextX, kNextY);
+  Press(s, 40, kKeyEscape);
+  ASSERT_TRUE(RunSetup(s));
+  EXPECT_EQ(game.players[1].castleDesign, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setup, JoiningDesign,
+                         ::testing::Values(JoinCase{"remembered_and_free_stays", true, 0, 3, 3},
+                                           JoinCase{"remembered_but_taken_moves_on", true, 3, 3, 4},
+                                           JoinCase{"not_remembered_moves_on_as_ever", false, 0, 3, 4}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Setup, TheDesignsAreSavedWithTheNamesAndReadBack) {
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 5, kCastleX, kCastleY);   // player 1: design 0 -> 1
+  ClickAt(s, 10, kNextX, kNextY);      // player 2: 1 -> 2
+  ClickAt(s, 30, kCastleX, kCastleY);  // 2 -> 3
+  Press(s, 60, kKeyEscape);
+  ASSERT_TRUE(RunSetup(s));
+  ResetPlayersAtStartup();
+  ReadPlayerList();
+  EXPECT_TRUE(designsRemembered);
+  EXPECT_EQ(game.players[0].castleDesign, 1);
+  EXPECT_EQ(game.players[1].castleDesign, 3);
+}
 
 }  // namespace
 }  // namespace torvane

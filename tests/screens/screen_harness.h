@@ -23,6 +23,7 @@
 #include "screens/widgets.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/random.h"
 #include "support/game_test.h"
 #include "support/temp_dir.h"
@@ -103,6 +104,9 @@ class ScreenTest : public testsupport::HeadlessGameTest {
     game.AmbientVolume = 7000;
     game.WeatherKind = 0;
     game.RoundTime = torvane::kRoundTime;
+    // The classic screens unless a test switches the additions on.
+    torvane::preferences = torvane::Preferences{};
+    torvane::preferences.additions = false;
     torvane::ResetAnimationCounters();
     torvane::SetRandomState(1);
     // The event log records every effect played.

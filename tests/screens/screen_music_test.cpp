@@ -56,10 +56,11 @@ TEST_F(ScreenMusic, TheMenuStartsItsThemeAgainAfterACancelledSetupButNotAfterHel
   s.push_back(MoveTo(10, 300, 140 + 2 * 54 + 20));
   s.push_back(ButtonDown(11));
   s.push_back(ButtonUp(13));
-  Press(s, 20, 'Q');  // closes the help
+  Press(s, 20, kKeyEscape);  // closes the help
   Press(s, 30, kKeySpace);
   Press(s, 40, kKeyEscape);
   Press(s, 60, kKeyEscape);
+  Press(s, 65, kKeyY);
   ResetPlayersAtStartup();
   ASSERT_TRUE(Run(MainMenuLoop, s));
   const Call stop{"Stop", {}}, theme{"data2.ddm", {}};
@@ -71,7 +72,7 @@ TEST_F(ScreenMusic, TheResultsFadeTheMusicOneStepAFrame) {
   game.PlayerCount = 2;
   game.players[0].isComputer = 1;
   game.players[1].isComputer = 1;
-  ASSERT_TRUE(Run(ShowRoundResults, {}));
+  ASSERT_TRUE(Run([] { ShowRoundResults(); }, {}));
   std::vector<Call> expected = {Volumes(3), Volumes(2), Volumes(1)};
   expected.resize(70, Volumes(0));
   EXPECT_EQ(Sequence(), expected);

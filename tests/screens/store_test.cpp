@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <ostream>
 
 #include "audio/effects.h"
+#include "gfx/draw.h"
 #include "screens/quit_confirmation.h"
 #include "screens/screen_harness.h"
+#include "state/preferences.h"
 #include "state/random.h"
 
 namespace torvane {
@@ -269,6 +272,90 @@ TEST(ComputerShoppingDraws, NeverADirectMissileAndBigArrowOnlyThroughIt) {
     EXPECT_GT(seen[w], 3000 / 8 * 3 / 4) << w;
     EXPECT_LT(seen[w], 3000 / 8 * 5 / 4) << w;
   }
+}
+
+// Taking purchases back within the visit: Backspace always, the UNDO button
+// with the additions (drawn across from NEXT).
+constexpr int kUndoX = 3 * (640 / 20) + 5, kUndoY = 432 + 8 + 10;
+
+struct UndoCase {
+  const char* what;
+  bool additions;
+  std::function<void(std::vector<plat::InputEvent>&)> undo;  // from frame 30 on
+  int32_t money;                                             // of the first player afterwards
+  int16_t grenades, upgrades;
+  friend void PrintTo(const UndoCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class StoreUndo : public Store, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(StoreUndo, GivesTheMoneyBackLastPurchaseFirst) {
+  const UndoCase& c = GetParam();
+  preferences.additions = c.additions;
+  Players({{0, 13000}, {0, 0}});
+  std::vector<plat::InputEvent> s;
+  ClickAt(s, 5, kUpgradeX, kUpgradeY);
+  ClickAt(s, 10, kDollarX, kDollarY);  // UPGRADE CASTLE: 1000 left
+  ClickAt(s, 15, SlotX(2), kSlotY);
+  ClickAt(s, 20, kDollarX, kDollarY);  // GRENADE: 550 left
+  c.undo(s);
+  ClickAt(s, 60, kNextX, kNextY);
+  Press(s, 100, kKeyBackspace);     // the next player has bought nothing
+  ClickAt(s, 110, kNextX, kNextY);  // once NEXT's animation is over
+  ASSERT_TRUE(RunTheStore(s));
+  EXPECT_EQ(game.players[0].money, c.money);
+  EXPECT_EQ(game.players[0].weaponCount[2], c.grenades);
+  EXPECT_EQ(game.players[0].upgradeLevel, c.upgrades);
+  EXPECT_EQ(game.players[1].money, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreUndo,
+                         ::testing::Values(UndoCase{"nothing_taken_back", false, [](auto&) {}, 550, 2, 1},
+                                           UndoCase{"backspace_takes_back_the_grenade", false,
+                                                    [](auto& s) { Press(s, 30, kKeyBackspace); }, 1000, 1, 1},
+                                           UndoCase{"backspace_twice_takes_back_both", false,
+                                                    [](auto& s) {
+                                                      Press(s, 30, kKeyBackspace);
+                                                      Press(s, 35, kKeyBackspace);
+                                                      Press(s, 40, kKeyBackspace);  // nothing more to take back
+                                                    },
+                                                    13000, 1, 0},
+                                           UndoCase{"the_undo_button", true,
+                                                    [](auto& s) { ClickAt(s, 30, kUndoX, kUndoY); }, 1000, 1, 1},
+                                           UndoCase{"no_undo_button_without_the_additions", false,
+                                                    [](auto& s) { ClickAt(s, 30, kUndoX, kUndoY); }, 550, 2, 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Store, TheItemUnderThePointer) {
+  const std::pair<std::pair<int, int>, uint16_t> cases[] = {
+      {{SlotX(1), kSlotY}, 1}, {{SlotX(9), kSlotY}, 9}, {{kUpgradeX, kUpgradeY}, kUpgradeCastle}, {{320, 20}, 0}};
+  for (const auto& [at, item] : cases) {
+    game.MousePos = {at.first, at.second};
+    EXPECT_EQ(HoveredStoreItem(), item) << at.first << "," << at.second;
+  }
+}
+
+TEST_F(Store, UnaffordableSlotsAreGreyedOnlyWithTheAdditions) {
+  Players({{0, 500}});  // GRENADE (450) and GIMLET (250) only
+  game.CurrentPlayer = 0;
+  const int x = SlotX(3), y = kSlotY;  // SUPER GRENADE, 1900
+  DrawStore();
+  const uint16_t classic = BackPixel(x, y);
+  const uint16_t affordable = BackPixel(SlotX(2), y);
+  preferences.additions = true;
+  DrawStore();
+  EXPECT_NE(classic, 0);
+  EXPECT_EQ(BackPixel(x, y), (classic >> 1) & 0x3DEF);
+  EXPECT_EQ(BackPixel(SlotX(2), y), affordable);
+}
+
+TEST(StoreText, EveryItemHasADescriptionAndLongNamesAreCut) {
+  for (uint16_t w = 0; w < kWeaponCount; ++w) EXPECT_STRNE(WeaponDescription(w), "") << w;
+  EXPECT_EQ(FitFontText("ANNA", 200), "ANNA");
+  const std::string cut = FitFontText(std::string(40, 'W'), 200);
+  EXPECT_LE(FontTextWidth(cut), 200);
+  EXPECT_EQ(cut.substr(cut.size() - 3), "...");
+  EXPECT_GT(FontTextWidth(cut), 200 - FontTextWidth("W..."));
 }
 
 }  // namespace

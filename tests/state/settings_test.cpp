@@ -172,16 +172,50 @@ TEST_F(SettingsTest, NameIniRoundTripsAllFiveSlotsWithEveryPrefixForm) {
   game.players[4].name = "";
   game.players[3].isComputer = 1;
   game.players[3].difficulty = 2;
+  for (int i = 0; i < kPlayerSlots; ++i) game.players[i].castleDesign = static_cast<int16_t>(4 - i);
   SavePlayerList();
   const auto bytes = ReadBytes("name.ini");
-  EXPECT_EQ(bytes.size(), (1 + 3 + 4) + (1 + 254 + 4) + (3 + 255 + 4) + (7 + 70000 + 4) + (1 + 0 + 4));
+  // The five records, then the five designs.
+  EXPECT_EQ(bytes.size(), (1 + 3 + 4) + (1 + 254 + 4) + (3 + 255 + 4) + (7 + 70000 + 4) + (1 + 0 + 4) + 10);
   const auto saved = game.players;
   ResetPlayersAtStartup();
+  designsRemembered = false;
   ReadPlayerList();
+  EXPECT_TRUE(designsRemembered);
   for (int i = 0; i < kPlayerSlots; ++i) {
     EXPECT_EQ(game.players[i].name, saved[i].name) << i;
     EXPECT_EQ(game.players[i].isComputer, saved[i].isComputer) << i;
     EXPECT_EQ(game.players[i].difficulty, saved[i].difficulty) << i;
+    EXPECT_EQ(game.players[i].castleDesign, 4 - i) << i;
+  }
+}
+
+TEST_F(SettingsTest, NameIniDesigns) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> designs;  // after five whole records
+    bool remembered;
+    std::array<int16_t, kPlayerSlots> expected;
+  };
+  const Case cases[] = {
+      {"an_older_file_keeps_the_defaults", {}, false, {0, 1, 2, 3, 4}},
+      {"all_five", {4, 0, 3, 0, 2, 0, 1, 0, 0, 0}, true, {4, 3, 2, 1, 0}},
+      {"out_of_range_keeps_the_default", {9, 0, 0xFF, 0xFF, 1, 0, 1, 0, 1, 0}, true, {0, 1, 1, 1, 1}},
+      {"cut_short_keeps_what_is_whole", {2, 0, 2}, true, {2, 1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < kPlayerSlots; ++i) {
+      AppendArchiveString(bytes, "P");
+      bytes.insert(bytes.end(), {0, 0, 1, 0});
+    }
+    bytes.insert(bytes.end(), c.designs.begin(), c.designs.end());
+    WriteBytes("name.ini", bytes);
+    ResetPlayersAtStartup();
+    designsRemembered = !c.remembered;
+    ReadPlayerList();
+    EXPECT_EQ(designsRemembered, c.remembered) << c.what;
+    for (int i = 0; i < kPlayerSlots; ++i) EXPECT_EQ(game.players[i].castleDesign, c.expected[i]) << c.what << i;
   }
 }
 

@@ -44,6 +44,8 @@ class ComputerGames : public ::testing::Test {
 };
 
 TEST_F(ComputerGames, TwoRoundsEndAndTheSummaryTellsWhatHappened) {
+  // The run's own count of rounds holds over the options' length of a game.
+  testsupport::WriteText(dir_.Path() / "options.txt", "rounds = 1\n");
   const auto run =
       RunGameHeadless(dir_.Path(), "--new-game hard,easy,normal --seed 1 --rounds 2 --summary summary.json");
   ASSERT_EQ(run.exitCode, 0) << Stderr();
@@ -114,6 +116,18 @@ TEST_F(ComputerGames, TwoRoundsEndAndTheSummaryTellsWhatHappened) {
   const json& totals = s["totals"];
   EXPECT_EQ(totals["endings"]["destruction"].get<int>() + totals["endings"]["time"].get<int>(), 2);
   for (const char* strength : {"Easy", "Normal", "Hard"}) EXPECT_EQ(totals["byStrength"][strength]["playerRounds"], 2);
+}
+
+// A game as long as the options say ends after its last round's results with
+// the final standings, and the menu follows: no store, no second round.
+TEST_F(ComputerGames, AGameOfTheOptionsLengthEndsInTheMenu) {
+  testsupport::WriteText(dir_.Path() / "options.txt", "rounds = 1\n");
+  const auto run = RunGameHeadless(dir_.Path(), "--new-game easy,hard --seed 1 --frames 40000");
+  ASSERT_EQ(run.exitCode, 0) << Stderr();
+  EXPECT_EQ(run.state["framesPresented"], 40000);
+  EXPECT_EQ(run.state["RoundNumber"], 1);
+  ASSERT_EQ(run.state["rounds"].size(), 1u);
+  EXPECT_NE(run.state["rounds"][0]["ending"], "left");
 }
 
 TEST_F(ComputerGames, ARunCutShortReportsTheRoundsItLacks) {

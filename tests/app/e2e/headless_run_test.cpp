@@ -45,10 +45,11 @@ TEST(HeadlessRun, ReadsTheSettingsOfItsFolderAndEndsAfterItsFrames) {
 TEST(HeadlessRun, EscapeOnTheTitleEndsTheGame) {
   TempDir dir;
   AddPictures(dir.Path());
-  WriteText(dir.Path() / "in.txt", "2.5 key 0x20 down\n2.6 key 0x20 up\n40 key 0x1B down\n");
+  // Escape asks first; Y ends the game.
+  WriteText(dir.Path() / "in.txt", "2.5 key 0x20 down\n2.6 key 0x20 up\n40 key 0x1B down\n45 key 0x59 down\n");
   auto run = RunGameHeadless(dir.Path(), "--frames 600 --input in.txt");
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.state["framesPresented"], 40);
+  EXPECT_EQ(run.state["framesPresented"], 45);
   EXPECT_EQ(run.state["messages"]["no open game.ini"], 1);
 }
 

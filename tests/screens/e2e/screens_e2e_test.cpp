@@ -31,11 +31,6 @@ class Script {
     text_ << frame << " key " << vk << " down\n" << frame + 2 << " key " << vk << " up\n";
     return *this;
   }
-  // A key that goes down and is not released.
-  Script& KeyDown(int frame, int vk) {
-    text_ << frame << " key " << vk << " down\n";
-    return *this;
-  }
   // Keys pressed and let go within one frame, one after the other: each
   // acts once.
   Script& Taps(int frame, std::initializer_list<int> vks) {
@@ -124,9 +119,10 @@ TEST_F(ScreensE2E, TheOptionsSlidersChangeMusicIni) {
   s.Drag(40, 264, 278, 263);
   s.Click(60, 264, 382);  // the exit button
   s.Key(80, kEscape);
+  s.Key(85, 'Y');  // the quit question
   auto run = Play(s, 2000);
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.state["framesPresented"], 80);
+  EXPECT_EQ(run.state["framesPresented"], 85);
   EXPECT_EQ(ReadBytes(dir_.Path() / "music.ini"), (std::vector<uint8_t>{0, 49, 70}));
   EXPECT_EQ(run.state["settings"]["EffectsVolume"], 0);
   EXPECT_EQ(run.state["settings"]["MusicVolume"], 49);
@@ -139,11 +135,11 @@ TEST_F(ScreensE2E, HelpAndCreditsTakeTheEscapeThatClosesThem) {
   s.Key(20, kEscape);  // closes the help
   s.Click(30, kMenuX, MenuItemY(3));
   s.Key(40, kEscape);  // closes the credits
-  s.Key(60, kEscape);  // leaves the game
+  s.Key(60, kEscape);  // asks whether to leave the game
+  s.Key(65, 'Y');      // and leaves it
   auto run = Play(s, 2000);
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.state["framesPresented"], 60);
-  EXPECT_EQ(run.state["input"]["LastKey"], 0x1B);
+  EXPECT_EQ(run.state["framesPresented"], 65);
 }
 
 TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
@@ -177,9 +173,10 @@ TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
   EXPECT_EQ(p[0]["castleDesign"], 0);
   EXPECT_EQ(p[1]["castleDesign"], 2);
   EXPECT_EQ(p[2]["castleDesign"], 3);
-  // The name list was saved when the game started.
-  EXPECT_EQ(ReadBytes(dir_.Path() / "name.ini"),
-            NameList({{"ANNA", 0, 1}, {"BOB", 0, 1}, {"CPU", 1, 2}, {"P4", 0, 1}, {"P5", 0, 1}}));
+  // The name list was saved when the game started, the designs after it.
+  std::vector<uint8_t> saved = NameList({{"ANNA", 0, 1}, {"BOB", 0, 1}, {"CPU", 1, 2}, {"P4", 0, 1}, {"P5", 0, 1}});
+  saved.insert(saved.end(), {0, 0, 2, 0, 3, 0, 3, 0, 4, 0});
+  EXPECT_EQ(ReadBytes(dir_.Path() / "name.ini"), saved);
 }
 
 // C on the options screen opens the controls screen: Down and Enter choose an
@@ -212,7 +209,8 @@ TEST_F(ScreensE2E, TheControlsScreenRebindsAndRestoresAndSaves) {
     for (int key : c.keys) s.Key(frame += 10, key);
     s.Key(frame += 10, kEscape);  // leaves the controls
     s.Key(frame += 10, kEscape);  // leaves the options
-    s.Key(frame += 10, kEscape);  // leaves the game
+    s.Key(frame += 10, kEscape);  // asks whether to leave the game
+    s.Key(frame += 5, 'Y');       // and leaves it
     auto run = Play(s, 2000);
     ASSERT_EQ(run.exitCode, 0) << c.what;
     EXPECT_EQ(run.state["framesPresented"], frame) << c.what;
@@ -274,9 +272,10 @@ TEST_F(RoundE2E, EscapeInARoundAsksAndOnlyYesLeavesTheGame) {
   s.Key(200, kEscape);
   s.Key(210, 'Y');      // back to the menu
   s.Key(260, kEscape);  // and out of the game
+  s.Key(265, 'Y');
   auto run = Play(s, 5000);
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.state["framesPresented"], 260);
+  EXPECT_EQ(run.state["framesPresented"], 265);
   ASSERT_EQ(run.state["rounds"].size(), 1u);
   EXPECT_EQ(run.state["rounds"][0]["ending"], "left");
   EXPECT_EQ(run.state["players"][0]["roundsWon"], 0);
@@ -284,15 +283,14 @@ TEST_F(RoundE2E, EscapeInARoundAsksAndOnlyYesLeavesTheGame) {
 
 // A round played to its end (ANNA fires arrows at whatever the clicks say,
 // the computer plays), the results closed by a key, the computer's shopping
-// and ANNA's purchases. The key goes down every 20 frames and is never
-// released: a key held when the results' pause ends closes them at once,
-// whatever the clicks do. ANNA clicks the dollar button every 30 frames and
+// and ANNA's purchases. A key is pressed every 20 frames, so the results
+// close soon after their pause, whatever the clicks do. ANNA clicks the dollar button every 30 frames and
 // never NEXT, so the run ends in her store.
 TEST_F(RoundE2E, ARoundToItsEndTheResultsTheComputersShoppingAndAHumanPurchase) {
   WriteBytes(dir_.Path() / "name.ini",
              NameList({{"CPU", 1, 2}, {"ANNA", 0, 1}, {"P3", 0, 1}, {"P4", 0, 1}, {"P5", 0, 1}}));
   Script s = TwoPlayerGame();
-  for (int f = 100; f < 18000; f += 20) s.KeyDown(f, 'A');
+  for (int f = 100; f < 18000; f += 20) s.Key(f, 'A');
   for (int f = 105; f < 18000; f += 30) s.Click(f, 320, 452);
   auto run = Play(s, 18000);
   ASSERT_EQ(run.exitCode, 0);
@@ -377,11 +375,11 @@ TEST_F(RoundE2E, TheKeysThePlayerBoundPlayTheBattle) {
 // setup; leaving it returns to the menu as a game started there does.
 TEST_F(RoundE2E, AQuickStartGameBeginsAtOnceAndEndsInTheMenu) {
   std::string script = "30 key 0x1B down\n32 key 0x1B up\n40 key 0x59 down\n42 key 0x59 up\n";
-  script += "80 key 0x1B down\n";
+  script += "80 key 0x1B down\n85 key 0x59 down\n";
   WriteText(dir_.Path() / "in.txt", script);
   auto run = RunGameHeadless(dir_.Path(), "--frames 2000 --input in.txt --new-game easy,human");
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(run.state["framesPresented"], 80);
+  EXPECT_EQ(run.state["framesPresented"], 85);
   EXPECT_EQ(run.state["PlayerCount"], 2);
   EXPECT_EQ(run.state["players"][0]["isComputer"], 1);
   EXPECT_EQ(run.state["players"][0]["difficulty"], 0);

@@ -43,7 +43,7 @@ click() { printf '%s mouse %s %s\n%s lbutton down\n%s lbutton up\n' "$1" "$2" "$
   click 30 "$item_x" "$(item_y 1)"                   # options
   echo "45 mouse $((33 * (W / 80) + 30)) $((H / 2 + 142))"
   key 60 0x1B
-  click 70 "$item_x" "$(item_y 2)"; key 90 0x41      # help
+  click 70 "$item_x" "$(item_y 2)"; key 90 0x1B      # help (Escape closes its pages)
   click 100 "$item_x" "$(item_y 3)"; key 120 0x41    # credits
   key 130 0x20                                       # a new game
   key 135 8; key 137 8; key 139 0x4B; key 141 0x49; key 143 0x4D
@@ -55,10 +55,10 @@ click() { printf '%s mouse %s %s\n%s lbutton down\n%s lbutton up\n' "$1" "$2" "$
   click 230 $((W / 4)) $((8 * t + 22))               # start: the round
   key 400 0x1B                                       # the quit question over the battlefield
   key 420 0x4E                                       # no
-  # Until the round runs out of time: a key goes down every 20 frames and is
-  # kept down, so the results close when their pause ends; the dollar button
-  # is clicked every 30 frames (buying in the store, firing in the round).
-  for ((f = 500; f < end; f += 20)); do echo "$f key 0x41 down"; done
+  # Until the round runs out of time: a key is pressed every 20 frames, so
+  # the results close soon after their pause ends; the dollar button is
+  # clicked every 30 frames (buying in the store, firing in the round).
+  for ((f = 500; f < end; f += 20)); do key "$f" 0x41; done
   for ((f = 505; f < end; f += 30)); do click "$f" $((W / 2)) $((9 * t + 20)); done
 } > "$work/in.txt"
 
