@@ -58,6 +58,7 @@ void SetPlayersVersion(uint32_t v) {
     game.players[i].name = NameOf(v, i);
     game.players[i].isComputer = static_cast<int16_t>((v + i) % 2);
     game.players[i].difficulty = static_cast<int16_t>((v + i) % 3);
+    game.players[i].castleDesign = static_cast<int16_t>((v + 2 * i) % kCastleDesigns);
   }
 }
 
@@ -80,6 +81,8 @@ std::vector<uint8_t> NameFileOf(uint32_t v) {
     u16(static_cast<uint16_t>((v + i) % 2));
     u16(static_cast<uint16_t>((v + i) % 3));
   }
+  // The castle designs follow the five records.
+  for (int i = 0; i < kPlayerSlots; ++i) u16(static_cast<uint16_t>((v + 2 * i) % kCastleDesigns));
   return out;
 }
 
@@ -103,6 +106,7 @@ int64_t NamesVersionIn(const std::vector<uint8_t>& bytes) {
     if (game.players[i].name != NameOf(v, i)) return -1;
     if (game.players[i].isComputer != static_cast<int16_t>((v + i) % 2)) return -1;
     if (game.players[i].difficulty != static_cast<int16_t>((v + i) % 3)) return -1;
+    if (game.players[i].castleDesign != static_cast<int16_t>((v + 2 * i) % kCastleDesigns)) return -1;
   }
   return v;
 }
