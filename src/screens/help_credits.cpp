@@ -154,8 +154,8 @@ std::vector<GuideLine> GuideParagraphs() {
   text("Pause: P, or leave the window. " + Key(Action::Leave) + " leaves the game (the game asks first).");
   heading("THE BATTLE SCREEN");
   text(
-      "Timer: the time left for the turn; when it runs out the turn passes. Its length is set on the options "
-      "screen.");
+      "Timer: the time left for the turn; when it runs out the turn passes. Its length is set on the settings "
+      "screen (S on the options screen).");
   text("Wind: the gauge shows where the wind blows and how hard. It pushes every shot and changes each turn.");
   text("Power: the bar fills while you hold the fire control; a full bar fires by itself.");
   heading("WEAPONS");
@@ -179,7 +179,7 @@ std::vector<GuideLine> GuideParagraphs() {
       "The castles still standing when the round ends win it and $5000; a round that runs out of time pays "
       "nobody.");
   text(
-      "The results rank the players by rounds won. A game of a set number of rounds (options screen) ends "
+      "The results rank the players by rounds won. A game of a set number of rounds (settings screen) ends "
       "with the final standings.");
   return g;
 }
