@@ -12,6 +12,7 @@
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "combat/weather.h"
+#include "game/pad_input.h"
 #include "game/turns.h"
 #include "gfx/screen.h"
 #include "landscape/catalogue.h"
@@ -45,6 +46,7 @@ void TimingBar(int32_t colour) {
 
 void PresentAndDraw() {
   PresentFrame();
+  NoteBattleFrame();
   plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]);
   TimingBar(PackColour(31, 0, 0));
   DrawBattlefield();

@@ -26,11 +26,11 @@ int ConfirmQuit(int mode) {
     DrawFontTextCentred(game.W / 2, game.H / 2 - 10, kQuitQuestion);
     PresentFrame();
     key = game.LastKey.load();
-    if (key == kKeyY || key == kKeyN) break;
+    if (key == kKeyY || key == kKeyN || key == kKeyPadA || key == kKeyPadB) break;
   }
   PlayClickSound();
   game.LastKey.store(0);
-  if (key == kKeyY) return 1;
+  if (key == kKeyY || key == kKeyPadA) return 1;
   // The weather loop of the round starts again; the sounds of projectiles in
   // flight stay stopped.
   if (mode == kQuitFromRound) StartWeatherSound();
