@@ -116,4 +116,58 @@ TEST_F(PadGame, APadOfNoPlayerPlaysNothing) {
   EXPECT_EQ(other.state, idle.state);
 }
 
+// The menus walked with the pad alone: A leaves the start-up picture's wait,
+// the d-pad or the stick moves the focus, A presses, B goes back.
+TEST_F(PadGame, TheMenusAreWalkedWithThePad) {
+  const std::string start = "1 pad 0 added\n2.5 pad 0 button a down\n2.6 pad 0 button a up\n";
+  const auto press = [](int frame, const char* button) {
+    return std::to_string(frame) + " pad 0 button " + button + " down\n" + std::to_string(frame + 1) +
+           " pad 0 button " + button + " up\n";
+  };
+  {
+    SCOPED_TRACE("the options: the effects slider dragged to the right, back with B; EXIT leaves the game");
+    const std::string script =
+        start + "12 pad 0 axis lefty 30000\n14 pad 0 axis lefty 0\n" + press(22, "dpdown") + press(30, "a") +
+        press(40, "dpup") + press(42, "dpup") + press(44, "dpup") + "50 pad 0 button a down\n" + press(52, "dpright") +
+        press(54, "dpright") + press(56, "dpright") + "62 pad 0 button a up\n" + press(70, "b") + press(80, "dpdown") +
+        press(82, "dpdown") + "84 pad 0 axis lefty 32000\n85 pad 0 axis lefty 0\n" + press(90, "a");
+    const GameRun run = Run(script, "--frames 200");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.state["framesPresented"], 90) << "EXIT pressed";
+    EXPECT_EQ(run.state["MenuHighlight"], 4);
+    const std::string levels = ReadFile(Path("music.ini"));
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_GT(static_cast<unsigned char>(levels[0]), 80) << "the effects louder";
+    EXPECT_EQ(static_cast<unsigned char>(levels[1]), 60);
+  }
+  {
+    SCOPED_TRACE("a new game: the castle, the HUMAN button, NEXT for a second human, START");
+    const std::string script = start + press(12, "dpdown") + press(20, "a") + press(30, "dpdown") +
+                               press(40, "dpdown") + press(50, "dpright") + press(60, "a") + press(70, "dpleft") +
+                               press(80, "a");
+    const GameRun run = Run(script, "--frames 300");
+    ASSERT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.state["framesPresented"], 300);
+    EXPECT_EQ(run.state["PlayerCount"], 2);
+    EXPECT_EQ(run.state["RoundNumber"], 1) << "the battle has begun";
+  }
+}
+
+// The button in focus is framed while the pad is used; once the mouse moves,
+// the picture is the keyboard and mouse picture, pixel for pixel.
+TEST_F(PadGame, TheFocusIsFramedOnlyWhileThePadIsUsed) {
+  const std::string start = "1 pad 0 added\n2.5 pad 0 button a down\n2.6 pad 0 button a up\n";
+  const std::string focus = "12 pad 0 button dpdown down\n13 pad 0 button dpdown up\n";
+  const GameRun padRun = Run(start + focus, "--frames 25 --shot 20:pad.png");
+  ASSERT_EQ(padRun.exitCode, 0);
+  const int x = padRun.state["input"]["MousePos"][0], y = padRun.state["input"]["MousePos"][1];
+  const std::string mouse = " mouse " + std::to_string(x) + " " + std::to_string(y) + "\n";
+  ASSERT_EQ(Run(start + "12" + mouse, "--frames 25 --shot 20:mouse.png").exitCode, 0);
+  ASSERT_EQ(Run(start + focus + "15" + mouse, "--frames 25 --shot 20:after.png").exitCode, 0);
+  const std::string withPad = ReadFile(Path("pad.png")), withMouse = ReadFile(Path("mouse.png"));
+  ASSERT_FALSE(withMouse.empty());
+  EXPECT_NE(withPad, withMouse) << "the pad's focus is framed";
+  EXPECT_EQ(ReadFile(Path("after.png")), withMouse) << "the mouse took the frame away";
+}
+
 }  // namespace
