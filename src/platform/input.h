@@ -16,6 +16,8 @@ namespace plat {
 // DisplayLost and DisplayBack lose the display and give it back, as switching
 // away from a full-screen game and back does; the input layer applies them
 // itself (the handler sees them too), so a script can replay a lost display.
+// The keyboard's and the mouse's kinds come first (up to RButtonUp), the
+// pads' last (from PadAdded).
 enum class InputKind {
   KeyDown,
   KeyUp,
