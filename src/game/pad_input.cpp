@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "combat/weapons.h"
+#include "game/round_loop.h"
 #include "screens/pad_focus.h"
 #include "screens/widgets.h"
 #include "state/controls.h"
@@ -94,6 +95,7 @@ Hold Press(int pad, int source) {
   const bool b = source == static_cast<int>(PadButton::B);
   if (where == Where::Buttons) {
     if (b) return PressKey(kKeyEscape);
+    if (source == static_cast<int>(PadButton::Start)) return {};
     if (!a) return {};
     // Off every button, A first takes the focus to the nearest one.
     if (!PointerOnFocusTarget()) {
@@ -103,6 +105,8 @@ Hold Press(int pad, int source) {
     game.LeftButton.store(1);
     return Hold{Hold::Click, 0};
   }
+  // Start pauses a battle and plays on, as P does.
+  if (source == static_cast<int>(PadButton::Start)) return PressKey(kKeyPause);
   if (where == Where::Battle) {
     if (b) return PressKey(controls.KeyFor(Action::Leave));
     if (!PlaysThisTurn(pad)) return {};

@@ -5,10 +5,11 @@
 // - in a battle, the d-pad or the left stick turns the sight, A or the right
 //   trigger charges and fires (held, then let go, as the fire key), the
 //   shoulders choose the weapon before and after, B leaves (asks first) and
-//   the right stick scrolls the view; only the pad of the player whose turn
-//   it is aims and fires (game_state.h, PadOfPlayer);
-// - elsewhere (the questions, the help, the controls screen) A and B are the
-//   keys kKeyPadA and kKeyPadB and the d-pad the arrow keys.
+//   the right stick scrolls the view, Start pauses (P); only the pad of the
+//   player whose turn it is aims and fires (game_state.h, PadOfPlayer);
+// - elsewhere (the questions, the help, the controls and settings screens,
+//   the paused battle) A and B are the keys kKeyPadA and kKeyPadB, the d-pad
+//   the arrow keys and Start the pause key.
 // A pad pulled out lets go of everything it held. The main window's handler
 // passes every pad event here, at the input layer's fixed points, so a
 // recorded game with pads replays exactly.

@@ -237,6 +237,9 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
       } else if (what == "display") {
         ok = (words >> a) && (a == "lost" || a == "back");
         e.kind = a == "lost" ? InputKind::DisplayLost : InputKind::DisplayBack;
+      } else if (what == "focus") {
+        ok = (words >> a) && (a == "lost" || a == "back");
+        e.kind = a == "lost" ? InputKind::FocusLost : InputKind::FocusBack;
       } else {
         ok = false;
       }
@@ -270,6 +273,8 @@ std::string FormatInputEvent(const InputEvent& e) {
     case InputKind::RButtonUp: std::snprintf(buf, sizeof buf, "%s rbutton up", stamp.c_str()); break;
     case InputKind::DisplayLost: std::snprintf(buf, sizeof buf, "%s display lost", stamp.c_str()); break;
     case InputKind::DisplayBack: std::snprintf(buf, sizeof buf, "%s display back", stamp.c_str()); break;
+    case InputKind::FocusLost: std::snprintf(buf, sizeof buf, "%s focus lost", stamp.c_str()); break;
+    case InputKind::FocusBack: std::snprintf(buf, sizeof buf, "%s focus back", stamp.c_str()); break;
     case InputKind::PadAdded:
     case InputKind::PadRemoved:
       std::snprintf(buf, sizeof buf, "%s pad %d %s", stamp.c_str(), e.pad,

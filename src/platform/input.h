@@ -16,6 +16,9 @@ namespace plat {
 // DisplayLost and DisplayBack lose the display and give it back, as switching
 // away from a full-screen game and back does; the input layer applies them
 // itself (the handler sees them too), so a script can replay a lost display.
+// FocusLost and FocusBack: the window lost the keyboard focus and got it back
+// (the game pauses a battle); they reach the game like any other event, so a
+// recorded game pauses at the same frame when replayed.
 // The keyboard's and the mouse's kinds come first (up to RButtonUp), the
 // pads' last (from PadAdded).
 enum class InputKind {
@@ -28,6 +31,8 @@ enum class InputKind {
   RButtonUp,
   DisplayLost,
   DisplayBack,
+  FocusLost,
+  FocusBack,
   // Pads (game controllers): one comes or goes, a button, a stick or trigger.
   PadAdded,
   PadRemoved,
@@ -88,7 +93,7 @@ struct InputEvent {
 // Parses the script format, one event per line:
 //   FRAME key VK down|up      FRAME mouse X Y
 //   FRAME lbutton down|up     FRAME rbutton down|up
-//   FRAME display lost|back
+//   FRAME display lost|back   FRAME focus lost|back
 //   FRAME pad N added|removed
 //   FRAME pad N button NAME down|up    FRAME pad N axis NAME VALUE
 // FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.

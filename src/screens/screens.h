@@ -8,5 +8,6 @@
 #include "screens/options.h"
 #include "screens/pad_focus.h"
 #include "screens/quit_confirmation.h"
+#include "screens/settings_screen.h"
 #include "screens/store.h"
 #include "screens/widgets.h"

@@ -87,6 +87,10 @@ TEST_F(PadGame, ATurnPlayedWithThePadIsTheTurnPlayedWithTheKeys) {
        "1 pad 0 added\n20 pad 0 removed\n40 pad 0 added\n60 pad 0 axis leftx 32767\n70 pad 0 removed\n"
        "100 pad 0 added\n101 pad 0 button a down\n130 pad 0 removed\n",
        "60 key 0x27 down\n70 key 0x27 up\n101 key 0x20 down\n130 key 0x20 up\n"},
+      {"Start pauses the battle, A plays on",
+       "1 pad 0 added\n60 pad 0 button start down\n61 pad 0 button start up\n"
+       "80 pad 0 button a down\n81 pad 0 button a up\n",
+       "60 key 0x50 down\n61 key 0x50 up\n80 lbutton down\n81 lbutton up\n"},
       {"with a second pad plugged in first, ANNA's is still the first one",
        "1 pad 1 added\n2 pad 0 added\n60 pad 0 button dpleft down\n70 pad 0 button dpleft up\n",
        "60 key 0x25 down\n70 key 0x25 up\n"},
