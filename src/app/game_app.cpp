@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "audio/music.h"
 #include "game/menu_loop.h"
+#include "game/pad_input.h"
 #include "game/round_loop.h"
 #include "gfx/screen.h"
 #include "platform/display.h"
@@ -95,6 +96,8 @@ void MainWindow::OnRButtonDown() { game.RightButton.store(1); }
 void MainWindow::OnRButtonUp() { game.RightButton.store(0); }
 
 void MainWindow::OnInput(const plat::InputEvent& e) {
+  // The keyboard or the mouse takes over from a pad: no focus is marked.
+  if (e.kind <= plat::InputKind::RButtonUp) game.PadInUse = 0;
   switch (e.kind) {
     case plat::InputKind::KeyDown: OnKeyDown(e.key); break;
     case plat::InputKind::KeyUp: OnKeyUp(e.key); break;
@@ -107,6 +110,11 @@ void MainWindow::OnInput(const plat::InputEvent& e) {
     case plat::InputKind::DisplayBack: break;  // the game finds out at its next frame
     case plat::InputKind::FocusLost: NoteFocusLost(); break;
     case plat::InputKind::FocusBack: break;  // a paused battle waits for P or a click
+    case plat::InputKind::PadAdded:
+    case plat::InputKind::PadRemoved:
+    case plat::InputKind::PadButtonDown:
+    case plat::InputKind::PadButtonUp:
+    case plat::InputKind::PadAxis: OnPadEvent(e); break;
   }
 }
 

@@ -152,6 +152,7 @@ MenuChoice ActOnClick() {
 struct MenuPicture {
   std::array<int32_t, 2> pointer{};
   MenuLights lit{};
+  uint8_t focusFramed = 0;  // the pad's focus is framed
   bool operator==(const MenuPicture&) const = default;
 };
 
@@ -172,7 +173,7 @@ bool BackHolds(const plat::Surface& back, const MenuPicture& picture) {
 
 void DrawMenuPicture(const MenuLights& lit) {
   plat::Surface* back = Back();
-  const MenuPicture picture{game.MousePos, lit};
+  const MenuPicture picture{game.MousePos, lit, game.PadInUse};
   const bool sparks = SparksFlying();
   if (back && !sparks && BackHolds(*back, picture)) return;
   StretchFrame(back, MainSprites[kMenuBackgroundFrame].surface.get());

@@ -13,6 +13,7 @@
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "combat/weather.h"
+#include "game/pad_input.h"
 #include "game/turns.h"
 #include "gfx/screen.h"
 #include "landscape/catalogue.h"
@@ -56,6 +57,7 @@ void TimingBar(int32_t colour) {
 
 void PresentAndDraw() {
   PresentFrame();
+  NoteBattleFrame();
   plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]);
   TimingBar(PackColour(31, 0, 0));
   DrawBattlefield();
@@ -183,7 +185,11 @@ void RunPause() {
     DrawPausedOverlay(BackBuffer());
     const bool down = PauseKeyDown();
     if (!down) pauseKeyUp = true;
-    if ((down && pauseKeyUp) || game.LeftButton.load() == 1 || game.RightButton.load() == 1) break;
+    // A pad's A plays on as a click does.
+    if ((down && pauseKeyUp) || game.LeftButton.load() == 1 || game.RightButton.load() == 1 ||
+        game.LastKey.load() == kKeyPadA) {
+      break;
+    }
     // Losing the focus again while paused asks for nothing more.
     focusLost.store(false);
   }

@@ -58,6 +58,16 @@ void ScrollAxis(int16_t& camera, int32_t mouse, int size, int world) {
   if (camera > world - size) camera = static_cast<int16_t>(world - size);
 }
 
+// One axis of the right stick's scroll: up to twice the edge's speed, in
+// proportion to the push.
+void PadScrollAxis(int16_t& camera, int32_t push, int size, int world) {
+  if (push == 0) return;
+  camera = static_cast<int16_t>(camera + TruncToInt(8.0 * game.FrameScale * push / 32768.0));
+  game.CameraHold = TruncToU8(20.0 / game.FrameScale);
+  if (camera < 0) camera = 0;
+  if (camera > world - size) camera = static_cast<int16_t>(world - size);
+}
+
 void StepToNextStandingPlayer() {
   // A fresh wind for every player stepped to, skipped ones included; with no
   // castle standing the tries end back at the player who fired.
@@ -148,6 +158,8 @@ void CameraFollow() {
 void EdgeScroll() {
   ScrollAxis(game.CameraX, game.MousePos[0], game.W, kWorldWidth);
   ScrollAxis(game.CameraY, game.MousePos[1], game.H, kWorldHeight);
+  PadScrollAxis(game.CameraX, game.PadScroll[0], game.W, kWorldWidth);
+  PadScrollAxis(game.CameraY, game.PadScroll[1], game.H, kWorldHeight);
 }
 
 }  // namespace torvane

@@ -2,7 +2,8 @@
 // is fired (or the turn timer ran out) and every projectile is gone, the turn
 // passes 50 frames later to the next standing player, with a fresh wind. The
 // camera is steered smoothly to a focus point and can be pushed by moving the
-// pointer to a screen edge, which holds the steering for a while.
+// pointer to a screen edge (or a pad's right stick), which holds the steering
+// for a while.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ void PassTurn();
 void FocusOnCastle();
 // Every frame: steps the camera towards the focus (not while held).
 void CameraFollow();
-// Every frame: scrolls when the pointer is at a screen edge.
+// Every frame: scrolls when the pointer is at a screen edge, or as a pad's
+// right stick pushes.
 void EdgeScroll();
 
 // Draws WindSign and Wind (0 when the wind is switched off).

@@ -28,7 +28,7 @@ struct InputState {
   // Fixed points passed, and for each channel the one at which its last
   // press was applied while the game has not seen it yet (-1: none).
   int64_t points = 0;
-  std::array<std::atomic<int64_t>, 3> unseenSince{-1, -1, -1};
+  std::array<std::atomic<int64_t>, 4> unseenSince{-1, -1, -1, -1};
 };
 
 // How many fixed points the events after an unseen press wait at most: the
@@ -53,12 +53,65 @@ std::optional<PressChannel> ChannelOf(InputKind kind) {
     case InputKind::LButtonUp: return PressChannel::LeftButton;
     case InputKind::RButtonDown:
     case InputKind::RButtonUp: return PressChannel::RightButton;
+    case InputKind::PadButtonDown:
+    case InputKind::PadButtonUp: return PressChannel::Pad;
     default: return std::nullopt;
   }
 }
 
 bool IsPress(InputKind kind) {
-  return kind == InputKind::KeyDown || kind == InputKind::LButtonDown || kind == InputKind::RButtonDown;
+  return kind == InputKind::KeyDown || kind == InputKind::LButtonDown || kind == InputKind::RButtonDown ||
+         kind == InputKind::PadButtonDown;
+}
+
+bool ParseInt(const std::string& word, int* value);
+
+constexpr const char* kPadButtonNames[kPadButtonCount] = {"a",
+                                                          "b",
+                                                          "x",
+                                                          "y",
+                                                          "back",
+                                                          "guide",
+                                                          "start",
+                                                          "leftstick",
+                                                          "rightstick",
+                                                          "leftshoulder",
+                                                          "rightshoulder",
+                                                          "dpup",
+                                                          "dpdown",
+                                                          "dpleft",
+                                                          "dpright"};
+constexpr const char* kPadAxisNames[kPadAxisCount] = {"leftx",  "lefty",       "rightx",
+                                                      "righty", "lefttrigger", "righttrigger"};
+
+// The index of `name` in `names`, -1 when it is none of them.
+template <size_t N>
+int IndexOf(const char* const (&names)[N], const std::string& name) {
+  for (size_t i = 0; i < N; ++i)
+    if (name == names[i]) return static_cast<int>(i);
+  return -1;
+}
+
+// `pad N ...`: the rest of a pad line after its stamp.
+bool ParsePadEvent(std::istringstream& words, InputEvent* e) {
+  std::string number, what, a, b;
+  if (!(words >> number >> what) || !ParseInt(number, &e->pad) || e->pad < 0 || e->pad >= kPadSlots) return false;
+  if (what == "added" || what == "removed") {
+    e->kind = what == "added" ? InputKind::PadAdded : InputKind::PadRemoved;
+    return true;
+  }
+  if (!(words >> a >> b)) return false;
+  if (what == "button") {
+    e->control = IndexOf(kPadButtonNames, a);
+    e->kind = b == "down" ? InputKind::PadButtonDown : InputKind::PadButtonUp;
+    return e->control >= 0 && (b == "down" || b == "up");
+  }
+  if (what == "axis") {
+    e->control = IndexOf(kPadAxisNames, a);
+    e->kind = InputKind::PadAxis;
+    return e->control >= 0 && ParseInt(b, &e->value) && e->value >= kPadAxisMin && e->value <= kPadAxisMax;
+  }
+  return false;
 }
 
 bool MustWait(const InputState& s, const InputEvent& e) {
@@ -179,6 +232,8 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
         const bool down = a == "down";
         e.kind = what == "lbutton" ? (down ? InputKind::LButtonDown : InputKind::LButtonUp)
                                    : (down ? InputKind::RButtonDown : InputKind::RButtonUp);
+      } else if (what == "pad") {
+        ok = ParsePadEvent(words, &e);
       } else if (what == "display") {
         ok = (words >> a) && (a == "lost" || a == "back");
         e.kind = a == "lost" ? InputKind::DisplayLost : InputKind::DisplayBack;
@@ -220,8 +275,33 @@ std::string FormatInputEvent(const InputEvent& e) {
     case InputKind::DisplayBack: std::snprintf(buf, sizeof buf, "%s display back", stamp.c_str()); break;
     case InputKind::FocusLost: std::snprintf(buf, sizeof buf, "%s focus lost", stamp.c_str()); break;
     case InputKind::FocusBack: std::snprintf(buf, sizeof buf, "%s focus back", stamp.c_str()); break;
+    case InputKind::PadAdded:
+    case InputKind::PadRemoved:
+      std::snprintf(buf, sizeof buf, "%s pad %d %s", stamp.c_str(), e.pad,
+                    e.kind == InputKind::PadAdded ? "added" : "removed");
+      break;
+    case InputKind::PadButtonDown:
+    case InputKind::PadButtonUp:
+      std::snprintf(buf, sizeof buf, "%s pad %d button %s %s", stamp.c_str(), e.pad,
+                    PadButtonName(static_cast<PadButton>(e.control)),
+                    e.kind == InputKind::PadButtonDown ? "down" : "up");
+      break;
+    case InputKind::PadAxis:
+      std::snprintf(buf, sizeof buf, "%s pad %d axis %s %d", stamp.c_str(), e.pad,
+                    PadAxisName(static_cast<PadAxis>(e.control)), e.value);
+      break;
   }
   return buf;
+}
+
+const char* PadButtonName(PadButton b) {
+  const auto i = static_cast<size_t>(b);
+  return i < std::size(kPadButtonNames) ? kPadButtonNames[i] : "?";
+}
+
+const char* PadAxisName(PadAxis a) {
+  const auto i = static_cast<size_t>(a);
+  return i < std::size(kPadAxisNames) ? kPadAxisNames[i] : "?";
 }
 
 void PressSeen(PressChannel channel) { State().unseenSince[static_cast<size_t>(channel)].store(-1); }

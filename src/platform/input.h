@@ -1,4 +1,4 @@
-// Keyboard and mouse input. The window thread (or a script) queues events; the
+// Keyboard, mouse and pad input. The window thread (or a script) queues events; the
 // game thread applies them at fixed points only: after every frame it presents
 // and in every Sleep it takes. Each event carries the point at which it was
 // applied, so a recorded game replays exactly.
@@ -19,6 +19,8 @@ namespace plat {
 // FocusLost and FocusBack: the window lost the keyboard focus and got it back
 // (the game pauses a battle); they reach the game like any other event, so a
 // recorded game pauses at the same frame when replayed.
+// The keyboard's and the mouse's kinds come first (up to RButtonUp), the
+// pads' last (from PadAdded).
 enum class InputKind {
   KeyDown,
   KeyUp,
@@ -30,8 +32,45 @@ enum class InputKind {
   DisplayLost,
   DisplayBack,
   FocusLost,
-  FocusBack
+  FocusBack,
+  // Pads (game controllers): one comes or goes, a button, a stick or trigger.
+  PadAdded,
+  PadRemoved,
+  PadButtonDown,
+  PadButtonUp,
+  PadAxis
 };
+
+// A pad's buttons and axes, in the order and with the names of SDL's
+// game-controller API, which maps every common pad onto this one layout.
+enum class PadButton {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight
+};
+constexpr int kPadButtonCount = 15;
+enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger };
+constexpr int kPadAxisCount = 6;
+// Pads are numbered 0..kPadSlots-1 in the order they came; more are not used.
+constexpr int kPadSlots = 5;
+constexpr int kPadAxisMin = -32768;
+constexpr int kPadAxisMax = 32767;
+
+// "a", "leftshoulder", "dpleft"; "leftx", "righttrigger".
+const char* PadButtonName(PadButton b);
+const char* PadAxisName(PadAxis a);
 
 // Where in the game thread's life an event is applied: after `frame` presented
 // frames and `sleeps` Sleeps taken since the last of them.
@@ -46,12 +85,17 @@ struct InputEvent {
   InputKind kind = InputKind::KeyDown;
   int key = 0;       // Windows virtual-key code for key events
   int x = 0, y = 0;  // picture coordinates for mouse moves
+  int pad = 0;       // pad events: the pad's number, 0..kPadSlots-1
+  int control = 0;   // PadButton or PadAxis
+  int value = 0;     // an axis's position, kPadAxisMin..kPadAxisMax (triggers from 0)
 };
 
 // Parses the script format, one event per line:
 //   FRAME key VK down|up      FRAME mouse X Y
 //   FRAME lbutton down|up     FRAME rbutton down|up
 //   FRAME display lost|back   FRAME focus lost|back
+//   FRAME pad N added|removed
+//   FRAME pad N button NAME down|up    FRAME pad N axis NAME VALUE
 // FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.
 // Returns nullopt and fills `error` on a malformed line.
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);
@@ -63,7 +107,9 @@ std::string FormatInputEvent(const InputEvent& e);
 // fixed points have passed; so a tap shorter than a frame still acts once and
 // fast typing keeps every letter. A waiting event is stamped when it is
 // applied, so a recording replays the same.
-enum class PressChannel { Keys, LeftButton, RightButton };
+// A pad's buttons are a channel of their own: the game looks at them through
+// the input members they set, so a look at any input member sees them.
+enum class PressChannel { Keys, LeftButton, RightButton, Pad };
 // The game has read (or set) what the handlers made of the channel's presses.
 void PressSeen(PressChannel channel);
 
@@ -91,5 +137,7 @@ int64_t FramesPresented();
 // clips: the cursor stays at most right-1 / bottom-1).
 void SetCursorClip(int left, int top, int right, int bottom);
 void GetCursorPos(int* x, int* y);
+// Moves the cursor (clamped), as the pad's focus does on the game thread.
+void SetCursorPos(int x, int y);
 
 }  // namespace plat

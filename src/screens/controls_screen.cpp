@@ -76,15 +76,17 @@ void RunControlsScreen() {
     game.LastKey.store(0);
     PlayClickSound();
     if (waiting) {
-      if (key != kKeyEscape) controls.Bind(static_cast<Action>(chosen), key);
+      // The keys are the keyboard's: the pad's B keeps the key too.
+      if (key == kKeyPadA) continue;
+      if (key != kKeyEscape && key != kKeyPadB) controls.Bind(static_cast<Action>(chosen), key);
       waiting = false;
-    } else if (key == kKeyEscape) {
+    } else if (key == kKeyEscape || key == kKeyPadB) {
       break;
     } else if (key == kKeyUp) {
       chosen = (chosen + kActionCount - 1) % kActionCount;
     } else if (key == kKeyDown) {
       chosen = (chosen + 1) % kActionCount;
-    } else if (key == kKeyEnter) {
+    } else if (key == kKeyEnter || key == kKeyPadA) {
       waiting = true;
     } else if (key == kKeyDefaults) {
       controls = DefaultControls();

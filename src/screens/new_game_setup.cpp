@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "gfx/draw.h"
 #include "gfx/frames.h"
@@ -29,7 +30,12 @@ bool ShowsLastPlayer() { return setup.shown == game.PlayerCount - 1; }
 
 int32_t Width(int frame) { return MainSprites[frame].width; }
 
-bool Clicked(int frame, int32_t x, int32_t y) { return game.LeftButton.load() == 1 && PointerOver(frame, x, y); }
+// Hit-tested every frame, clicked or not: the button is one the pad's focus
+// can go to.
+bool Clicked(int frame, int32_t x, int32_t y) {
+  const bool over = PointerOver(frame, x, y) != 0;
+  return game.LeftButton.load() == 1 && over;
+}
 
 void ShowPlayer(int p) {
   setup.shown = p;
@@ -68,6 +74,18 @@ void DrawCaret(int32_t nameWidth, int32_t nameY) {
   if (setup.caretCounter >= 30) return;
   const int32_t x0 = game.W / 2 + nameWidth / 2;
   FillSurfaceRect(BackBuffer(), PackColour(63, 63, 63), plat::Rect{x0 + 3, nameY + 17, x0 + 13, nameY + 19});
+}
+
+// Once a pad is plugged in, what the human player `slot` plays with, where a
+// computer player's strength is written.
+void DrawPlayDevice(int slot, int32_t y) {
+  bool anyPad = false;
+  for (const uint8_t connected : game.PadConnected) anyPad = anyPad || connected != 0;
+  if (!anyPad) return;
+  const int pad = PadOfPlayer(slot);
+  const std::string text = pad < 0 ? "Keyboard and mouse" : "Pad " + std::to_string(pad + 1);
+  PrintTextCentred(static_cast<uint16_t>(game.W / 2), static_cast<uint16_t>(y), text, 0x00000F);
+  PrintTextCentred(static_cast<uint16_t>(game.W / 2 - 1), static_cast<uint16_t>(y - 1), text, 0xFFFFFF);
 }
 
 }  // namespace
@@ -193,6 +211,8 @@ void DrawSetupScreen() {
     PrintTextCentred(static_cast<uint16_t>(W / 2), static_cast<uint16_t>(7 * tenth + 10), text, 0x00000F);
     PrintTextCentred(static_cast<uint16_t>(W / 2 - 1), static_cast<uint16_t>(7 * tenth + 9), text, 0xFFFFFF);
   }
+
+  if (!p.isComputer) DrawPlayDevice(game.PlayerCount - 1, 7 * tenth + 10);
 
   if (game.PlayerCount > 1) {
     const int32_t x = W / 4 - Width(kStartButtonFrame) / 2;

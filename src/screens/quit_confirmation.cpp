@@ -78,13 +78,13 @@ int ConfirmQuit(int mode) {
     }
     PresentFrame();
     key = game.LastKey.load();
-    if (key == kKeyY || key == kKeyN) break;
+    if (key == kKeyY || key == kKeyN || key == kKeyPadA || key == kKeyPadB) break;
     if ((key = ClickedAnswer()) != 0) break;
   }
   PlayClickSound();
   game.LastKey.store(0);
   game.LeftButton.store(0);
-  if (key == kKeyY) return 1;
+  if (key == kKeyY || key == kKeyPadA) return 1;
   // The weather loop of the round starts again; the sounds of projectiles in
   // flight stay stopped.
   if (mode == kQuitFromRound) StartWeatherSound();

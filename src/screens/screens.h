@@ -6,6 +6,7 @@
 #include "screens/help_credits.h"
 #include "screens/new_game_setup.h"
 #include "screens/options.h"
+#include "screens/pad_focus.h"
 #include "screens/quit_confirmation.h"
 #include "screens/settings_screen.h"
 #include "screens/store.h"

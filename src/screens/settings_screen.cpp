@@ -175,13 +175,14 @@ void RunSettingsScreen() {
     const int32_t key = game.LastKey.load();
     if (key == 0) continue;
     game.LastKey.store(0);
-    if (key == kKeyEscape) break;
-    if (key != kKeyUp && key != kKeyDown && key != kKeyLeft && key != kKeyRight && key != kKeyEnter) continue;
+    if (key == kKeyEscape || key == kKeyPadB) break;
+    const bool enter = key == kKeyEnter || key == kKeyPadA;  // the pad's A as Enter
+    if (key != kKeyUp && key != kKeyDown && key != kKeyLeft && key != kKeyRight && !enter) continue;
     PlayClickSound();
     if (key == kKeyUp) chosen = (chosen + kSettingCount - 1) % kSettingCount;
     if (key == kKeyDown) chosen = (chosen + 1) % kSettingCount;
     if (key == kKeyLeft) ChangeSetting(static_cast<Setting>(chosen), -1);
-    if (key == kKeyRight || key == kKeyEnter) ChangeSetting(static_cast<Setting>(chosen), 1);
+    if (key == kKeyRight || enter) ChangeSetting(static_cast<Setting>(chosen), 1);
   }
   PlayClickSound();
   if (GameIniBytes() != openedIni) SaveGameSettings();

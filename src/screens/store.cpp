@@ -76,7 +76,12 @@ void DrawCentred(int frame, int32_t cx, int32_t cy) {
   DrawFrameAt(frame, cx - f.width / 2, cy - f.height / 2);
 }
 
-bool Clicked(int frame, int32_t x, int32_t y) { return game.LeftButton.load() == 1 && PointerOver(frame, x, y); }
+// Hit-tested every frame, clicked or not: the button is one the pad's focus
+// can go to.
+bool Clicked(int frame, int32_t x, int32_t y) {
+  const bool over = PointerOver(frame, x, y) != 0;
+  return game.LeftButton.load() == 1 && over;
+}
 
 void Buy(PlayerSlot& p, uint16_t weapon) {
   p.money -= Price(weapon);

@@ -9,6 +9,7 @@
 #include "gfx/sprite_set.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "screens/pad_focus.h"
 #include "screens/sparks.h"
 #include "state/game_state.h"
 
@@ -32,11 +33,13 @@ plat::Surface* Back() { return BackBuffer(); }
 void ReadMousePos() { plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]); }
 
 uint8_t PointerOver(int frame, int32_t x, int32_t y) {
+  NoteFocusTarget(frame, x, y);
   return FramesOverlap(MainSprites[kMouseProbeFrame], game.MousePos[0] - 4, game.MousePos[1] - 4, MainSprites[frame], x,
                        y);
 }
 
 void DrawPointer() {
+  DrawFocusMark();
   const SpriteFrame& f = MainSprites[kPointerFrame];
   DrawFrameClipped(Back(), f, static_cast<int16_t>(game.MousePos[0] - f.width / 2),
                    static_cast<int16_t>(game.MousePos[1] - f.height / 2));

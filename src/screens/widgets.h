@@ -6,7 +6,8 @@
 // Every screen is a plain loop of the game thread that draws the whole picture
 // onto the back buffer each frame and polls the input members of `game`. A
 // button reacts only when `LeftButton` is 1 and the pointer is over it; it
-// then sets `LeftButton` to 0, so one press acts once.
+// then sets `LeftButton` to 0, so one press acts once. The buttons hit-tested
+// are where the pad's focus goes (screens/pad_focus.h).
 #pragma once
 
 #include <array>
@@ -23,6 +24,10 @@ constexpr int32_t kKeyEscape = 0x1B;
 constexpr int32_t kKeySpace = 0x20;
 constexpr int32_t kKeyN = 0x4E;
 constexpr int32_t kKeyY = 0x59;
+// The pad's A and B on the screens without buttons, which take keys (the
+// Windows codes of a gamepad's A and B; no key of a keyboard gives them).
+constexpr int32_t kKeyPadA = 0xC3;
+constexpr int32_t kKeyPadB = 0xC4;
 
 // Text colours (0x00BBGGRR).
 constexpr uint32_t kShadowColour = 0x0F0F0F;

@@ -31,6 +31,18 @@ void ScreenSizeForMode(uint8_t mode, uint16_t* w, uint16_t* h) {
   }
 }
 
+int PadOfPlayer(int slot) {
+  if (slot < 0 || slot >= kPlayerSlots || game.players[static_cast<size_t>(slot)].isComputer != 0) return -1;
+  int humansBefore = 0;
+  for (int i = 0; i < slot; ++i) humansBefore += game.players[static_cast<size_t>(i)].isComputer == 0 ? 1 : 0;
+  for (int pad = 0; pad < plat::kPadSlots; ++pad) {
+    if (game.PadConnected[static_cast<size_t>(pad)] == 0) continue;
+    if (humansBefore == 0) return pad;
+    --humansBefore;
+  }
+  return -1;
+}
+
 namespace {
 
 void ClearCastle(PlayerSlot& p, int i) {

@@ -34,16 +34,19 @@ constexpr float kPi = 3.1415927f;
 // An input member: set by the window's handlers at the input layer's fixed
 // points and polled by the game. Reading or setting it tells the input layer
 // that the game has seen the last press on its channel, so the release of a
-// quick tap waits for that look (see plat::PressSeen).
+// quick tap waits for that look (see plat::PressSeen). The pad's buttons set
+// these members too, so a look at any of them sees the pad's last press.
 template <typename T, plat::PressChannel kChannel>
 class InputMember {
  public:
   T load() const {
     plat::PressSeen(kChannel);
+    plat::PressSeen(plat::PressChannel::Pad);
     return value_.load();
   }
   void store(T v) {
     plat::PressSeen(kChannel);
+    plat::PressSeen(plat::PressChannel::Pad);
     value_.store(v);
   }
   InputMember& operator=(T v) {
@@ -155,12 +158,24 @@ struct GameState {
   InputMember<uint8_t, plat::PressChannel::LeftButton> LeftButton;
   InputMember<uint8_t, plat::PressChannel::RightButton> RightButton;
   std::array<int32_t, 2> MousePos{};
+  // Pads: which numbers hold one, whether the last input came from a pad
+  // (the screens then mark the button in focus), and the right stick's push
+  // (-32768..32767 each way; 0 inside its dead zone), which scrolls the view.
+  std::array<uint8_t, plat::kPadSlots> PadConnected{};
+  uint8_t PadInUse = 0;
+  std::array<int32_t, 2> PadScroll{};
 };
 
 extern GameState game;
 
 // Screen size of each screen mode; other modes keep 640 x 480.
 void ScreenSizeForMode(uint8_t mode, uint16_t* w, uint16_t* h);
+
+// The pad player `slot` plays with: the human players, in the order of the
+// list, take the pads connected, in the order of their numbers; -1 for a
+// computer player and for a human left without one (the keyboard and mouse,
+// which every human can use).
+int PadOfPlayer(int slot);
 
 void ResetPlayersAtStartup();
 void ResetPlayersForNewGame();

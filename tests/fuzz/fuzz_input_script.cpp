@@ -15,7 +15,8 @@
 namespace {
 
 bool Same(const plat::InputEvent& a, const plat::InputEvent& b) {
-  return a.stamp == b.stamp && a.kind == b.kind && a.key == b.key && a.x == b.x && a.y == b.y;
+  return a.stamp == b.stamp && a.kind == b.kind && a.key == b.key && a.x == b.x && a.y == b.y && a.pad == b.pad &&
+         a.control == b.control && a.value == b.value;
 }
 
 }  // namespace

@@ -13,8 +13,12 @@ namespace testsupport {
 // next presented frame or sleep.
 void QueueInput(plat::InputKind kind, int key = 0, int x = 0, int y = 0);
 
+// Queues a pad's event (plugged in, pulled out, a button, an axis) as the
+// window thread does.
+void QueuePadInput(plat::InputKind kind, int pad, int control = 0, int value = 0);
+
 // A new game of `players` humans before its first round is set up: the input
-// reset and taken by the main window's handler, the cursor clipped inside
+// reset and taken by the main window's handler (no pads), the cursor clipped inside
 // the screen, the sounds released, normal speed, wind and weather on,
 // single drawing, every player as at a new game.
 void NewHumanGame(uint16_t players);

@@ -25,8 +25,6 @@ void SetPresentObserver(std::function<void(const Surface& front)> observer);
 // ---- Input ----
 // True once every scripted event has been applied.
 bool ScriptFinished();
-// Moves the virtual cursor (clamped to the clip rectangle).
-void SetCursorPos(int x, int y);
 // Resets every input state: no events, no cursor clip, no counts.
 void ResetInput();
 

@@ -143,6 +143,7 @@ bool SdlBackend::Init() {
   // loads OpenGL after all.
   if (presenter_ == Presenter::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   wakeEventType_ = SDL_RegisterEvents(1);
+  pads_.Init();  // without pads the game plays on with the keyboard and mouse
   return true;
 }
 
@@ -341,6 +342,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     return;
   }
   if (HandleWindowKey(e)) return;
+  if (const std::optional<InputEvent> pad = pads_.Translate(e)) {
+    if (!replaying_) QueueLiveEvent(*pad);
+    return;
+  }
   InputEvent in;
   switch (e.type) {
     case SDL_QUIT: RequestEnd(); return;

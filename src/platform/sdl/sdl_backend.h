@@ -1,6 +1,6 @@
 // The SDL backend: a real window (full screen, scaled with its aspect kept,
 // or a window; Alt+Enter and F11 switch between them), keyboard and mouse, the
-// window's timer. The main thread owns SDL and runs the loop; the game thread
+// pads, the window's timer. The main thread owns SDL and runs the loop; the game thread
 // never calls SDL.
 //
 // The picture reaches the window one of two ways. With a GPU, SDL's OpenGL
@@ -20,6 +20,7 @@
 
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/sdl/pads.h"
 #include "platform/sdl/window_picture.h"
 
 struct SDL_Window;
@@ -99,6 +100,7 @@ class SdlBackend : public Backend {
   // Without a window manager, full screen is a window that covers the screen.
   bool windowManager_ = true;
   int swallowedKey_ = 0;  // the scancode of a full-screen key held down
+  SdlPads pads_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

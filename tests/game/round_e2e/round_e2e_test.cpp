@@ -37,6 +37,7 @@ constexpr int kKeyLeft = 0x25;
 constexpr int kKeyRight = 0x27;
 
 using testsupport::QueueInput;
+using testsupport::QueuePadInput;
 
 int WeaponKey(int weapon) { return weapon == 9 ? 0x30 : 0x31 + weapon; }
 
@@ -335,6 +336,67 @@ TEST_F(E2ERound, ALandscapeWithNoRoomIsGivenUpAndTheCastlesEndUpInARow) {
   EXPECT_EQ(game.players[1].x, 40.0f + 1375 / 2);
   EXPECT_EQ(game.players[2].x, 40.0f + 1375);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(game.players[i].destroyed, 0);
+}
+
+// Two players each with a pad, three turns played with the pads alone: the stick
+// turns the sight, the right shoulder takes the next weapon, A charges and
+// fires. The recording holds the pads' events and plays the same round again.
+TEST_F(E2ERound, ARoundPlayedWithPadsIsRecordedAndReplaysExactly) {
+  using plat::InputKind;
+  const auto button = [](int pad, plat::PadButton b, bool down) {
+    QueuePadInput(down ? InputKind::PadButtonDown : InputKind::PadButtonUp, pad, static_cast<int>(b));
+  };
+  const auto stick = [](int pad, int value) {
+    QueuePadInput(InputKind::PadAxis, pad, static_cast<int>(plat::PadAxis::LeftX), value);
+  };
+  const std::string script = (std::filesystem::temp_directory_path() / "torvane_e2e_pads.txt").string();
+  StartRound(31337);
+  ASSERT_TRUE(plat::StartRecording(script));
+  QueuePadInput(InputKind::PadAdded, 0);
+  QueuePadInput(InputKind::PadAdded, 1);
+  for (int turn = 0; turn < 3; ++turn) {
+    const int player = game.CurrentPlayer;
+    ASSERT_TRUE(RunUntil([player] { return game.CurrentPlayer == player && game.ShotFired == 0; })) << turn;
+    ASSERT_EQ(result_, FrameResult::Playing) << turn;
+    const float sight = game.players[player].sightAngle;
+    const int16_t stockBefore = game.players[player].weaponCount[kBigArrow];
+    stick(player, player == 0 ? 32767 : -32768);
+    Frames(12);
+    stick(player, 0);
+    button(player, plat::PadButton::RightShoulder, true);
+    button(player, plat::PadButton::RightShoulder, false);
+    Frames(1);
+    EXPECT_NE(game.players[player].sightAngle, sight) << turn;
+    const uint16_t weapon = game.SelectedWeapon;
+    EXPECT_NE(weapon, kArrow) << turn << ": the next weapon in stock";
+    button(player, plat::PadButton::A, true);
+    Frames(40);
+    button(player, plat::PadButton::A, false);
+    ASSERT_TRUE(RunUntil([player] { return game.CurrentPlayer != player; })) << turn;
+    if (weapon == kBigArrow) {
+      EXPECT_EQ(game.players[player].weaponCount[kBigArrow], stockBefore - 1) << turn;
+    }
+  }
+  plat::StopRecording();
+  const int frames = frames_;
+  const std::string firstDump = StateDumpJson();
+  const uint64_t firstField = FieldChecksum();
+  std::ifstream in(script);
+  std::string error;
+  auto events = plat::ParseInputScript(in, &error);
+  ASSERT_TRUE(events) << error;
+  int padEvents = 0;
+  for (const plat::InputEvent& e : *events) padEvents += e.kind >= InputKind::PadAdded ? 1 : 0;
+  EXPECT_EQ(padEvents, 2 + 3 * 6);
+  StartRound(31337);
+  plat::SetScriptedEvents(std::move(*events));
+  while (frames_ < frames && result_ == FrameResult::Playing) {
+    result_ = RoundFrame();
+    ++frames_;
+  }
+  EXPECT_EQ(StateDumpJson(), firstDump);
+  EXPECT_EQ(FieldChecksum(), firstField);
+  std::filesystem::remove(script);
 }
 
 TEST_F(E2ERound, TheSameInputGivesTheSameRound) {
