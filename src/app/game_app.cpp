@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/network_game.h"
 #include "app/startup.h"
 #include "audio/music.h"
 #include "game/menu_loop.h"
@@ -43,6 +44,8 @@ void CThread::Run() {
     // when the menu is left.
   }
   g_finalRandomState.store(RandomState());
+  // The shutdown's own frames are this computer's alone.
+  plat::SetInputExchange(nullptr);
   plat::ClearEndRequest();
   ShutdownGame();
 }
@@ -104,6 +107,7 @@ void MainWindow::OnInput(const plat::InputEvent& e) {
     case plat::InputKind::MouseMove: break;  // the game reads the cursor itself
     case plat::InputKind::DisplayLost:
     case plat::InputKind::DisplayBack: break;  // the game finds out at its next frame
+    case plat::InputKind::SeatToComputer: TurnSeatIntoComputer(e.key); break;
   }
 }
 

@@ -23,6 +23,9 @@ struct InputState {
   InputHandler handler;
   InputStamp stamp;
   std::ofstream record;
+  InputExchange exchange;
+  std::vector<InputEvent> outbox;  // made here, not yet handed over
+  std::deque<InputEvent> shared;   // handed back, not yet applied
   int clipLeft = 0, clipTop = 0, clipRight = 1 << 30, clipBottom = 1 << 30;
   int cursorX = 0, cursorY = 0;
   // Fixed points passed, and for each channel the one at which its last
@@ -82,9 +85,47 @@ void Apply(InputState& s, InputEvent e) {
   if (IsPress(e.kind)) s.unseenSince[static_cast<size_t>(*ChannelOf(e.kind))].store(s.points);
 }
 
-void ApplyDue() {
+bool OwnOnly(InputKind kind) { return kind == InputKind::DisplayLost || kind == InputKind::DisplayBack; }
+
+// In lockstep: what is due here goes out (or, the display's own events,
+// applies at once); at a frame, what came back applies, with the same holds
+// for unseen presses as input made here.
+void ExchangeDue(InputState& s, bool atFrame) {
+  auto take = [&](const InputEvent& e) {
+    if (OwnOnly(e.kind)) {
+      Apply(s, e);
+    } else {
+      s.outbox.push_back(e);
+    }
+  };
+  while (!s.scripted.empty() && s.scripted.front().stamp <= s.stamp) {
+    take(s.scripted.front());
+    s.scripted.pop_front();
+  }
+  std::vector<InputEvent> live;
+  {
+    std::lock_guard lock(s.mutex);
+    live.swap(s.live);
+  }
+  for (const InputEvent& e : live) take(e);
+  if (atFrame) {
+    std::vector<InputEvent> local;
+    local.swap(s.outbox);
+    for (const InputEvent& e : s.exchange(s.stamp.frame, std::move(local))) s.shared.push_back(e);
+  } else {
+    s.exchange(-1, {});
+  }
+  while (!s.shared.empty() && !MustWait(s, s.shared.front())) {
+    const InputEvent e = s.shared.front();
+    s.shared.pop_front();
+    Apply(s, e);
+  }
+}
+
+void ApplyDue(bool atFrame) {
   InputState& s = State();
   s.points += 1;
+  if (s.exchange) return ExchangeDue(s, atFrame);
   while (!s.scripted.empty() && s.scripted.front().stamp <= s.stamp && !MustWait(s, s.scripted.front())) {
     InputEvent e = s.scripted.front();
     s.scripted.pop_front();
@@ -179,6 +220,9 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
         const bool down = a == "down";
         e.kind = what == "lbutton" ? (down ? InputKind::LButtonDown : InputKind::LButtonUp)
                                    : (down ? InputKind::RButtonDown : InputKind::RButtonUp);
+      } else if (what == "seat") {
+        ok = (words >> a >> b) && ParseInt(a, &e.key) && e.key >= 0 && e.key < 5 && b == "computer";
+        e.kind = InputKind::SeatToComputer;
       } else if (what == "display") {
         ok = (words >> a) && (a == "lost" || a == "back");
         e.kind = a == "lost" ? InputKind::DisplayLost : InputKind::DisplayBack;
@@ -215,6 +259,7 @@ std::string FormatInputEvent(const InputEvent& e) {
     case InputKind::RButtonUp: std::snprintf(buf, sizeof buf, "%s rbutton up", stamp.c_str()); break;
     case InputKind::DisplayLost: std::snprintf(buf, sizeof buf, "%s display lost", stamp.c_str()); break;
     case InputKind::DisplayBack: std::snprintf(buf, sizeof buf, "%s display back", stamp.c_str()); break;
+    case InputKind::SeatToComputer: std::snprintf(buf, sizeof buf, "%s seat %d computer", stamp.c_str(), e.key); break;
   }
   return buf;
 }
@@ -227,6 +272,13 @@ void QueueLiveEvent(const InputEvent& e) {
   InputState& s = State();
   std::lock_guard lock(s.mutex);
   s.live.push_back(e);
+}
+
+void SetInputExchange(InputExchange exchange) {
+  InputState& s = State();
+  s.exchange = std::move(exchange);
+  s.outbox.clear();
+  s.shared.clear();
 }
 
 void SetScriptedEvents(std::vector<InputEvent> events) { State().scripted.assign(events.begin(), events.end()); }
@@ -245,12 +297,12 @@ void OnFramePresented() {
   InputState& s = State();
   s.stamp.frame += 1;
   s.stamp.sleeps = 0;
-  ApplyDue();
+  ApplyDue(true);
 }
 
 void OnSleep() {
   State().stamp.sleeps += 1;
-  ApplyDue();
+  ApplyDue(false);
 }
 
 int64_t FramesPresented() { return State().stamp.frame; }
@@ -284,6 +336,9 @@ void ResetInput() {
     s.live.clear();
   }
   s.scripted.clear();
+  s.exchange = nullptr;
+  s.outbox.clear();
+  s.shared.clear();
   s.stamp = {};
   s.points = 0;
   for (auto& since : s.unseenSince) since.store(-1);

@@ -25,7 +25,10 @@ enum class InputKind {
   RButtonDown,
   RButtonUp,
   DisplayLost,
-  DisplayBack
+  DisplayBack,
+  // A seat of a network game whose player left is taken over by a computer
+  // player (`key` is the seat); the game's handler does it.
+  SeatToComputer
 };
 
 // Where in the game thread's life an event is applied: after `frame` presented
@@ -46,7 +49,7 @@ struct InputEvent {
 // Parses the script format, one event per line:
 //   FRAME key VK down|up      FRAME mouse X Y
 //   FRAME lbutton down|up     FRAME rbutton down|up
-//   FRAME display lost|back
+//   FRAME display lost|back   FRAME seat N computer
 // FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.
 // Returns nullopt and fills `error` on a malformed line.
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);
@@ -75,6 +78,16 @@ void SetScriptedEvents(std::vector<InputEvent> events);
 // game was started with).
 bool StartRecording(const std::string& path, const std::string& note = "");
 void StopRecording();
+
+// A game in lockstep with other computers. The input made here (keys, the
+// pointer, its buttons) is not applied: at every presented frame it is handed
+// to `exchange` with the frame's number, and what comes back, the input of
+// every computer for that frame and the same on each, is applied in its place.
+// At the other fixed points `exchange` is called with frame -1 and nothing, to
+// keep the connection alive. The display's loss and return stay this
+// computer's own and apply at once. Empty = off.
+using InputExchange = std::function<std::vector<InputEvent>(int64_t frame, std::vector<InputEvent> local)>;
+void SetInputExchange(InputExchange exchange);
 
 // The fixed points, called by the layer on the game thread.
 void OnFramePresented();

@@ -12,6 +12,10 @@
 namespace torvane {
 
 void ReadGameSettings();
+// A network game plays with the host's "game.ini" on every computer: when
+// set, ReadGameSettings reads these bytes in place of the file (nullopt: the
+// host has none).
+extern std::optional<std::optional<std::vector<uint8_t>>> sharedGameSettings;
 void ReadMusicSettings();
 void ReadPlayerList();
 void SaveMusicSettings();
