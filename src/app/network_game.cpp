@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "app/game_app.h"
 #include "app/state_dump.h"
@@ -34,11 +35,13 @@ struct NetworkGame {
 
 std::unique_ptr<NetworkGame> g_net;
 
-// The player whose turn it is acts; between turns (and on the screens of a
-// computer player) the host does.
-uint8_t ActingComputer() {
+// The human whose turn it is acts (in a battle, and shopping in the store);
+// while a computer player has the turn, or nobody has, everyone's input
+// counts: any player may leave, or go on from the results.
+std::optional<uint8_t> ActingComputer() {
   const int seat = game.CurrentPlayer;
-  if (seat < 0 || seat >= game.PlayerCount || seat >= kPlayerSlots) return 0;
+  if (seat < 0 || seat >= game.PlayerCount || seat >= kPlayerSlots) return std::nullopt;
+  if (game.players[static_cast<size_t>(seat)].isComputer != 0) return std::nullopt;
   return g_net->owner[static_cast<size_t>(seat)];
 }
 
@@ -78,9 +81,9 @@ std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::Inp
     e.key = static_cast<int>(seat);
     applied.push_back(e);
   }
-  const uint8_t acting = ActingComputer();
+  const std::optional<uint8_t> acting = ActingComputer();
   for (const net::OwnedEvent& e : in.frame.events)
-    if (e.origin == acting) applied.push_back(e.event);
+    if (!acting || e.origin == *acting) applied.push_back(e.event);
   return applied;
 }
 

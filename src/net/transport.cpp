@@ -12,8 +12,8 @@ namespace {
 constexpr size_t kChannels = 1;
 // A computer that has not answered for this long has left. ENet's own
 // defaults wait up to 30 s; a game in lockstep stands still meanwhile.
-constexpr enet_uint32 kTimeoutMinMs = 3000;
-constexpr enet_uint32 kTimeoutMaxMs = 6000;
+constexpr enet_uint32 kTimeoutMinMs = 2000;
+constexpr enet_uint32 kTimeoutMaxMs = 4000;
 
 bool Initialised() {
   static std::once_flag once;
