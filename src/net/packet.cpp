@@ -91,6 +91,7 @@ plat::InputEvent ReadEvent(Reader& r) {
   e.key = r.U8();
   e.x = r.I16();
   e.y = r.I16();
+  if (e.x < -kMostCoordinate || e.y < -kMostCoordinate) r.Fail();
   return e;
 }
 

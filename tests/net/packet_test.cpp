@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,6 +92,7 @@ TEST(Packet, DamagedBytesAreRefused) {
       {"a byte too many", Extra(input)},
       {"more events than a frame holds", With(With(input, 5, 0xFF), 6, 0x00)},
       {"an event count beyond the bytes", With(input, 5, 3)},
+      {"a coordinate the writer never writes", With(input, 12, 0x80)},
       {"an event kind that never travels", With(input, 7, static_cast<uint8_t>(plat::InputKind::DisplayLost))},
       {"a name longer than names are", With(hello, 3 + 1 + 2, 200)},
       {"a name length beyond the bytes", With(hello, 3 + 1 + 2, 20)},
@@ -102,6 +106,19 @@ TEST(Packet, DamagedBytesAreRefused) {
       {"a computer past five left", With(frame, 5, 0x40)},
   };
   for (const Damage& c : cases) EXPECT_FALSE(Decode(c.bytes).has_value()) << c.what;
+}
+
+// The fuzz target's seeds are well-formed messages of every kind.
+TEST(Packet, TheFuzzSeedsRead) {
+  const std::filesystem::path folder = std::filesystem::path(TORVANE_TESTS_DIR) / "fuzz/corpus/net_packet";
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_TRUE(Decode(bytes).has_value()) << entry.path();
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 0);
 }
 
 TEST(Packet, TextIsBoundedAndCleaned) {
