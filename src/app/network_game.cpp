@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "app/game_app.h"
 #include "app/state_dump.h"
@@ -14,6 +15,7 @@
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "state/controls.h"
 #include "state/game_state.h"
 #include "state/settings.h"
 
@@ -31,6 +33,12 @@ struct NetworkGame {
   std::string startFolder;
   std::string players;  // the seats as --new-game names them, remote ones as "human"
   bool stopped = false;
+  Controls localControls = DefaultControls();  // the keys this computer's player chose
+  // Who acted at the last frame, and the keys and buttons their input holds
+  // down in the game.
+  std::optional<uint8_t> acting;
+  std::set<int> keysDown;
+  bool leftDown = false, rightDown = false;
 };
 
 std::unique_ptr<NetworkGame> g_net;
@@ -60,12 +68,51 @@ void Stop(const net::FrameInput& in) {
   plat::RequestEnd();
 }
 
+void Hold(NetworkGame& n, const plat::InputEvent& e) {
+  switch (e.kind) {
+    case plat::InputKind::KeyDown: n.keysDown.insert(e.key); break;
+    case plat::InputKind::KeyUp: n.keysDown.erase(e.key); break;
+    case plat::InputKind::LButtonDown:
+    case plat::InputKind::LButtonUp: n.leftDown = e.kind == plat::InputKind::LButtonDown; break;
+    case plat::InputKind::RButtonDown:
+    case plat::InputKind::RButtonUp: n.rightDown = e.kind == plat::InputKind::RButtonDown; break;
+    default: break;
+  }
+}
+
+// When the turn passes, what the last player held down is let go of: their
+// release would no longer count, and the next player's turn would start with
+// a key held for them.
+void ReleaseHeld(NetworkGame& n, std::vector<plat::InputEvent>& applied) {
+  auto release = [&](plat::InputKind kind, int key) {
+    plat::InputEvent e;
+    e.kind = kind;
+    e.key = key;
+    applied.push_back(e);
+  };
+  for (const int key : n.keysDown) release(plat::InputKind::KeyUp, key);
+  if (n.leftDown) release(plat::InputKind::LButtonUp, 0);
+  if (n.rightDown) release(plat::InputKind::RButtonUp, 0);
+  n.keysDown.clear();
+  n.leftDown = n.rightDown = false;
+}
+
 std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::InputEvent> local) {
   NetworkGame& n = *g_net;
   // The last frame of a run that ends here ends on every computer alike.
   if (frame < 0 || n.stopped || plat::EndRequested()) {
     n.session->Service();
     return {};
+  }
+  // Every computer plays with the default keys; a player's own keys are
+  // turned into those before they travel.
+  if (controls != DefaultControls()) {
+    n.localControls = controls;
+    controls = DefaultControls();
+  }
+  for (plat::InputEvent& e : local) {
+    if (e.kind != plat::InputKind::KeyDown && e.kind != plat::InputKind::KeyUp) continue;
+    if (const std::optional<Action> action = n.localControls.ActionFor(e.key)) e.key = controls.KeyFor(*action);
   }
   const net::FrameInput in = n.session->Exchange(static_cast<uint32_t>(frame), local, &SharedStateHash);
   if (in.stop) {
@@ -82,8 +129,13 @@ std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::Inp
     applied.push_back(e);
   }
   const std::optional<uint8_t> acting = ActingComputer();
-  for (const net::OwnedEvent& e : in.frame.events)
-    if (!acting || e.origin == *acting) applied.push_back(e.event);
+  if (acting != n.acting) ReleaseHeld(n, applied);
+  n.acting = acting;
+  for (const net::OwnedEvent& e : in.frame.events) {
+    if (acting && e.origin != *acting) continue;
+    applied.push_back(e.event);
+    Hold(n, e.event);
+  }
   return applied;
 }
 

@@ -214,9 +214,13 @@ void Session::HostTake(const NetEvent& e) {
   if (const auto* in = std::get_if<Input>(&*m)) {
     const uint32_t due = frames_.empty() ? 0 : frames_.rbegin()->first;
     if (in->frame <= due || in->frame > due + kMostFramesAhead) return;
+    // A frame holds what hands can make in it, however often it is sent.
     auto& slot = inputs_[in->frame][r->computer];
-    slot.insert(slot.end(), in->events.begin(), in->events.end());
+    for (const plat::InputEvent& event : in->events)
+      if (slot.size() < kMaxEventsPerFrame) slot.push_back(event);
   } else if (const auto* h = std::get_if<Hash>(&*m)) {
+    const uint32_t due = frames_.empty() ? 0 : frames_.rbegin()->first;
+    if (h->frame % kHashInterval != 0 || h->frame > due + kMostFramesAhead) return;
     theirHashes_[h->frame][r->computer] = h->hash;
     CompareHashes();
   } else if (std::holds_alternative<Bye>(*m)) {

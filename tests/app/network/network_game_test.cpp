@@ -292,6 +292,32 @@ INSTANTIATE_TEST_SUITE_P(
         Table{"FiveComputers", "remote,human,remote,remote,remote", "--frames 1500", {true, true, true, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A player who fires with F (controls.txt) plays the same game on every
+// computer, and fires: the keys travel as the default keys of their actions.
+TEST_F(NetworkGame, APlayersOwnKeysActTheSameEverywhere) {
+  games_.reserve(2);
+  const fs::path hostDir = Folder(0);
+  WriteHumanScript(hostDir / "human.txt", 100);
+  Game& host = Start(hostDir, "--host 0 --new-game human,remote --seed 4 --frames 3000 --input human.txt");
+  const uint16_t port = HostPort(host);
+  ASSERT_NE(port, 0);
+  const fs::path dir = Folder(1);
+  testsupport::WriteText(dir / "controls.txt", "fire = F\n");
+  {
+    std::ofstream out(dir / "fire_f.txt");
+    for (int f = 130; f < 3000; f += 90) out << f << " key 0x46 down\n" << f + 36 << " key 0x46 up\n";
+  }
+  Start(dir, "--join 127.0.0.1:" + std::to_string(port) +
+                 " --name PLAYER1 --frames 3000 --input fire_f.txt --summary summary.json");
+  WaitAll();
+  ExpectAllAlike();
+  const json summary = ReadJson(dir / "summary.json");
+  ASSERT_TRUE(summary.is_object());
+  int shots = 0;
+  for (const json& round : summary["rounds"]) shots += round["players"][1]["shots"].get<int>();
+  EXPECT_GT(shots, 0) << summary.dump();
+}
+
 // Played for a while only: in lockstep a headless game runs at the pace of
 // the round trip, not at the virtual clock's.
 TEST_F(NetworkGame, PacketsLostDelayedAndReorderedChangeNothing) {
