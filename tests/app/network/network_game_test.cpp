@@ -420,4 +420,29 @@ TEST_F(NetworkGame, ARecordedNetworkGameReplaysOnOneComputer) {
   EXPECT_EQ(replayed, played);
 }
 
+struct Refusal {
+  const char* args;
+  const char* message;
+};
+
+class NetworkCommandLine : public NetworkGame, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(NetworkCommandLine, IsRefusedWithAMessage) {
+  const fs::path dir = Folder(0);
+  const auto run = testsupport::RunGameHeadless(dir, GetParam().args);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(ReadText(dir / "stderr.txt").find(GetParam().message), std::string::npos) << ReadText(dir / "stderr.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, NetworkCommandLine,
+    ::testing::Values(Refusal{"--new-game human,remote", "a remote seat needs --host PORT"},
+                      Refusal{"--host 0 --new-game human,hard", "--host needs --new-game with a remote seat"},
+                      Refusal{"--host 65536 --new-game human,remote", "--host needs a port 0 to 65535"},
+                      Refusal{"--join localhost", "--join needs HOST:PORT"},
+                      Refusal{"--join :7777", "--join needs HOST:PORT"},
+                      Refusal{"--join 127.0.0.1:7777 --seed 3", "--join takes the players and the seed from the host"},
+                      Refusal{"--host 0 --join 127.0.0.1:7777 --new-game human,remote", "one or the other"},
+                      Refusal{"--new-game human,hard --name ANNA", "--name goes with --join"}));
+
 }  // namespace
