@@ -190,6 +190,16 @@ class NetworkGame : public ::testing::Test {
     return 0;
   }
 
+  // Waits until `g` has said `text` (bounded).
+  bool Said(const Game& g, const std::string& text) {
+    const auto end = Clock::now() + 20s;
+    while (Clock::now() < end) {
+      if (g.Stderr().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
   // Waits for every process (bounded); one that overruns is killed.
   void WaitAll() {
     const auto end = Clock::now() + kRunLimit;
@@ -340,7 +350,8 @@ TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {
                    " --rounds 2 --input human.txt");
   }
   // Killed once the game is under way.
-  std::this_thread::sleep_for(700ms);
+  ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
+  std::this_thread::sleep_for(500ms);
   ::kill(games_[2].pid, SIGKILL);
   WaitAll();
   EXPECT_EQ(games_[0].exitCode, 0) << games_[0].Stderr();
@@ -363,7 +374,8 @@ TEST_F(NetworkGame, TheHostKilledEndsTheGameForTheOthersWithAMessage) {
   const uint16_t port = HostPort(host);
   ASSERT_NE(port, 0);
   for (size_t i = 1; i <= 2; ++i) Start(Folder(i), "--join 127.0.0.1:" + std::to_string(port) + " --rounds 3");
-  std::this_thread::sleep_for(700ms);
+  ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
+  std::this_thread::sleep_for(500ms);
   ::kill(games_[0].pid, SIGKILL);
   WaitAll();
   for (size_t i = 1; i <= 2; ++i) {
