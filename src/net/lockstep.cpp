@@ -202,6 +202,12 @@ void Session::DropComputer(Remote& r, const std::string& why) {
 
 void Session::HostTake(const NetEvent& e) {
   Remote* r = ByPeer(e.peer);
+  if (!r && e.kind == NetEvent::Kind::Received) {
+    // Someone else knocks: every seat is taken.
+    Send(e.peer, Refuse{"the game has already started"});
+    link_->Disconnect(e.peer);
+    return;
+  }
   if (!r || !r->live) return;
   if (e.kind == NetEvent::Kind::Disconnected) {
     r->peer = -1;

@@ -4,6 +4,7 @@
 // same frames, and states that differ stop the game on both sides.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -133,6 +134,31 @@ TEST(Session, BytesThatDoNotReadAreRefusedAndTheGameStillStarts) {
   ASSERT_NE(bob, nullptr) << error;
   ASSERT_EQ(host.wait_for(10s), std::future_status::ready);
   EXPECT_NE(host.get(), nullptr);
+}
+
+TEST(Session, AComputerThatComesLateIsRefused) {
+  std::promise<uint16_t> port;
+  auto portKnown = port.get_future();
+  const auto config = HostOf(1, &port);
+  std::atomic<bool> done{false};
+  auto host = std::async(std::launch::async, [&] {
+    std::string error;
+    auto s = net::Session::Host(config, &error);
+    while (s && !done) {
+      s->Service();
+      std::this_thread::sleep_for(1ms);
+    }
+    return s != nullptr;
+  });
+  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
+  const uint16_t p = portKnown.get();
+  std::string error;
+  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
+  ASSERT_NE(bob, nullptr) << error;
+  EXPECT_EQ(net::Session::Join(JoinOf(p, "Late"), &error), nullptr);
+  EXPECT_EQ(error, "the host refused: the game has already started");
+  done = true;
+  EXPECT_TRUE(host.get());
 }
 
 TEST(Session, EveryComputerGetsTheSameInputAtTheSameFrames) {
