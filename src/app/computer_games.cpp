@@ -37,6 +37,12 @@ class WatchingBackend : public plat::Backend {
   }
   bool ModeSet(int width, int height) override { return !inner_ || inner_->ModeSet(width, height); }
   bool StartTimer(int periodMs) override { return !inner_ || inner_->StartTimer(periodMs); }
+  void SetTimerRunning(bool running) override {
+    if (inner_) inner_->SetTimerRunning(running);
+  }
+  void RequestFullScreen(bool on) override {
+    if (inner_) inner_->RequestFullScreen(on);
+  }
 
  private:
   plat::Backend* inner_;

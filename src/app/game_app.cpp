@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "audio/music.h"
 #include "game/menu_loop.h"
+#include "game/round_loop.h"
 #include "gfx/screen.h"
 #include "platform/display.h"
 #include "platform/timer.h"
@@ -107,6 +108,8 @@ void MainWindow::OnInput(const plat::InputEvent& e) {
     case plat::InputKind::MouseMove: break;  // the game reads the cursor itself
     case plat::InputKind::DisplayLost:
     case plat::InputKind::DisplayBack: break;  // the game finds out at its next frame
+    case plat::InputKind::FocusLost: NoteFocusLost(); break;
+    case plat::InputKind::FocusBack: break;  // a paused battle waits for P or a click
     case plat::InputKind::SeatToComputer: TurnSeatIntoComputer(e.key); break;
   }
 }

@@ -1,5 +1,6 @@
 #include "app/network_game.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "platform/input.h"
 #include "state/controls.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/settings.h"
 
 namespace torvane {
@@ -162,6 +164,9 @@ bool StartNetworkGame(const CommandLine& cl, const std::string& startFolder, std
     config.seed = GameThreadSeed();
     const auto settings = HostSettings();
     if (settings) config.settings = *settings;
+    ReadPreferences();
+    config.turnSeconds = static_cast<uint16_t>(preferences.turnSeconds);
+    config.rounds = static_cast<uint8_t>(std::clamp(preferences.rounds, 0, 255));
     for (size_t i = 0; i < quickStartPlayers.size(); ++i) {
       const QuickStartPlayer& p = quickStartPlayers[i];
       net::Seat seat;
@@ -196,6 +201,7 @@ bool StartNetworkGame(const CommandLine& cl, const std::string& startFolder, std
     n->players += p.isComputer ? StrengthName(p.difficulty) : "human";
   }
   SetGameThreadSeed(setup.seed);
+  sharedPreferences = SharedPreferences{setup.turnSeconds, setup.rounds};
   if (setup.settings.empty()) {
     sharedGameSettings = std::optional<std::vector<uint8_t>>();
   } else {

@@ -12,6 +12,9 @@
 #include "state/game_state.h"
 
 namespace torvane {
+
+std::array<float, kPlayerSlots> LastShotPower{};
+
 namespace {
 
 bool ControlHeld() { return game.LeftButton.load() == 1 || game.SpaceHeld.load() == 1; }
@@ -53,6 +56,7 @@ void FireHumanShot() {
   const float y0 = LaunchPointY(p);
   const float vx = static_cast<float>(std::cos(static_cast<double>(p.sightAngle))) * speed;
   const float vy = static_cast<float>(std::sin(static_cast<double>(p.sightAngle))) * speed;
+  LastShotPower[game.CurrentPlayer % kPlayerSlots] = game.Power;
   game.Power = 0;
   if (weapon != kDefense) {
     LaunchProjectile(static_cast<uint16_t>(weapon + 1), weapon, x0, y0, vx, vy, 10);

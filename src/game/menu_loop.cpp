@@ -1,6 +1,7 @@
 #include "game/menu_loop.h"
 
 #include <algorithm>
+#include <array>
 
 #include "audio/effects.h"
 #include "audio/music.h"
@@ -21,6 +22,7 @@
 #include "screens/widgets.h"
 #include "state/controls.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/random.h"
 #include "state/settings.h"
 
@@ -101,6 +103,11 @@ void StartUp(bool waitForKey) {
   ResetPlayersAtStartup();
   ReadPlayerList();
   ReadControls();
+  ReadPreferences();
+  // A window chosen in the options; --window already gives one.
+  if (!preferences.fullScreen) {
+    if (plat::Backend* backend = plat::TheDisplay().GetBackend()) backend->RequestFullScreen(false);
+  }
   if (!waitForKey) {
     LoadSoundBank();
     return;
@@ -137,11 +144,48 @@ MenuChoice ActOnClick() {
   }
 }
 
+// What the main menu's picture is drawn from, besides the sparks. The
+// picture is drawn again only into a back buffer that does not hold it
+// already: at rest the menu flips between two buffers that both do, and
+// costs next to nothing.
+struct MenuPicture {
+  std::array<int32_t, 2> pointer{};
+  MenuLights lit{};
+  bool operator==(const MenuPicture&) const = default;
+};
+
+struct HeldPicture {
+  plat::Surface::Stamp stamp;
+  MenuPicture picture;
+};
+
+// The two buffers last drawn, as they were left.
+std::array<HeldPicture, 2> g_heldPictures{};
+
+bool BackHolds(const plat::Surface& back, const MenuPicture& picture) {
+  for (const HeldPicture& held : g_heldPictures) {
+    if (held.stamp == back.CurrentStamp() && held.picture == picture) return true;
+  }
+  return false;
+}
+
+void DrawMenuPicture(const MenuLights& lit) {
+  plat::Surface* back = Back();
+  const MenuPicture picture{game.MousePos, lit};
+  const bool sparks = SparksFlying();
+  if (back && !sparks && BackHolds(*back, picture)) return;
+  StretchFrame(back, MainSprites[kMenuBackgroundFrame].surface.get());
+  DrawMenuOverlay(lit);
+  if (!back) return;
+  // A picture with sparks in it is never taken for a still one.
+  g_heldPictures[1] = g_heldPictures[0];
+  g_heldPictures[0] = sparks ? HeldPicture{} : HeldPicture{back->CurrentStamp(), picture};
+}
+
 MenuChoice MenuFrame() {
   PresentFrame();
-  StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
   ReadMousePos();
-  DrawMenuOverlay();
+  DrawMenuPicture(UpdateMenuHighlight());
   UpdateSparks();
   StepScreenCounter(6);
   Rand();  // one draw per menu frame: each game's sequence depends on the time spent here

@@ -1,5 +1,6 @@
 #include "game/round_loop.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "audio/effects.h"
@@ -21,8 +22,10 @@
 #include "state/controls.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/random.h"
 #include "state/settings.h"
+#include "view/battle_hud.h"
 #include "view/battlefield_view.h"
 
 namespace torvane {
@@ -31,6 +34,14 @@ int32_t RoundNumber = 0;
 std::vector<RoundRecord> roundHistory;
 
 namespace {
+
+// Set by the window thread's input handler, taken by the game thread.
+std::atomic<bool> focusLost{false};
+// P acts when pressed, not while held (the keyboard repeats a held key): it
+// must be let go between a pause and the next, or the end of one.
+bool pauseKeyUp = true;
+
+bool PauseKeyDown() { return game.LastKey.load() == kKeyPause && !controls.ActionFor(kKeyPause); }
 
 constexpr int kAirRaidBombs = 20;
 constexpr float kOrbitSteps[5] = {-0.02f, 0.02f, 0.01f, -0.01f, 0.02f};
@@ -97,7 +108,10 @@ void ResetRound() {
   game.Power = 0;
   game.ShotFired = 0;
   ResetComputerTurnState();
-  game.TurnTime = kTurnTimeLimit;
+  game.TurnTime = TurnTimeSteps(preferences);
+  LastShotPower.fill(0.0f);
+  focusLost.store(false);
+  pauseKeyUp = true;
   game.SettleCountdown = 0;
   ClearBonusCrates();
   game.StatusMessage.clear();
@@ -143,7 +157,49 @@ FrameResult RoundFrame() {
   return UpdateRoundFrame();
 }
 
+void NoteFocusLost() { focusLost.store(true); }
+
+bool PauseAsked() {
+  const bool lost = focusLost.exchange(false);
+  const bool down = PauseKeyDown();
+  if (!down) pauseKeyUp = true;
+  const bool pressed = down && pauseKeyUp;
+  if (pressed) pauseKeyUp = false;
+  return lost || pressed;
+}
+
+void RunPause() {
+  game.LeftButton.store(0);
+  game.RightButton.store(0);
+  // The picture is drawn again every frame (the pointer moves, a lost display
+  // comes back), but the lightning's count-down, which the drawing runs,
+  // stands still with everything else.
+  const int16_t flash = game.LightningFlash;
+  for (;;) {
+    PresentFrame();
+    plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]);
+    DrawBattlefield();
+    game.LightningFlash = flash;
+    DrawPausedOverlay(BackBuffer());
+    const bool down = PauseKeyDown();
+    if (!down) pauseKeyUp = true;
+    if ((down && pauseKeyUp) || game.LeftButton.load() == 1 || game.RightButton.load() == 1) break;
+    // Losing the focus again while paused asks for nothing more.
+    focusLost.store(false);
+  }
+  // A P that ended the pause stays in LastKey until it is let go, so that
+  // holding it does not pause again.
+  pauseKeyUp = !PauseKeyDown();
+  if (pauseKeyUp) game.LastKey.store(0);
+  game.LeftButton.store(0);
+  game.RightButton.store(0);
+  // The battle as it stood, without the band, for the next frame.
+  DrawBattlefield();
+  game.LightningFlash = flash;
+}
+
 FrameResult UpdateRoundFrame() {
+  if (PauseAsked()) RunPause();
   CheckCastleDestruction();
   if (game.players[game.CurrentPlayer].isComputer == 0) {
     HumanTurn();

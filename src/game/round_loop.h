@@ -34,6 +34,18 @@ void ResetRound();
 FrameResult RoundFrame();
 // The updates of a frame after the drawing, with the end test and Escape.
 FrameResult UpdateRoundFrame();
+// The pause: P (unless the player gave P to an action) or the window losing
+// the keyboard focus stops the battle at the frame the event came in: nothing
+// moves and the timers stand until P or a click. Focus loss arrives as an
+// input event (the main window's handler calls NoteFocusLost), so a recorded
+// game pauses again at the same frame.
+constexpr int32_t kKeyPause = 0x50;  // P
+void NoteFocusLost();
+// True when the current frame's input asks for a pause (and takes the focus
+// loss that asked).
+bool PauseAsked();
+// Shows the paused battle until P or a click.
+void RunPause();
 // What follows a round that ended: the bonus and the silencing of every
 // sound channel (the screens follow in RoundLoop).
 void EndRound();

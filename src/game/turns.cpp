@@ -6,6 +6,7 @@
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/random.h"
 
 namespace torvane {
@@ -125,7 +126,7 @@ void PassTurn() {
   game.MissileTargetSet = 0;
   game.SelectedWeapon = kArrow;
   ResetComputerTurnState();
-  game.TurnTime = kTurnTimeLimit;
+  game.TurnTime = TurnTimeSteps(preferences);
   if (game.players[game.CurrentPlayer].isComputer == 1) {
     game.SelectedWeapon = ComputerTurnWeapon(RandomInt(45), game.CurrentPlayer);
   }

@@ -85,6 +85,9 @@ bool InitDisplay() {
   }
   ClipCursorToScreen();
   if (!plat::StartWindowTimer(1, 30)) plat::ShowMessage("No Timer");
+  // The timer only animates the loading picture: it runs while that is on
+  // show, so the window sleeps at the idle menu.
+  plat::SetWindowTimerRunning(game.LoadingActive.load() == 1);
   if (mixer.SetPrimaryFormat(44100, 16, 2) == 0) plat::ShowMessage("error music FormatPrimaryBufer");
   return true;
 }
@@ -125,6 +128,12 @@ void PrintSmallTextCentred(uint16_t x, uint16_t y, const std::string& text, uint
   Print(g_smallFont, x, y, text, colour, plat::TextAlign::CentreTop);
 }
 
+void PrintSmallText(uint16_t x, uint16_t y, const std::string& text, uint32_t colour) {
+  Print(g_smallFont, x, y, text, colour, plat::TextAlign::LeftTop);
+}
+
+int SmallTextWidth(const std::string& text) { return g_smallFont ? plat::TextWidth(*g_smallFont, text) : 0; }
+
 void PresentFrame() {
   if (game.SkipRetraceWait == 0) Dsp().WaitForVerticalBlank();
   Dsp().Flip();
@@ -133,10 +142,7 @@ void PresentFrame() {
 
 void CheckLostSurfaces() {
   plat::SurfacePtr back = Dsp().BackBuffer();
-  if (back && back->Lock()) {
-    back->Unlock();
-    return;
-  }
+  if (back && !back->IsLost()) return;
   back.reset();
   plat::BASS_Stop();
   do {
@@ -157,15 +163,21 @@ void CheckLostSurfaces() {
 void SetDisplayRestoredHook(DisplayRestoredHook hook) { g_displayRestored = hook; }
 
 void StartLoadingAnimation() {
-  std::lock_guard<std::mutex> hold(g_loadingLock);
-  g_loadingFrame = kLoadingFigureFirst;
-  g_loadingStep = 1;
-  game.LoadingActive.store(1);
+  {
+    std::lock_guard<std::mutex> hold(g_loadingLock);
+    g_loadingFrame = kLoadingFigureFirst;
+    g_loadingStep = 1;
+    game.LoadingActive.store(1);
+  }
+  plat::SetWindowTimerRunning(true);
 }
 
 void StopLoadingAnimation() {
-  std::lock_guard<std::mutex> hold(g_loadingLock);
-  game.LoadingActive.store(0);
+  {
+    std::lock_guard<std::mutex> hold(g_loadingLock);
+    game.LoadingActive.store(0);
+  }
+  plat::SetWindowTimerRunning(false);
 }
 
 void LoadingAnimation() {

@@ -33,6 +33,9 @@ int FillSurfaceRect(plat::Surface* surface, int32_t value, const plat::Rect& rec
 void PrintText(uint16_t x, uint16_t y, const std::string& text, uint32_t colour);
 void PrintTextCentred(uint16_t x, uint16_t y, const std::string& text, uint32_t colour);
 void PrintSmallTextCentred(uint16_t x, uint16_t y, const std::string& text, uint32_t colour);
+void PrintSmallText(uint16_t x, uint16_t y, const std::string& text, uint32_t colour);
+// The width in pixels of a text in the small font (0 before the fonts open).
+int SmallTextWidth(const std::string& text);
 
 // Ends every frame: waits for the retrace (unless switched off), flips, and
 // rebuilds the display if it was lost.

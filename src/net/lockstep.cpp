@@ -135,6 +135,8 @@ std::unique_ptr<Session> Session::Host(const HostConfig& config, std::string* er
   start.seed = config.seed;
   start.settings = config.settings;
   start.settings.resize(std::min(start.settings.size(), kSettingsBytes));
+  start.turnSeconds = std::clamp(config.turnSeconds, kMinTurnSeconds, kMaxTurnSeconds);
+  start.rounds = std::min(config.rounds, kMaxRounds);
   start.seats = config.seats;
   size_t next = 0;
   for (Seat& seat : start.seats) {

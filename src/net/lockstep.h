@@ -32,6 +32,8 @@ struct HostConfig {
   std::string fingerprint;
   uint32_t seed = 0;
   std::vector<uint8_t> settings;
+  uint16_t turnSeconds = 25;
+  uint8_t rounds = 0;
   // Seats owned by the host (owner 0) or left for joining players
   // (owner kRemoteSeat), which they take in the order they join.
   std::vector<Seat> seats;

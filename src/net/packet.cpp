@@ -118,6 +118,8 @@ void WriteBody(Writer& w, const Start& m) {
     w.U8(s.owner);
     w.Text(s.name, kMaxNameBytes);
   }
+  w.U16(m.turnSeconds);
+  w.U8(m.rounds);
 }
 void WriteBody(Writer& w, const Input& m) {
   w.U32(m.frame);
@@ -172,6 +174,9 @@ Message ReadBody(Reader& r, Kind kind) {
         s.kind = static_cast<SeatKind>(kind & 1);
         m.seats.push_back(s);
       }
+      m.turnSeconds = r.U16();
+      m.rounds = r.U8();
+      if (m.turnSeconds < kMinTurnSeconds || m.turnSeconds > kMaxTurnSeconds || m.rounds > kMaxRounds) r.Fail();
       return m;
     }
     case Kind::Input: {

@@ -26,6 +26,8 @@ constexpr size_t kMaxFingerprintBytes = 64;
 constexpr size_t kMaxSeats = 5;
 constexpr size_t kMaxComputers = 5;
 constexpr size_t kSettingsBytes = 8;
+constexpr uint16_t kMinTurnSeconds = 5, kMaxTurnSeconds = 300;
+constexpr uint8_t kMaxRounds = 99;
 // A frame's input from one computer: far more than hands can make in 1/60 s.
 constexpr size_t kMaxEventsPerFrame = 64;
 constexpr size_t kMaxMergedEvents = kMaxEventsPerFrame * kMaxComputers;
@@ -59,6 +61,8 @@ struct Start {
   uint32_t seed = 0;
   std::vector<uint8_t> settings;  // the host's "game.ini" (empty: none)
   std::vector<Seat> seats;
+  uint16_t turnSeconds = 25;  // the host's "options.txt": a turn's length
+  uint8_t rounds = 0;         // ... and the rounds a game lasts (0: no end)
   bool operator==(const Start&) const = default;
 };
 // One computer's input that takes effect at `frame`.

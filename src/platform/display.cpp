@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <thread>
 
 #include "platform/clock.h"
@@ -16,6 +17,7 @@ std::atomic<bool> g_fatalError{false};
 std::atomic<std::thread::id> g_gameThread{};
 std::atomic<bool> g_endRequested{false};
 std::atomic<int64_t> g_timeLimitNs{0};
+std::function<void(const Surface&)> g_presentObserver;  // set by tests only
 
 // A fixed point of the game thread: input is applied, and a requested end
 // unwinds the game.
@@ -68,12 +70,15 @@ SurfacePtr Display::BackBuffer() {
 
 bool Display::Flip() {
   const bool gameThread = OnGameThread();
+  SurfacePtr presented;
   {
     std::lock_guard lock(mutex_);
     if (!primary_ || !back_ || primary_->IsLost() || back_->IsLost()) return false;
     std::swap(primary_, back_);
     if (backend_) backend_->FramePresented(*primary_, layout_, gameThread);
+    presented = primary_;
   }
+  if (gameThread && g_presentObserver) g_presentObserver(*presented);
   if (gameThread) FixedPoint(&OnFramePresented);
   return true;
 }
@@ -155,5 +160,7 @@ void RequestEnd() { g_endRequested.store(true); }
 void ClearEndRequest() { g_endRequested.store(false); }
 bool EndRequested() { return g_endRequested.load(); }
 void SetRunTimeLimitNs(int64_t t) { g_timeLimitNs.store(t); }
+
+void SetPresentObserver(std::function<void(const Surface& front)> observer) { g_presentObserver = std::move(observer); }
 
 }  // namespace plat

@@ -31,6 +31,12 @@ class Backend {
   // Starts the window's periodic timer; each tick calls plat::TimerTick on
   // the window thread.
   virtual bool StartTimer(int periodMs) = 0;
+  // A started timer ticks only while it runs (from its start); stopped, the
+  // window thread sleeps until something happens.
+  virtual void SetTimerRunning(bool running) = 0;
+  // Full screen or a window, asked from the game thread; a backend without a
+  // window ignores it.
+  virtual void RequestFullScreen(bool /*on*/) {}
 };
 
 class Display {

@@ -86,12 +86,16 @@ void Apply(InputState& s, InputEvent e) {
 }
 
 bool OwnOnly(InputKind kind) { return kind == InputKind::DisplayLost || kind == InputKind::DisplayBack; }
+bool Focus(InputKind kind) { return kind == InputKind::FocusLost || kind == InputKind::FocusBack; }
 
 // In lockstep: what is due here goes out (or, the display's own events,
 // applies at once); at a frame, what came back applies, with the same holds
 // for unseen presses as input made here.
 void ExchangeDue(InputState& s, bool atFrame) {
   auto take = [&](const InputEvent& e) {
+    // One window losing the focus does not pause everyone's battle: the
+    // players pause with their key.
+    if (Focus(e.kind)) return;
     if (OwnOnly(e.kind)) {
       Apply(s, e);
     } else {
@@ -226,6 +230,9 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
       } else if (what == "display") {
         ok = (words >> a) && (a == "lost" || a == "back");
         e.kind = a == "lost" ? InputKind::DisplayLost : InputKind::DisplayBack;
+      } else if (what == "focus") {
+        ok = (words >> a) && (a == "lost" || a == "back");
+        e.kind = a == "lost" ? InputKind::FocusLost : InputKind::FocusBack;
       } else {
         ok = false;
       }
@@ -259,6 +266,8 @@ std::string FormatInputEvent(const InputEvent& e) {
     case InputKind::RButtonUp: std::snprintf(buf, sizeof buf, "%s rbutton up", stamp.c_str()); break;
     case InputKind::DisplayLost: std::snprintf(buf, sizeof buf, "%s display lost", stamp.c_str()); break;
     case InputKind::DisplayBack: std::snprintf(buf, sizeof buf, "%s display back", stamp.c_str()); break;
+    case InputKind::FocusLost: std::snprintf(buf, sizeof buf, "%s focus lost", stamp.c_str()); break;
+    case InputKind::FocusBack: std::snprintf(buf, sizeof buf, "%s focus back", stamp.c_str()); break;
     case InputKind::SeatToComputer: std::snprintf(buf, sizeof buf, "%s seat %d computer", stamp.c_str(), e.key); break;
   }
   return buf;

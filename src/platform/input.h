@@ -16,6 +16,9 @@ namespace plat {
 // DisplayLost and DisplayBack lose the display and give it back, as switching
 // away from a full-screen game and back does; the input layer applies them
 // itself (the handler sees them too), so a script can replay a lost display.
+// FocusLost and FocusBack: the window lost the keyboard focus and got it back
+// (the game pauses a battle); they reach the game like any other event, so a
+// recorded game pauses at the same frame when replayed.
 enum class InputKind {
   KeyDown,
   KeyUp,
@@ -26,6 +29,8 @@ enum class InputKind {
   RButtonUp,
   DisplayLost,
   DisplayBack,
+  FocusLost,
+  FocusBack,
   // A seat of a network game whose player left is taken over by a computer
   // player (`key` is the seat); the game's handler does it.
   SeatToComputer
@@ -49,7 +54,8 @@ struct InputEvent {
 // Parses the script format, one event per line:
 //   FRAME key VK down|up      FRAME mouse X Y
 //   FRAME lbutton down|up     FRAME rbutton down|up
-//   FRAME display lost|back   FRAME seat N computer
+//   FRAME display lost|back   FRAME focus lost|back
+//   FRAME seat N computer
 // FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.
 // Returns nullopt and fills `error` on a malformed line.
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);
@@ -85,7 +91,8 @@ void StopRecording();
 // every computer for that frame and the same on each, is applied in its place.
 // At the other fixed points `exchange` is called with frame -1 and nothing, to
 // keep the connection alive. The display's loss and return stay this
-// computer's own and apply at once. Empty = off.
+// computer's own and apply at once; the window's focus does not pause a game
+// in lockstep (its events are dropped). Empty = off.
 using InputExchange = std::function<std::vector<InputEvent>(int64_t frame, std::vector<InputEvent> local)>;
 void SetInputExchange(InputExchange exchange);
 

@@ -5,11 +5,20 @@
 #include <new>
 
 namespace plat {
+namespace {
+
+uint64_t NextSurfaceId() {
+  static std::atomic<uint64_t> next{0};
+  return ++next;
+}
+
+}  // namespace
 
 Surface::Surface(int width, int height, MemoryClass memoryClass)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       class_(memoryClass),
+      id_(NextSurfaceId()),
       pixels_(static_cast<uint16_t*>(
           std::calloc(std::max<size_t>(static_cast<size_t>(width_) * static_cast<size_t>(height_), 1), 2))) {
   if (!pixels_) throw std::bad_alloc();
@@ -17,7 +26,11 @@ Surface::Surface(int width, int height, MemoryClass memoryClass)
 
 void Surface::Free::operator()(uint16_t* p) const { std::free(p); }
 
-uint16_t* Surface::Lock() { return IsLost() ? nullptr : pixels_.get(); }
+uint16_t* Surface::Lock() {
+  if (IsLost()) return nullptr;
+  Touch();
+  return pixels_.get();
+}
 
 namespace {
 
@@ -31,8 +44,8 @@ bool Inside(const Surface& s, const Rect& r) {
 bool CopyRect(Surface& dst, int x, int y, Surface& src, const Rect& srcRect, bool keyed) {
   Rect dstRect{x, y, x + srcRect.Width(), y + srcRect.Height()};
   if (!Inside(src, srcRect) || !Inside(dst, dstRect)) return false;
+  const uint16_t* s = src.Read();
   uint16_t* d = dst.Lock();
-  uint16_t* s = src.Lock();
   if (!d || !s) return false;
   const int w = srcRect.Width();
   for (int row = 0; row < srcRect.Height(); ++row) {
@@ -55,8 +68,8 @@ bool StretchRect(Surface& dst, const Rect& dstRect, Surface& src, const Rect& sr
   if (!Inside(src, srcRect) || !Inside(dst, dstRect)) return false;
   if (dstRect.Width() == 0 || dstRect.Height() == 0) return true;
   if (srcRect.Width() == 0 || srcRect.Height() == 0) return false;
+  const uint16_t* s = src.Read();
   uint16_t* d = dst.Lock();
-  uint16_t* s = src.Lock();
   if (!d || !s) return false;
   const int dw = dstRect.Width(), dh = dstRect.Height();
   const int sw = srcRect.Width(), sh = srcRect.Height();

@@ -35,9 +35,20 @@ class Surface {
   MemoryClass Class() const { return class_; }
 
   // The pixels, or nullptr when the surface has been lost. Every successful
-  // Lock is paired with Unlock.
+  // Lock is paired with Unlock. Locking counts as a change of the picture.
   uint16_t* Lock();
   void Unlock() {}
+  // The pixels to read, or nullptr when the surface has been lost.
+  const uint16_t* Read() const { return IsLost() ? nullptr : pixels_.get(); }
+
+  // What the surface holds: two equal stamps of one surface mean nothing
+  // was drawn into it in between (every Lock and every writable Pixels()
+  // counts as drawing), and no two surfaces ever share a stamp.
+  struct Stamp {
+    uint64_t surface = 0, version = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp CurrentStamp() const { return {id_, version_.load(std::memory_order_relaxed)}; }
 
   // A lost surface keeps failing until it is released and created again.
   bool IsLost() const { return lost_.load(std::memory_order_acquire); }
@@ -45,15 +56,22 @@ class Surface {
 
   // Direct pixel access for the layer itself and for tests; the game goes
   // through Lock so that a lost surface is noticed.
-  uint16_t* Pixels() { return pixels_.get(); }
+  uint16_t* Pixels() {
+    Touch();
+    return pixels_.get();
+  }
   const uint16_t* Pixels() const { return pixels_.get(); }
 
  private:
   struct Free {
     void operator()(uint16_t* p) const;
   };
+  // Only the thread that draws into a surface changes its version.
+  void Touch() { version_.store(version_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
   int width_, height_;
   MemoryClass class_;
+  uint64_t id_;
+  std::atomic<uint64_t> version_{0};
   std::atomic<bool> lost_{false};
   // Zeroed by calloc: the pages of a large surface take no memory until
   // something is drawn there (the battlefield's layers, blank until a round).

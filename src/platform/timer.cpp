@@ -28,6 +28,10 @@ bool StartWindowTimer(int id, int periodMs) {
   return backend->StartTimer(periodMs);
 }
 
+void SetWindowTimerRunning(bool running) {
+  if (Backend* backend = TheDisplay().GetBackend()) backend->SetTimerRunning(running);
+}
+
 void TimerTick() {
   std::function<void(int)> handler;
   int id = 0;

@@ -9,6 +9,8 @@ namespace plat {
 void SetTimerHandler(std::function<void(int id)> handler);
 // Starts the timer through the backend; false when it cannot be created.
 bool StartWindowTimer(int id, int periodMs);
+// Lets the started timer tick, or not, until told otherwise.
+void SetWindowTimerRunning(bool running);
 // Called by the backend on every tick, on the window thread.
 void TimerTick();
 

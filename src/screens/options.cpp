@@ -10,9 +10,11 @@
 #include "gfx/sprite_set.h"
 #include "platform/music_library.h"
 #include "screens/controls_screen.h"
+#include "screens/settings_screen.h"
 #include "screens/sparks.h"
 #include "screens/widgets.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/settings.h"
 
 namespace torvane {
@@ -86,6 +88,9 @@ void OneFrame() {
   }
   for (int k = 0; k < 3; ++k)
     DrawFrameAt(kSliderLabelFirst + k, Centred(kSliderLabelFirst + k), game.H / 2 - 60 + 60 * k);
+  // The two pages behind this one, named while the additions are on.
+  if (preferences.additions)
+    PrintShadowed(&PrintTextCentred, game.W / 2, game.H - game.FontHeight - 8, "C: CONTROLS     S: SETTINGS", 0xFFFFFF);
   DrawPointer();
 }
 
@@ -119,6 +124,7 @@ void RunOptions() {
   do {
     OneFrame();
     if (game.LastKey.load() == kKeyControls) RunControlsScreen();
+    if (game.LastKey.load() == kKeySettings) RunSettingsScreen();
   } while (game.LastKey.load() != kKeyEscape && !(game.LeftButton.load() == 1 && options.exitHover == 1));
   mixer.StopAll();
   mixer.ReleaseAll();

@@ -7,7 +7,9 @@
 // it they are slider values 0..3900 in steps of 100: 6000 comes off when the
 // screen opens and goes back on when it closes.
 //
-// C opens the controls screen (screens/controls_screen.h).
+// C opens the controls screen (screens/controls_screen.h), S the settings
+// screen (screens/settings_screen.h); with the additions on, a line at the
+// bottom names both.
 #pragma once
 
 #include <cstdint>

@@ -7,5 +7,6 @@
 #include "screens/new_game_setup.h"
 #include "screens/options.h"
 #include "screens/quit_confirmation.h"
+#include "screens/settings_screen.h"
 #include "screens/store.h"
 #include "screens/widgets.h"

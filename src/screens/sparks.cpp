@@ -47,6 +47,13 @@ void UpdateSparks() {
   }
 }
 
+bool SparksFlying() {
+  for (const Spark& s : sparks) {
+    if (s.x != 0.0f) return true;
+  }
+  return false;
+}
+
 void DrawSparks(plat::Surface* target) {
   for (const Spark& s : sparks) {
     if (s.x == 0.0f) continue;

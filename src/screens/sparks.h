@@ -24,6 +24,8 @@ void ClearSparks();
 // Once per frame of the menu screens: moves and ages the sparks, and makes a
 // new one at a pointer that moved while the left button is held.
 void UpdateSparks();
+// Whether any spark is alive.
+bool SparksFlying();
 // Every live spark on `target`, clipped to the screen.
 void DrawSparks(plat::Surface* target);
 

@@ -13,7 +13,6 @@
 namespace torvane {
 namespace {
 
-constexpr int kMenuItems = 5;
 constexpr int kMenuItemSpacing = 54;
 constexpr int kBorder = 15;
 
@@ -70,24 +69,35 @@ void BuildPanelFill() {
   }
 }
 
-void DrawMenuItems() {
+MenuLights UpdateMenuHighlight() {
   const int32_t x = game.W / 4;
   int32_t y = game.H / 3 - 20;
   bool any = false;
+  MenuLights lit{};
   for (int i = 0; i < kMenuItems; ++i) {
     if (PointerOver(kMenuItemFrame + i, x, y)) {
       if (game.MenuHighlight != i) PlayHoverSound();
       game.MenuHighlight = static_cast<uint16_t>(i);
       any = true;
     }
-    DrawFrameAt(game.MenuHighlight == i ? kMenuItemLitFrame + i : kMenuItemFrame + i, x, y);
+    lit[static_cast<size_t>(i)] = game.MenuHighlight == i;
     y += kMenuItemSpacing;
   }
   if (!any) game.MenuHighlight = kNoMenuItem;
+  return lit;
 }
 
-void DrawMenuOverlay() {
-  DrawMenuItems();
+void DrawMenuItems(const MenuLights& lit) {
+  const int32_t x = game.W / 4;
+  int32_t y = game.H / 3 - 20;
+  for (int i = 0; i < kMenuItems; ++i) {
+    DrawFrameAt(lit[static_cast<size_t>(i)] ? kMenuItemLitFrame + i : kMenuItemFrame + i, x, y);
+    y += kMenuItemSpacing;
+  }
+}
+
+void DrawMenuOverlay(const MenuLights& lit) {
+  DrawMenuItems(lit);
   DrawSparks(Back());
   DrawPointer();
 }

@@ -9,6 +9,7 @@
 // then sets `LeftButton` to 0, so one press acts once.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -54,12 +55,19 @@ void DrawPanelFill(plat::Surface* target, int32_t x, int32_t y, int32_t w, int32
 // Composes the panel fill from its tile, four across and three down.
 void BuildPanelFill();
 
-// The five main menu items with the hover highlight: the item under the
+constexpr int kMenuItems = 5;
+// Which main menu items are drawn lit this frame.
+using MenuLights = std::array<bool, kMenuItems>;
+
+// The hover highlight of the five main menu items: the item under the
 // pointer becomes `MenuHighlight` (10 when none) and sounds the hover once
-// when the pointer arrives on it.
-void DrawMenuItems();
+// when the pointer arrives on it. An item is lit as the highlight stood when
+// its turn came, so the item the pointer just left stays lit for that frame.
+MenuLights UpdateMenuHighlight();
+// The five main menu items, lit as given.
+void DrawMenuItems(const MenuLights& lit);
 // The main menu's picture over its background: items, sparks, pointer.
-void DrawMenuOverlay();
+void DrawMenuOverlay(const MenuLights& lit);
 
 // A text printer of the display: PrintText, PrintTextCentred or
 // PrintSmallTextCentred.

@@ -24,7 +24,6 @@ constexpr int kWeaponCount = 11;   // weapons 0..10; 10 is "UPGRADE CASTLE", onl
 constexpr int kFiredWeapons = 10;  // weapons 0..9 are fired
 constexpr int kProjectileSlots = 400;
 constexpr uint16_t kMaxPower = 100;
-constexpr int32_t kTurnTimeLimit = 500;
 constexpr int32_t kRoundTime = 8000;
 constexpr int16_t kUnlimitedStock = 10000;
 constexpr int kDestructionThreshold = 4500;

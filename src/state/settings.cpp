@@ -18,6 +18,9 @@
 #include "state/game_state.h"
 
 namespace torvane {
+
+uint8_t SavedScreenMode = 1;
+
 namespace {
 
 // The settings files are a few hundred bytes (a name may be long, but the
@@ -215,31 +218,51 @@ void ReadGameSettings() {
     if (data) WriteLogUtf8("game.ini is damaged: read as missing");
     plat::ShowMessage("no open game.ini");
     SetPlayableGameDefaults();
+    SavedScreenMode = game.ScreenMode;
     return;
   }
   FieldReader r(*data);
   if (r.U8(&game.ScreenMode)) ScreenSizeForMode(game.ScreenMode, &game.W, &game.H);
+  SavedScreenMode = game.ScreenMode;
   r.U8(&game.SkipRetraceWait);
   r.U8(&game.NoRefreshWarning);
   r.U8(&game.WeatherEnabled);
   r.U8(&game.WindEnabled);
   r.U8(&game.DoubleDraw);
   r.U8(&game.PlainSky);
-  r.U8(&game.GameSpeed);
+  uint8_t speed = game.GameSpeed;
+  r.U8(&speed);
   char text[96];
-  if (game.GameSpeed > kStillSpeed) {
-    game.FrameScale = static_cast<float>(game.GameSpeed) / 100.0f - 0.5f;
+  if (speed <= kStillSpeed) {
+    std::snprintf(text, sizeof text, "game.ini: game speed %u cannot be played, normal speed instead",
+                  static_cast<unsigned>(speed));
+    WriteLogUtf8(text);
+  }
+  SetGameSpeed(speed);
+  std::snprintf(text, sizeof text, "скорость игры: %f", static_cast<double>(game.FrameScale));
+  WriteLogUtf8(text);
+}
+
+void SetGameSpeed(uint8_t speed) {
+  if (speed > kStillSpeed) {
+    game.GameSpeed = speed;
+    game.FrameScale = static_cast<float>(speed) / 100.0f - 0.5f;
   } else {
     // Speed 50 would stop every movement and below it things would move
     // backwards: play at normal speed, as without the file.
-    std::snprintf(text, sizeof text, "game.ini: game speed %u cannot be played, normal speed instead",
-                  static_cast<unsigned>(game.GameSpeed));
-    WriteLogUtf8(text);
     game.GameSpeed = kNormalSpeed;
     game.FrameScale = 1.0f;
   }
-  std::snprintf(text, sizeof text, "скорость игры: %f", static_cast<double>(game.FrameScale));
-  WriteLogUtf8(text);
+}
+
+bool SaveGameSettings() {
+  const std::vector<uint8_t> bytes = {SavedScreenMode,     game.SkipRetraceWait, game.NoRefreshWarning,
+                                      game.WeatherEnabled, game.WindEnabled,     game.DoubleDraw,
+                                      game.PlainSky,       game.GameSpeed};
+  std::string reason;
+  if (SaveFileAtomically("game.ini", bytes, &reason)) return true;
+  plat::ShowMessage("no save game.ini: " + reason);
+  return false;
 }
 
 void ReadMusicSettings() {

@@ -19,6 +19,16 @@ extern std::optional<std::optional<std::vector<uint8_t>>> sharedGameSettings;
 void ReadMusicSettings();
 void ReadPlayerList();
 void SaveMusicSettings();
+// The screen mode "game.ini" names: the one the game runs in, until the
+// settings screen chooses another for the next start.
+extern uint8_t SavedScreenMode;
+// Writes "game.ini" from the game's settings (with SavedScreenMode), in the
+// eight bytes it is read from; false, with a message shown, when it cannot be
+// written.
+bool SaveGameSettings();
+// The game speed byte and the FrameScale it gives (speed / 100 - 0.5); a
+// speed at or below 50, which would stop every movement, plays at normal speed.
+void SetGameSpeed(uint8_t speed);
 void SavePlayerList();
 
 // Appends one entry to "log.txt" while the debug switch is on. The message is

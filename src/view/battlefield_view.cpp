@@ -16,6 +16,8 @@
 #include "gfx/sprite_set.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
+#include "view/battle_hud.h"
 
 namespace torvane {
 namespace {
@@ -253,7 +255,7 @@ void DrawTexts(plat::Surface* back) {
   DrawFontText(back, 10, static_cast<uint16_t>(game.H - 62), WeaponStockText());
   DrawFontText(back, 10, 2, p.name);
   DrawFontText(back, 10, 42, "$" + std::to_string(p.money));
-  DrawCentredText(back, std::to_string(game.TurnTime / 10), 1);
+  DrawCentredText(back, preferences.additions ? TurnTimerText(game.TurnTime) : std::to_string(game.TurnTime / 10), 1);
   DrawCentredText(back, game.StatusMessage, 21);
 }
 
@@ -370,6 +372,7 @@ void DrawBattlefield() {
   DrawLightning(back);
   DrawPowerBar();
   DrawWeaponBar(back);
+  if (preferences.additions) DrawHudAdditions(back);
   DrawTexts(back);
   DrawViewPointer(back);
 }

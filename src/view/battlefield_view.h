@@ -6,7 +6,8 @@
 // flags, foundations, computer markers and add-ons, bonus crates, the
 // landscape tiles, wind, the sight and the power dots, the missile target,
 // projectiles, debris, near weather, the lightning flash, and the HUD (power
-// bar, weapon bar, texts, pointer). The view only reads the game, with two
+// bar, weapon bar, the additions of view/battle_hud.h while they are on,
+// texts, pointer). The view only reads the game, with two
 // exceptions: it counts the lightning flash down, and during a computer
 // player's charge it turns that player's sight to the shot it is about to
 // fire.

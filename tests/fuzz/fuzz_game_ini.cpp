@@ -4,10 +4,13 @@
 // missing one ("no open game.ini", the playable defaults, the other fields
 // untouched); any other file gives each field from its byte, with an
 // unplayable speed (50 or below) replaced by normal speed, the frame scale
-// following the speed, and nothing reported.
+// following the speed, and nothing reported; saving then writes those eight
+// bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -50,5 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   torvane::ScreenSizeForMode(expected[0], &w, &h);
   if (game.W != w || game.H != h) __builtin_trap();
   if (game.FrameScale != static_cast<float>(expected[7]) / 100.0f - 0.5f) __builtin_trap();
+
+  // Saved by the settings screen, the file holds the eight bytes as read.
+  if (!torvane::SaveGameSettings()) __builtin_trap();
+  std::ifstream in("game.ini", std::ios::binary);
+  const std::vector<char> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (saved.size() != 8) __builtin_trap();
+  for (size_t i = 0; i < 8; ++i)
+    if (static_cast<uint8_t>(saved[i]) != expected[i]) __builtin_trap();
   return 0;
 }

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 #include "audio/effects.h"
+#include "platform/headless/testing.h"
 #include "screens/screen_harness.h"
 
 namespace torvane {
@@ -95,6 +99,54 @@ TEST_F(Menu, OptionsHelpAndCreditsReturnToTheMenu) {
       kSoundHover, kSoundClick, kSoundClick,               // credits opened and closed
   };
   EXPECT_EQ(Effects(), expected);
+}
+
+// The menu draws its picture again only into a buffer that does not hold it
+// already. Played twice, once as it is and once with every back buffer
+// marked as drawn into after each flip (so every frame is drawn whole), the
+// same script must present the same pictures; at rest the first run leaves
+// the buffers untouched.
+TEST_F(Menu, AMenuAtRestIsNotDrawnAgainAndShowsWhatAWholeRedrawShows) {
+  std::vector<plat::InputEvent> s = {AtWait(KeyDown(0, 'A'), 3), KeyUp(5, 'A')};
+  s.push_back(MoveTo(10, 300, ItemY(1)));  // onto OPTIONS: lit
+  s.push_back(MoveTo(40, 300, ItemY(2)));  // onto HELP
+  s.push_back(MoveTo(70, 560, 40));        // onto no item
+  s.push_back(ButtonDown(80));             // sparks follow the held button
+  for (int f = 81; f < 95; ++f) s.push_back(MoveTo(f, 560 + 3 * (f - 80), 40 + 5 * (f - 80)));
+  s.push_back(ButtonUp(95));
+  s.push_back(MoveTo(200, 300, ItemY(3)));  // after the sparks have gone
+
+  struct Played {
+    std::vector<uint64_t> pictures;  // a hash of each presented picture
+    int untouched = 0;               // presented as it was when presented two frames before
+  };
+  auto play = [&](bool drawWhole) {
+    Played p;
+    std::map<uint64_t, plat::Surface::Stamp> lastPresented;
+    plat::SetPresentObserver([&](const plat::Surface& front) {
+      uint64_t h = 1469598103934665603ull;
+      for (int i = 0; i < front.Width() * front.Height(); ++i) h = (h ^ front.Pixels()[i]) * 1099511628211ull;
+      p.pictures.push_back(h);
+      const plat::Surface::Stamp stamp = front.CurrentStamp();
+      if (lastPresented[stamp.surface] == stamp) ++p.untouched;
+      lastPresented[stamp.surface] = stamp;
+      if (drawWhole) plat::TheDisplay().BackBuffer()->Lock();
+    });
+    StartScreen(640, 480, 19);
+    ResetPlayersAtStartup();
+    // The menu has no end of its own here: the run stops after four seconds.
+    EXPECT_FALSE(Run(MainMenuLoop, s, 4.0));
+    plat::SetPresentObserver(nullptr);
+    return p;
+  };
+  const Played still = play(false);
+  const Played whole = play(true);
+  ASSERT_GT(still.pictures.size(), 200u);
+  EXPECT_EQ(still.pictures, whole.pictures);
+  EXPECT_EQ(whole.untouched, 0);
+  // Rest: about 20 frames on OPTIONS, 20 on HELP, 100 after the sparks.
+  EXPECT_GT(still.untouched, 120);
+  EXPECT_LT(still.untouched, static_cast<int>(still.pictures.size()) - 40);
 }
 
 }  // namespace

@@ -129,23 +129,24 @@ TEST(InputScript, ParsesEveryEventKindAndFormatsItBack) {
       "12.3 key 27 up   # escape\n"
       "5 mouse 100 -4\n"
       "7 lbutton down\n7 lbutton up\n8 rbutton down\n8 rbutton up\n\n"
-      "9 display lost\n9.4 display back\n");
+      "9 display lost\n9.4 display back\n10 focus lost\n10.1 focus back\n");
   std::string error;
   auto events = ParseInputScript(in, &error);
   ASSERT_TRUE(events) << error;
-  ASSERT_EQ(events->size(), 9u);
+  ASSERT_EQ(events->size(), 11u);
   EXPECT_EQ(events->back().stamp, (InputStamp{12, 3}));  // sorted by stamp
   EXPECT_EQ(events->back().key, 0x1B);
   std::vector<std::string> lines;
   for (const auto& e : *events) lines.push_back(FormatInputEvent(e));
   EXPECT_EQ(lines, (std::vector<std::string>{"0 key 0x20 down", "5 mouse 100 -4", "7 lbutton down", "7 lbutton up",
                                              "8 rbutton down", "8 rbutton up", "9 display lost", "9.4 display back",
-                                             "12.3 key 0x1B up"}));
+                                             "10 focus lost", "10.1 focus back", "12.3 key 0x1B up"}));
 }
 
 TEST(InputScript, RejectsMalformedLinesWithTheirNumber) {
-  for (const char* bad : {"x key 1 down", "1 key 1 sideways", "1 mouse 5", "1 wheel up", "1.x key 1 down",
-                          "1 key 1 down extra", "-1 key 1 down", "1 display gone", "1 key -8 up", "1 key 0x100 down"}) {
+  for (const char* bad :
+       {"x key 1 down", "1 key 1 sideways", "1 mouse 5", "1 wheel up", "1.x key 1 down", "1 key 1 down extra",
+        "-1 key 1 down", "1 display gone", "1 focus", "1 focus gone", "1 key -8 up", "1 key 0x100 down"}) {
     std::istringstream in(std::string("0 key 1 down\n") + bad + "\n");
     std::string error;
     EXPECT_FALSE(ParseInputScript(in, &error)) << bad;

@@ -40,6 +40,9 @@ struct ReplayCase {
   int rounds = 0;
   std::string layout;
   long long shot = -1;
+  // What the game draws over the classic screens (options.txt's
+  // "additions"): off unless the case asks, so the classic pictures stay.
+  bool additions = false;
   // Settings files placed in the data folder; a file not named is absent.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> settings;
 };
@@ -125,6 +128,8 @@ Manifest ReadManifest() {
         c.rounds = static_cast<int>(n);
       } else if (key == "layout" && (value == "565" || value == "555")) {
         c.layout = value;
+      } else if (key == "additions" && (value == "on" || value == "off")) {
+        c.additions = value == "on";
       } else if (key == "shot" && ToNumber(value, &n)) {
         c.shot = n;
       } else if ((key == "game.ini" || key == "music.ini") && ParseBytes(value, &bytes)) {
@@ -273,6 +278,8 @@ TEST_P(Replay, PlaysAsRecorded) {
                                         {std::begin(kSettingsFiles), std::end(kSettingsFiles)}, &copyError))
       << copyError;
   for (const auto& [name, bytes] : c.settings) testsupport::WriteBytes(dir.Path() / name, bytes);
+  const std::string options = c.additions ? "additions = on\n" : "additions = off\n";
+  testsupport::WriteBytes(dir.Path() / "options.txt", std::vector<uint8_t>(options.begin(), options.end()));
 
   std::string args =
       "--frames " + std::to_string(c.frames) + " --input '" + (kCorpus / (c.name + ".txt")).string() + "'";

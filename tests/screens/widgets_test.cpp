@@ -127,7 +127,7 @@ TEST_F(Widgets, HoverSoundsOncePerArrivalAndTheItemUnderThePointerIsLit) {
     // Two frames with the pointer in one place: the hover sounds on the
     // first only.
     for (int frame = 0; frame < 2; ++frame) {
-      DrawMenuItems();
+      DrawMenuItems(UpdateMenuHighlight());
       EXPECT_EQ(game.MenuHighlight, s.highlight) << s.y;
       EXPECT_EQ(CountEffect(kSoundHover), s.hoversSoFar) << s.y;
     }
@@ -140,13 +140,13 @@ TEST_F(Widgets, HoverSoundsOncePerArrivalAndTheItemUnderThePointerIsLit) {
 
 TEST_F(Widgets, TheItemThePointerLeftStaysLitForThatFrame) {
   game.MousePos = {300, 140 + 2 * 54 + 20};
-  DrawMenuItems();
+  DrawMenuItems(UpdateMenuHighlight());
   game.MousePos = {300, 140 + 3 * 54 + 20};
-  DrawMenuItems();
+  DrawMenuItems(UpdateMenuHighlight());
   // Item 2 was drawn before the highlight moved on to item 3.
   EXPECT_EQ(BackPixel(160, 140 + 2 * 54), ArtPixel(kMenuItemLitFrame + 2, 0, 0));
   EXPECT_EQ(BackPixel(160, 140 + 3 * 54), ArtPixel(kMenuItemLitFrame + 3, 0, 0));
-  DrawMenuItems();
+  DrawMenuItems(UpdateMenuHighlight());
   EXPECT_EQ(BackPixel(160, 140 + 2 * 54), ArtPixel(kMenuItemFrame + 2, 0, 0));
 }
 
@@ -181,7 +181,7 @@ TEST_F(Widgets, MenuOverlayDrawsTheLiveSparksOverTheItems) {
   game.MousePos = {600, 20};
   plat::Surface* back = Back();
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
-  DrawMenuOverlay();
+  DrawMenuOverlay(UpdateMenuHighlight());
   EXPECT_EQ(BackPixel(200, 150), ArtPixel(kSparkFrame + 2, 0, 0));
   EXPECT_EQ(BackPixel(2, 172), 0);
   ClearSparks();

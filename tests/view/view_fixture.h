@@ -20,6 +20,7 @@
 #include "platform/surface.h"
 #include "state/counters.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "support/battle_sprites.h"
 #include "support/game_test.h"
 
@@ -87,6 +88,8 @@ class ViewTest : public testsupport::HeadlessGameTest {
     for (auto& f : MainSprites) f = SpriteFrame{};
     for (auto& f : torvane::TileSprites) f = SpriteFrame{};
     Tag(torvane::kCastleFrame, 80, 50);
+    // The classic picture, pixel by pixel: nothing drawn over it.
+    torvane::preferences.additions = false;
     game.PlainSky = 0;
     game.SkyColour = {};
     game.PlayerCount = 2;
@@ -124,6 +127,10 @@ class ViewTest : public testsupport::HeadlessGameTest {
     torvane::ClearDebris();
     torvane::ClearWeather();
     ClearBack();
+  }
+  void TearDown() override {
+    torvane::preferences = torvane::Preferences{};
+    HeadlessGameTest::TearDown();
   }
   void ClearBack() { std::fill_n(Back().Pixels(), Back().Width() * Back().Height(), uint16_t{0}); }
 };

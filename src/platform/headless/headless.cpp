@@ -44,12 +44,18 @@ bool HeadlessBackend::StartTimer(int periodMs) {
   return true;
 }
 
+void HeadlessBackend::SetTimerRunning(bool running) {
+  std::lock_guard lock(mutex_);
+  timerRunning_ = running;
+  wake_.notify_all();
+}
+
 void HeadlessBackend::Run() {
   // The timer runs in real time: it only animates the loading picture while a
   // battlefield is built, which never changes the game's course.
   std::unique_lock lock(mutex_);
   while (!quit_) {
-    const int period = timerPeriodMs_;
+    const int period = timerRunning_ ? timerPeriodMs_ : 0;
     if (period <= 0) {
       wake_.wait(lock);
       continue;

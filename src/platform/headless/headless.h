@@ -26,6 +26,7 @@ class HeadlessBackend : public Backend {
   void RequestQuit() override;
   bool ModeSet(int width, int height) override;
   bool StartTimer(int periodMs) override;
+  void SetTimerRunning(bool running) override;
 
   // The window thread's loop: runs the timer until RequestQuit.
   void Run();
@@ -38,6 +39,7 @@ class HeadlessBackend : public Backend {
   std::condition_variable wake_;
   bool quit_ = false;
   int timerPeriodMs_ = 0;
+  bool timerRunning_ = true;
   std::atomic<int> failedShots_{0};
 };
 

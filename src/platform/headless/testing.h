@@ -4,16 +4,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/music_library.h"
+#include "platform/surface.h"
 
 namespace plat {
 
 // ---- Messages ----
 // Forgets the messages shown and a fatal error reported.
 void ClearMessagesShown();
+
+// ---- The display ----
+// Called on the game thread with each picture it presents, after the window
+// has taken it; nullptr ends it.
+void SetPresentObserver(std::function<void(const Surface& front)> observer);
 
 // ---- Input ----
 // True once every scripted event has been applied.

@@ -212,7 +212,7 @@ bool SdlBackend::ModeSet(int width, int height) {
   std::lock_guard lock(mutex_);
   layoutStale_ = true;
   wholeWindow_ = true;
-  pictureChanged_ = !picture_.empty();  // into the new texture, even if the game's picture stays the same
+  pictureChanged_ = !picture_.Pixels().empty();  // into the new texture, even if the game's picture stays the same
   return true;
 }
 
@@ -240,7 +240,7 @@ void SdlBackend::SetFullScreen(bool on) {
   std::lock_guard lock(mutex_);
   layoutStale_ = true;
   wholeWindow_ = true;
-  pictureChanged_ = !picture_.empty();
+  pictureChanged_ = !picture_.Pixels().empty();
 }
 
 bool SdlBackend::StartTimer(int periodMs) {
@@ -249,17 +249,21 @@ bool SdlBackend::StartTimer(int periodMs) {
   return true;
 }
 
+void SdlBackend::SetTimerRunning(bool running) {
+  {
+    std::lock_guard lock(mutex_);
+    timerRunning_ = running;
+  }
+  Wake();
+}
+
 void SdlBackend::FramePresented(const Surface& front, Layout layout, bool) {
   {
     std::lock_guard lock(mutex_);
     // A picture the window already holds (the menu at rest) is not shown
     // again, and of a new one only the rows that changed are converted.
-    const RowSpan rows = ChangedRows(picture_, pictureLayout_, front, layout);
+    const RowSpan rows = picture_.Take(front, layout);
     if (rows.Empty()) return;
-    const size_t w = static_cast<size_t>(front.Width());
-    picture_.resize(w * front.Height());
-    std::copy(front.Pixels() + rows.first * w, front.Pixels() + rows.last * w, picture_.begin() + rows.first * w);
-    pictureLayout_ = layout;
     changedRows_ = changedRows_.Empty()
                        ? rows
                        : RowSpan{std::min(changedRows_.first, rows.first), std::max(changedRows_.last, rows.last)};
@@ -333,6 +337,7 @@ bool SdlBackend::HandleWindowKey(const SDL_Event& e) {
 void SdlBackend::HandleEvent(const SDL_Event& e) {
   if (e.type == wakeEventType_) {
     wakePending_.store(false);
+    if (const int asked = fullScreenAsked_.exchange(-1); asked >= 0) SetFullScreen(asked == 1);
     return;
   }
   if (HandleWindowKey(e)) return;
@@ -371,18 +376,20 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED: TheDisplay().SetLost(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (fullScreen_ && windowManager_) TheDisplay().SetLost(true);
+          QueueFocus(InputKind::FocusLost);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
         case SDL_WINDOWEVENT_SHOWN:
           if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) TheDisplay().SetLost(false);
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) QueueFocus(InputKind::FocusBack);
           break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
           std::lock_guard lock(mutex_);
           if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) layoutStale_ = true;
           wholeWindow_ = true;
-          pictureChanged_ = !picture_.empty();
+          pictureChanged_ = !picture_.Pixels().empty();
           break;
         }
         default: break;
@@ -391,6 +398,17 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
     default: return;
   }
   if (!replaying_) QueueLiveEvent(in);
+}
+
+void SdlBackend::QueueFocus(InputKind kind) {
+  InputEvent in;
+  in.kind = kind;
+  if (!replaying_) QueueLiveEvent(in);
+}
+
+void SdlBackend::RequestFullScreen(bool on) {
+  fullScreenAsked_.store(on ? 1 : 0);
+  Wake();
 }
 
 void SdlBackend::PicturePoint(int wx, int wy, int* px, int* py) const {
@@ -415,7 +433,7 @@ bool SdlBackend::LayOutSurface() {
   surface_ = SDL_GetWindowSurface(window_);
   if (!surface_) return false;
   fit_ = AspectFit(width_, height_, surface_->w, surface_->h);
-  scalerLayout_ = pictureLayout_;
+  scalerLayout_ = picture_.PictureLayout();
   if (!scaler_.Configure(scalerLayout_, surface_->format->format, width_, height_, fit_)) {
     std::fprintf(stderr, "torvane: the window's pixels (%s) cannot be drawn\n",
                  SDL_GetPixelFormatName(surface_->format->format));
@@ -432,8 +450,8 @@ void SdlBackend::ShowPictureInSurface() {
   bool whole;
   {
     std::lock_guard lock(mutex_);
-    if (!pictureChanged_ || picture_.size() != static_cast<size_t>(width_) * height_) return;
-    if ((layoutStale_ || !surface_ || scalerLayout_ != pictureLayout_) && !LayOutSurface()) return;
+    if (!pictureChanged_ || picture_.Pixels().size() != static_cast<size_t>(width_) * height_) return;
+    if ((layoutStale_ || !surface_ || scalerLayout_ != picture_.PictureLayout()) && !LayOutSurface()) return;
     pictureChanged_ = false;
     whole = wholeWindow_;
     const RowSpan rows = whole ? RowSpan{0, height_} : changedRows_;
@@ -441,7 +459,7 @@ void SdlBackend::ShowPictureInSurface() {
     changedRows_ = {};
     if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) != 0) return;
     if (whole) SDL_FillRect(surface_, nullptr, static_cast<Uint32>(scaler_.Convert(0)));  // the bars
-    const RowSpan written = scaler_.Draw(picture_.data(), rows, surface_->pixels, surface_->pitch);
+    const RowSpan written = scaler_.Draw(picture_.Pixels().data(), rows, surface_->pixels, surface_->pitch);
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
     changed = SDL_Rect{fit_.x, written.first, fit_.w, written.last - written.first};
   }
@@ -455,20 +473,20 @@ void SdlBackend::ShowPictureInSurface() {
 void SdlBackend::ShowPictureWithRenderer() {
   {
     std::lock_guard lock(mutex_);
-    if (!pictureChanged_ || picture_.size() != static_cast<size_t>(width_) * height_) return;
+    if (!pictureChanged_ || picture_.Pixels().size() != static_cast<size_t>(width_) * height_) return;
     pictureChanged_ = false;
     changedRows_ = {};
     wholeWindow_ = false;
-    if (!texture_ || textureLayout_ != pictureLayout_) {
+    if (!texture_ || textureLayout_ != picture_.PictureLayout()) {
       if (texture_) SDL_DestroyTexture(texture_);
-      textureLayout_ = pictureLayout_;
+      textureLayout_ = picture_.PictureLayout();
       texture_ = SDL_CreateTexture(renderer_,
                                    textureLayout_ == Layout::RGB565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555,
                                    SDL_TEXTUREACCESS_STREAMING, width_, height_);
       if (!texture_) return;
       SDL_SetTextureScaleMode(texture_, fullScreen_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
-    SDL_UpdateTexture(texture_, nullptr, picture_.data(), width_ * 2);
+    SDL_UpdateTexture(texture_, nullptr, picture_.Pixels().data(), width_ * 2);
   }
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
@@ -483,9 +501,10 @@ void SdlBackend::Run() {
     {
       std::lock_guard lock(mutex_);
       if (quit_) break;
-      period = timerPeriodMs_;
+      period = timerRunning_ ? timerPeriodMs_ : 0;
     }
     const int64_t now = NowNs();
+    if (period <= 0) nextTick = 0;  // a timer that runs again starts a whole period later
     if (period > 0 && nextTick == 0) nextTick = now + period * 1000000LL;
     // Sleep until an event, the game thread's wake-up (a new picture, a
     // message, the end) or the timer's next tick, whichever comes first; the

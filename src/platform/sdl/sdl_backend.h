@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/input.h"
 #include "platform/sdl/window_picture.h"
 
 struct SDL_Window;
@@ -59,6 +60,8 @@ class SdlBackend : public Backend {
   void RequestQuit() override;
   bool ModeSet(int width, int height) override;
   bool StartTimer(int periodMs) override;
+  void SetTimerRunning(bool running) override;
+  void RequestFullScreen(bool on) override;
 
   // The window thread's loop, until RequestQuit.
   void Run();
@@ -72,6 +75,8 @@ class SdlBackend : public Backend {
   // Swallows the keys that switch full screen (and their releases).
   bool HandleWindowKey(const SDL_Event& e);
   void HandleEvent(const SDL_Event& e);
+  // The window's keyboard focus, passed to the game as an input event.
+  void QueueFocus(InputKind kind);
   void ShowPicture();
   void ShowPictureWithRenderer();
   void ShowPictureInSurface();
@@ -85,6 +90,9 @@ class SdlBackend : public Backend {
   void Wake();
 
   bool fullScreen_;
+  // Full screen (1) or a window (0) as the game asked from its own thread;
+  // -1 when nothing is asked.
+  std::atomic<int> fullScreenAsked_{-1};
   bool replaying_;
   PresenterChoice presenterChoice_;
   Presenter presenter_ = Presenter::Software;
@@ -108,8 +116,7 @@ class SdlBackend : public Backend {
 
   std::mutex mutex_;  // guards everything below
   std::condition_variable messageDone_;
-  std::vector<uint16_t> picture_;
-  Layout pictureLayout_ = Layout::RGB565;
+  ShownPicture picture_;
   bool pictureChanged_ = false;
   RowSpan changedRows_;       // the rows not yet shown
   bool wholeWindow_ = false;  // everything to be drawn again (a new size, an expose)
@@ -117,6 +124,7 @@ class SdlBackend : public Backend {
   long long messagesShown_ = 0, messagesQueued_ = 0;
   bool quit_ = false;
   int timerPeriodMs_ = 0;
+  bool timerRunning_ = true;
 };
 
 // Windows virtual-key code of an SDL key (0 when the game has none for it).

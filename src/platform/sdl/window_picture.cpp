@@ -70,6 +70,22 @@ RowSpan ChangedRows(const std::vector<uint16_t>& shown, Layout shownLayout, cons
   return span;
 }
 
+RowSpan ShownPicture::Take(const Surface& front, Layout layout) {
+  const Surface::Stamp stamp = front.CurrentStamp();
+  if (layout == layout_ && !pixels_.empty() && (stamp == same_[0] || stamp == same_[1])) return {0, 0};
+  const RowSpan rows = ChangedRows(pixels_, layout_, front, layout);
+  if (rows.Empty()) {
+    if (stamp != same_[0]) same_ = {stamp, same_[0]};
+    return rows;
+  }
+  same_ = {stamp, Surface::Stamp{}};
+  const size_t w = static_cast<size_t>(front.Width());
+  pixels_.resize(w * static_cast<size_t>(front.Height()));
+  std::copy(front.Pixels() + rows.first * w, front.Pixels() + rows.last * w, pixels_.begin() + rows.first * w);
+  layout_ = layout;
+  return rows;
+}
+
 bool PictureScaler::Configure(Layout layout, uint32_t targetFormat, int pictureW, int pictureH, const FitRect& fit) {
   SDL_PixelFormat* format = SDL_AllocFormat(targetFormat);
   if (!format) return false;

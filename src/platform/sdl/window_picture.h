@@ -5,6 +5,7 @@
 // colour expansion and its scaling steps), at a fraction of the cost.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -32,6 +33,25 @@ struct RowSpan {
   bool Empty() const { return first >= last; }
 };
 RowSpan ChangedRows(const std::vector<uint16_t>& shown, Layout shownLayout, const Surface& front, Layout layout);
+
+// The game's picture as the window holds it.
+class ShownPicture {
+ public:
+  // Takes over the rows of `front` that differ from the picture held and
+  // returns them. A surface presented again with nothing drawn into it since
+  // it was last found to hold this picture is not compared again: at rest
+  // the game flips between two such surfaces.
+  RowSpan Take(const Surface& front, Layout layout);
+
+  const std::vector<uint16_t>& Pixels() const { return pixels_; }
+  Layout PictureLayout() const { return layout_; }
+
+ private:
+  std::vector<uint16_t> pixels_;
+  Layout layout_ = Layout::RGB565;
+  // The surfaces known to hold the picture, as they were then.
+  std::array<Surface::Stamp, 2> same_{};
+};
 
 class PictureScaler {
  public:

@@ -201,6 +201,7 @@ const FileCase kFiles[] = {
     {"music.ini", Expect::PlaysOn},
     {"name.ini", Expect::PlaysOn},
     {"controls.txt", Expect::PlaysOn},
+    {"options.txt", Expect::PlaysOn, Runs::Both},
     {"level.frc", Expect::PlaysOn, Runs::Both},
     {"sound.sdf", Expect::Reports},
     {"data2.ddm", Expect::Reports},
@@ -213,6 +214,7 @@ class DamagedFile : public DamagedData, public ::testing::WithParamInterface<Fil
 TEST_P(DamagedFile, StopsOrSaysSoAndPlaysOn) {
   // The player's keys, which a fresh data folder does not hold.
   std::ofstream(dir_.Path() / "controls.txt") << "fire = F\nweapon-1 = Q\n";
+  std::ofstream(dir_.Path() / "options.txt") << "turn-seconds = 40\nrounds = 2\n";
   const FileCase& c = GetParam();
   for (const Damage d : kDamages) {
     // A module cut short may still hold whole patterns: the music library

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -49,6 +51,41 @@ TEST(WindowPicture, OnlyTheRowsThatDifferAreNew) {
       EXPECT_EQ(r.last, c.rows.last) << c.what;
     }
   }
+}
+
+// Two surfaces flipped in turn, as the display's chain presents them: a
+// surface drawn into is always compared, one presented again untouched while
+// it still holds the picture is not.
+TEST(WindowPicture, ASurfaceIsComparedAgainOnlyWhenItWasDrawnIntoOrThePictureChanged) {
+  Surface a(4, 3, MemoryClass::System), b(4, 3, MemoryClass::System);
+  for (int i = 0; i < 12; ++i) a.Pixels()[i] = b.Pixels()[i] = static_cast<uint16_t>(7 * i);
+  ShownPicture shown;
+  auto rows = [&](Surface& s, Layout layout = Layout::RGB565) {
+    const RowSpan r = shown.Take(s, layout);
+    return r.Empty() ? std::pair{0, 0} : std::pair{r.first, r.last};
+  };
+  auto holds = [&](const Surface& s) { return std::equal(s.Pixels(), s.Pixels() + 12, shown.Pixels().begin()); };
+
+  EXPECT_EQ(rows(a), std::pair(0, 3)) << "the first picture";
+  EXPECT_EQ(rows(b), std::pair(0, 0)) << "the same pixels in the other surface";
+  EXPECT_EQ(rows(a), std::pair(0, 0));
+
+  b.Lock()[5] = 1;  // drawn into: compared, its middle row is new
+  EXPECT_EQ(rows(b), std::pair(1, 2));
+  EXPECT_TRUE(holds(b));
+  EXPECT_EQ(rows(a), std::pair(1, 2)) << "untouched, but the picture moved on";
+  EXPECT_TRUE(holds(a));
+
+  // Untouched and known to hold the picture: not compared again, so a write
+  // that no stamp saw would go unnoticed (the game draws through Lock).
+  const_cast<uint16_t*>(std::as_const(a).Pixels())[11] = 2;
+  EXPECT_EQ(rows(a), std::pair(0, 0));
+  a.Pixels()[11] = 3;  // a writable Pixels() counts as drawing
+  EXPECT_EQ(rows(a), std::pair(2, 3));
+
+  EXPECT_EQ(rows(a, Layout::RGB555), std::pair(0, 3)) << "the same surface in another layout";
+  EXPECT_EQ(shown.PictureLayout(), Layout::RGB555);
+  EXPECT_TRUE(holds(a));
 }
 
 TEST(WindowPicture, AspectFitCentresTheLargestPictureThatFits) {
