@@ -102,6 +102,8 @@ TEST(Packet, DamagedBytesAreRefused) {
       {"a strength above hard", With(start, firstSeat + 1, 3)},
       {"a seat kind past computer", With(start, firstSeat, 2)},
       {"a settings count past game.ini", With(start, 7, 9)},
+      {"a turn of a second", With(start, start.size() - 3, 1)},
+      {"a hundred rounds", With(start, start.size() - 1, 100)},
       {"an event from a sixth computer", With(frame, 8, 5)},
       {"a computer past five left", With(frame, 5, 0x40)},
   };
