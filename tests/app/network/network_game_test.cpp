@@ -230,8 +230,9 @@ class NetworkGame : public ::testing::Test {
   // A host with `seats` and one joining computer per remote seat (through
   // relays when `relay` is set); humans are scripted wherever they sit.
   void Play(const std::string& seats, const std::string& length, const std::vector<bool>& scripted, double loss = 0,
-            int delayMs = 0) {
+            int delayMs = 0, const std::string& hostOptions = "") {
     const fs::path hostDir = Folder(0);
+    if (!hostOptions.empty()) testsupport::WriteText(hostDir / "options.txt", hostOptions);
     WriteHumanScript(hostDir / "human.txt", 100);
     Game& host = Start(
         hostDir, "--host 0 --new-game " + seats + " --seed 11 " + length + (scripted[0] ? " --input human.txt" : ""));
@@ -276,6 +277,7 @@ struct Table {
   const char* seats;
   const char* length;          // --rounds R, or --frames N
   std::vector<bool> scripted;  // the host's humans, then each joining computer's
+  const char* hostOptions;     // the host's options.txt, which every computer plays with
 };
 
 class NetworkGames : public NetworkGame, public ::testing::WithParamInterface<Table> {};
@@ -283,7 +285,7 @@ class NetworkGames : public NetworkGame, public ::testing::WithParamInterface<Ta
 TEST_P(NetworkGames, EveryComputerEndsWithTheSameGame) {
   const Table& t = GetParam();
   games_.reserve(8);
-  Play(t.seats, t.length, t.scripted);
+  Play(t.seats, t.length, t.scripted, 0, 0, t.hostOptions);
   ExpectAllAlike();
   const json d = ReadJson(games_[0].Dump());
   const std::string length = t.length;
@@ -297,9 +299,10 @@ TEST_P(NetworkGames, EveryComputerEndsWithTheSameGame) {
 INSTANTIATE_TEST_SUITE_P(
     Loopback, NetworkGames,
     ::testing::Values(
-        Table{"TwoHumans", "human,remote", "--rounds 2", {true, true}},
-        Table{"ThreeWithComputers", "hard,remote,easy,remote", "--rounds 1", {false, true, true}},
-        Table{"FiveComputers", "remote,human,remote,remote,remote", "--frames 1500", {true, true, true, true, true}}),
+        Table{"TwoHumans", "human,remote", "--rounds 2", {true, true}, ""},
+        Table{"ThreeWithComputers", "hard,remote,easy,remote", "--rounds 1", {false, true, true}, "turn-seconds = 8\n"},
+        Table{
+            "FiveComputers", "remote,human,remote,remote,remote", "--frames 1500", {true, true, true, true, true}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A player who fires with F (controls.txt) plays the same game on every
