@@ -40,6 +40,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kRunLimit = 60s;
 
+// Under the sanitizers a game runs many times slower, and in lockstep every
+// process waits for the slowest: there the games are cut to 1200 frames.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string Length(const std::string& length) { return kSanitized ? "--frames 1200" : length; }
+
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -285,10 +295,10 @@ class NetworkGames : public NetworkGame, public ::testing::WithParamInterface<Ta
 TEST_P(NetworkGames, EveryComputerEndsWithTheSameGame) {
   const Table& t = GetParam();
   games_.reserve(8);
-  Play(t.seats, t.length, t.scripted, 0, 0, t.hostOptions);
+  Play(t.seats, Length(t.length), t.scripted, 0, 0, t.hostOptions);
   ExpectAllAlike();
   const json d = ReadJson(games_[0].Dump());
-  const std::string length = t.length;
+  const std::string length = Length(t.length);
   if (length.rfind("--rounds ", 0) == 0) EXPECT_EQ(d["rounds"].size(), std::stoul(length.substr(9)));
   // The joining players play under the names they gave.
   int named = 0;
@@ -311,7 +321,8 @@ TEST_F(NetworkGame, APlayersOwnKeysActTheSameEverywhere) {
   games_.reserve(2);
   const fs::path hostDir = Folder(0);
   WriteHumanScript(hostDir / "human.txt", 100);
-  Game& host = Start(hostDir, "--host 0 --new-game human,remote --seed 4 --frames 3000 --input human.txt");
+  Game& host =
+      Start(hostDir, "--host 0 --new-game human,remote --seed 4 " + Length("--frames 3000") + " --input human.txt");
   const uint16_t port = HostPort(host);
   ASSERT_NE(port, 0);
   const fs::path dir = Folder(1);
@@ -320,8 +331,8 @@ TEST_F(NetworkGame, APlayersOwnKeysActTheSameEverywhere) {
     std::ofstream out(dir / "fire_f.txt");
     for (int f = 130; f < 3000; f += 90) out << f << " key 0x46 down\n" << f + 36 << " key 0x46 up\n";
   }
-  Start(dir, "--join 127.0.0.1:" + std::to_string(port) +
-                 " --name PLAYER1 --frames 3000 --input fire_f.txt --summary summary.json");
+  Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER1 " + Length("--frames 3000") +
+                 " --input fire_f.txt --summary summary.json");
   WaitAll();
   ExpectAllAlike();
   const json summary = ReadJson(dir / "summary.json");
@@ -343,14 +354,14 @@ TEST_F(NetworkGame, PacketsLostDelayedAndReorderedChangeNothing) {
 TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {
   games_.reserve(4);
   const fs::path hostDir = Folder(0);
-  Game& host = Start(hostDir, "--host 0 --new-game hard,remote,remote --seed 5 --rounds 2");
+  Game& host = Start(hostDir, "--host 0 --new-game hard,remote,remote --seed 5 " + Length("--rounds 2"));
   const uint16_t port = HostPort(host);
   ASSERT_NE(port, 0);
   for (size_t i = 1; i <= 2; ++i) {
     const fs::path dir = Folder(i);
     WriteHumanScript(dir / "human.txt", 100);
-    Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER" + std::to_string(i) +
-                   " --rounds 2 --input human.txt");
+    Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER" + std::to_string(i) + " " +
+                   Length("--rounds 2") + " --input human.txt");
   }
   // Killed once the game is under way.
   ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
@@ -409,12 +420,14 @@ TEST_F(NetworkGame, ARecordedNetworkGameReplaysOnOneComputer) {
   games_.reserve(3);
   const fs::path hostDir = Folder(0);
   WriteHumanScript(hostDir / "human.txt", 100);
-  Game& host = Start(hostDir, "--host 0 --new-game human,easy,remote --seed 9 --rounds 1 --input human.txt");
+  Game& host =
+      Start(hostDir, "--host 0 --new-game human,easy,remote --seed 9 " + Length("--rounds 1") + " --input human.txt");
   const uint16_t port = HostPort(host);
   ASSERT_NE(port, 0);
   const fs::path dir = Folder(1);
   WriteHumanScript(dir / "human.txt", 150);
-  Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " --rounds 1 --input human.txt --record game.rec");
+  Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " " + Length("--rounds 1") +
+                 " --input human.txt --record game.rec");
   WaitAll();
   ASSERT_EQ(games_[1].exitCode, 0) << games_[1].Stderr();
   // The recording names what replays it.
@@ -425,7 +438,7 @@ TEST_F(NetworkGame, ARecordedNetworkGameReplaysOnOneComputer) {
   const fs::path alone = Folder(2);
   fs::copy_file(dir / "game.rec", alone / "game.rec");
   const auto replay = testsupport::RunGameHeadless(
-      alone, "--new-game " + m[1].str() + " --seed " + m[2].str() + " --rounds 1 --input game.rec");
+      alone, "--new-game " + m[1].str() + " --seed " + m[2].str() + " " + Length("--rounds 1") + " --input game.rec");
   ASSERT_EQ(replay.exitCode, 0) << ReadText(alone / "stderr.txt");
   json played = Shared(games_[1]), replayed = replay.state;
   replayed.erase("messages");
