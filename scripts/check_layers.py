@@ -11,7 +11,7 @@ import re
 import sys
 
 # From the bottom up.
-LAYERS = ["platform", "state", "audio", "gfx", "landscape", "combat", "view", "screens", "game", "app"]
+LAYERS = ["platform", "net", "state", "audio", "gfx", "landscape", "combat", "view", "screens", "game", "app"]
 BACKENDS = ("platform/sdl/", "platform/headless/")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 

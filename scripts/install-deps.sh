@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang clang-format pkg-config
   libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-liberation2
   libopenmpt-dev libsndfile1-dev libebur128-dev libcairo2-dev libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libenet-dev
   xvfb xauth python3
 )
 

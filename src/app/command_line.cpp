@@ -11,7 +11,9 @@ std::string Usage() {
          "       torvane --headless [--frames N] [--input FILE] [--shot FRAME:PATH]...\n"
          "               [--dump-state PATH] [--audio-out WAV] [--layout 565|555]\n"
          "       torvane [--headless] --new-game human,easy,normal,hard[,...]\n"
-         "               [--rounds R] [--summary FILE] [--seed N]\n";
+         "               [--rounds R] [--summary FILE] [--seed N]\n"
+         "       torvane [--headless] --host PORT --new-game human,remote,hard[,...] [...]\n"
+         "       torvane [--headless] --join HOST:PORT [--name NAME] [...]\n";
 }
 
 namespace {
@@ -86,17 +88,36 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--layout") {
       if (!value(&v) || (v != "565" && v != "555")) return fail("--layout is 565 or 555");
       cl.layout = v == "555" ? 555 : 565;
+    } else if (a == "--host") {
+      if (!value(&v) || !ToNumber(v, &n) || n < 0 || n > 65535) return fail("--host needs a port 0 to 65535");
+      cl.hostPort = static_cast<uint16_t>(n);
+    } else if (a == "--join") {
+      if (!value(&v)) return fail("--join needs HOST:PORT");
+      const auto colon = v.rfind(':');
+      if (colon == std::string::npos || colon == 0 || !ToNumber(v.substr(colon + 1), &n) || n < 1 || n > 65535)
+        return fail("--join needs HOST:PORT, got " + v);
+      cl.joinHost = v.substr(0, colon);
+      cl.joinPort = static_cast<uint16_t>(n);
+    } else if (a == "--name") {
+      if (!value(&cl.name) || cl.name.empty()) return fail("--name needs a name");
     } else if (a == "--help" || a == "-h") {
       return fail("");
     } else {
       return fail("unknown option " + a);
     }
   }
-  if (!cl.recordPath.empty() && (cl.headless || !cl.replayPath.empty()))
-    return fail("--record plays a live game in a window");
+  if (!cl.recordPath.empty() && ((cl.headless && !cl.Networked()) || !cl.replayPath.empty()))
+    return fail("--record plays a live game in a window or a network game");
+  if (cl.hostPort && !cl.joinHost.empty()) return fail("--host and --join: one or the other");
+  if (cl.hostPort && cl.newGame.find("remote") == std::string::npos)
+    return fail("--host needs --new-game with a remote seat (human,remote,hard)");
+  if (!cl.joinHost.empty() && (!cl.newGame.empty() || cl.seed))
+    return fail("--join takes the players and the seed from the host");
+  if (!cl.name.empty() && cl.joinHost.empty()) return fail("--name goes with --join");
+  if (cl.Networked() && !cl.replayPath.empty()) return fail("a replay plays on one computer");
   if (cl.headless && !cl.replayPath.empty()) return fail("use --input to replay without a window");
-  if ((cl.rounds >= 0 || !cl.summaryPath.empty()) && cl.newGame.empty())
-    return fail("--rounds and --summary go with --new-game");
+  if ((cl.rounds >= 0 || !cl.summaryPath.empty()) && cl.newGame.empty() && cl.joinHost.empty())
+    return fail("--rounds and --summary go with --new-game or --join");
   return cl;
 }
 

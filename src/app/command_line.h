@@ -1,6 +1,7 @@
 // The game's command line.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,12 @@ struct CommandLine {
   // starts from 1, and a --new-game from the clock, so two runs play two
   // different games; the state dump and the summary name it.
   std::optional<uint32_t> seed;
+  // A network game: host it on a port (0: any free one), or join a host.
+  std::optional<uint16_t> hostPort;
+  std::string joinHost;
+  uint16_t joinPort = 0;
+  std::string name;  // the joining player's name
+  bool Networked() const { return hostPort.has_value() || !joinHost.empty(); }
 };
 
 // Parses argv; on an error returns nullopt and fills error.

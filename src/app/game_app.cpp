@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/network_game.h"
 #include "app/startup.h"
 #include "audio/music.h"
 #include "game/menu_loop.h"
@@ -45,6 +46,8 @@ void CThread::Run() {
     // when the menu is left.
   }
   g_finalRandomState.store(RandomState());
+  // The shutdown's own frames are this computer's alone.
+  plat::SetInputExchange(nullptr);
   plat::ClearEndRequest();
   ShutdownGame();
 }
@@ -115,6 +118,7 @@ void MainWindow::OnInput(const plat::InputEvent& e) {
     case plat::InputKind::PadButtonDown:
     case plat::InputKind::PadButtonUp:
     case plat::InputKind::PadAxis: OnPadEvent(e); break;
+    case plat::InputKind::SeatToComputer: TurnSeatIntoComputer(e.key); break;
   }
 }
 

@@ -3,7 +3,9 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -13,6 +15,7 @@
 #include "app/computer_games.h"
 #include "app/data_folder.h"
 #include "app/game_app.h"
+#include "app/network_game.h"
 #include "app/state_dump.h"
 #include "audio/sound_mixer.h"
 #include "game/quick_start.h"
@@ -52,7 +55,7 @@ bool LoadScript(const std::string& path) {
 // A game from the command line with a round count or a summary is watched
 // frame by frame; other runs show their frames to the backend directly.
 plat::Backend* Shown(const torvane::CommandLine& cl, plat::Backend* backend) {
-  if (cl.newGame.empty() || (cl.rounds < 0 && cl.summaryPath.empty())) return backend;
+  if ((cl.newGame.empty() && !cl.Networked()) || (cl.rounds < 0 && cl.summaryPath.empty())) return backend;
   return torvane::StartComputerGames(backend, cl.rounds);
 }
 
@@ -91,6 +94,8 @@ int main(int argc, char** argv) {
     return error.empty() ? 0 : 2;
   }
   torvane::ResolvePathsFromHere(*cl);
+  std::error_code here;
+  const std::string startFolder = std::filesystem::current_path(here).string();
   if (!cl->dataDir.empty() && ::chdir(cl->dataDir.c_str()) != 0) {
     std::fprintf(stderr, "torvane: cannot enter the data folder %s\n", cl->dataDir.c_str());
     return 1;
@@ -100,6 +105,11 @@ int main(int argc, char** argv) {
     auto players = torvane::ParseQuickStartPlayers(cl->newGame, &error);
     if (!players) {
       std::fprintf(stderr, "torvane: --new-game: %s\n", error.c_str());
+      return 2;
+    }
+    const bool remote = std::any_of(players->begin(), players->end(), [](const auto& p) { return p.remote; });
+    if (remote && !cl->hostPort) {
+      std::fprintf(stderr, "torvane: --new-game: a remote seat needs --host PORT\n");
       return 2;
     }
     torvane::quickStartPlayers = std::move(*players);
@@ -114,6 +124,10 @@ int main(int argc, char** argv) {
     torvane::SetGameThreadSeed(*cl->seed);
   } else if (!cl->newGame.empty()) {
     torvane::SetGameThreadSeed(std::random_device{}());
+  }
+  if (cl->Networked() && !torvane::StartNetworkGame(*cl, startFolder, &error)) {
+    std::fprintf(stderr, "torvane: network game: %s\n", error.c_str());
+    return 1;
   }
   plat::TheDisplay().SetPixelLayout(cl->layout == 555 ? plat::Layout::RGB555 : plat::Layout::RGB565);
 
@@ -140,12 +154,17 @@ int main(int argc, char** argv) {
       // run that goes on much longer has hung.
       plat::SetRunTimeLimitNs(torvane::ComputerGamesTimeLimitNs(cl->rounds));
     }
+    if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath, torvane::NetworkRecordingNote())) {
+      std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
+      return 1;
+    }
     plat::HeadlessBackend backend(options);
     plat::TheDisplay().SetBackend(Shown(*cl, &backend));
     torvane::GameApp app;
     const bool started = app.InitInstance();
     if (started) backend.Run();
     app.Window()->WaitForGameThread();
+    plat::StopRecording();
     plat::TheDisplay().SetBackend(nullptr);
     plat::RenderAudioToNow();
     plat::CloseAudioOutput();
@@ -158,9 +177,11 @@ int main(int argc, char** argv) {
     plat::OpenSoundCard();
     torvane::mixer.CreateDevice();
     // The recording names the seed: replaying it needs the same command line.
-    const std::string note = cl->newGame.empty() && !cl->seed ? std::string()
-                                                              : "started with --new-game " + cl->newGame + " --seed " +
-                                                                    std::to_string(torvane::GameThreadSeed());
+    const std::string note =
+        cl->Networked() ? torvane::NetworkRecordingNote()
+        : cl->newGame.empty() && !cl->seed
+            ? std::string()
+            : "started with --new-game " + cl->newGame + " --seed " + std::to_string(torvane::GameThreadSeed());
     if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath, note)) {
       std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
       return 1;
@@ -175,6 +196,7 @@ int main(int argc, char** argv) {
     plat::CloseAudioOutput();
     if (!started) status = 1;
   }
+  if (torvane::EndNetworkGame() != 0) status = 1;
   // Data the game cannot run without was missing or damaged: it said which.
   if (plat::FatalErrorReported()) status = 1;
   if (FinishComputerGames(*cl) != 0) status = 1;

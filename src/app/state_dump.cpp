@@ -10,10 +10,13 @@
 #include "platform/display.h"
 #include "platform/input.h"
 #include "state/game_state.h"
+#include "state/random.h"
 
 namespace torvane {
 
-std::string StateDumpJson() {
+namespace {
+
+nlohmann::json StateDump() {
   using nlohmann::json;
   const GameState& g = game;
   json settings = {
@@ -124,7 +127,25 @@ std::string StateDumpJson() {
       {"randomState", GameThreadRandomState()},
       {"messages", messages},
   };
-  return dump.dump(2);
+  return dump;
+}
+
+}  // namespace
+
+std::string StateDumpJson() { return StateDump().dump(2); }
+
+uint64_t SharedStateHash() {
+  nlohmann::json dump = StateDump();
+  dump.erase("messages");
+  dump["randomState"] = RandomState();
+  for (const char* own : {"EffectsVolume", "MusicVolume", "AmbientVolume"}) dump["settings"].erase(own);
+  // FNV-1a over the text.
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : dump.dump()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
 }
 
 bool WriteStateDump(const std::string& path) {

@@ -16,13 +16,14 @@ std::optional<std::vector<QuickStartPlayer>> ParseQuickStartPlayers(const std::s
   std::string entry;
   while (std::getline(in, entry, ',')) {
     QuickStartPlayer p;
-    if (entry == "human") {
+    if (entry == "human" || entry == "remote") {
       p.isComputer = 0;
+      p.remote = entry == "remote";
     } else if (entry == "easy" || entry == "normal" || entry == "hard") {
       p.isComputer = 1;
       p.difficulty = entry == "easy" ? 0 : (entry == "normal" ? 1 : 2);
     } else {
-      if (error) *error = "unknown player \"" + entry + "\" (human, easy, normal or hard)";
+      if (error) *error = "unknown player \"" + entry + "\" (human, easy, normal, hard or remote)";
       return std::nullopt;
     }
     players.push_back(p);
@@ -39,6 +40,7 @@ void ApplyQuickStartPlayers(const std::vector<QuickStartPlayer>& players) {
   for (size_t i = 0; i < players.size() && i < static_cast<size_t>(kPlayerSlots); ++i) {
     game.players[i].isComputer = players[i].isComputer;
     game.players[i].difficulty = players[i].difficulty;
+    if (!players[i].name.empty()) game.players[i].name = players[i].name;
   }
 }
 

@@ -13,9 +13,12 @@ namespace torvane {
 struct QuickStartPlayer {
   int16_t isComputer = 0;
   int16_t difficulty = 1;  // 0 Easy, 1 Normal, 2 Hard
+  bool remote = false;     // a human at another computer (a network game)
+  std::string name;        // Windows-1251; empty: as "name.ini" gives it
 };
 
-// 2 to 5 comma-separated entries, each "human", "easy", "normal" or "hard".
+// 2 to 5 comma-separated entries, each "human", "easy", "normal", "hard" or
+// "remote" (a seat a player joining a network game takes).
 // nullopt with `error` filled for anything else.
 std::optional<std::vector<QuickStartPlayer>> ParseQuickStartPlayers(const std::string& list, std::string* error);
 
@@ -23,7 +26,7 @@ std::optional<std::vector<QuickStartPlayer>> ParseQuickStartPlayers(const std::s
 extern std::vector<QuickStartPlayer> quickStartPlayers;
 
 // Sets PlayerCount and each player's human or computer flag and strength;
-// the names stay as "name.ini" gave them.
+// the names stay as "name.ini" gave them, but those the players name.
 void ApplyQuickStartPlayers(const std::vector<QuickStartPlayer>& players);
 
 }  // namespace torvane

@@ -158,6 +158,7 @@ void Sleep(int milliseconds) {
 
 void RequestEnd() { g_endRequested.store(true); }
 void ClearEndRequest() { g_endRequested.store(false); }
+bool EndRequested() { return g_endRequested.load(); }
 void SetRunTimeLimitNs(int64_t t) { g_timeLimitNs.store(t); }
 
 void SetPresentObserver(std::function<void(const Surface& front)> observer) { g_presentObserver = std::move(observer); }

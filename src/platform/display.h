@@ -110,6 +110,7 @@ bool FatalErrorReported();
 struct RunEnded {};
 void RequestEnd();
 void ClearEndRequest();
+bool EndRequested();
 // Ends the run once the clock passes t (0 = never): a headless run whose game
 // sleeps on, waiting for input that never comes, still ends.
 void SetRunTimeLimitNs(int64_t t);

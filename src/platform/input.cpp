@@ -23,6 +23,9 @@ struct InputState {
   InputHandler handler;
   InputStamp stamp;
   std::ofstream record;
+  InputExchange exchange;
+  std::vector<InputEvent> outbox;  // made here, not yet handed over
+  std::deque<InputEvent> shared;   // handed back, not yet applied
   int clipLeft = 0, clipTop = 0, clipRight = 1 << 30, clipBottom = 1 << 30;
   int cursorX = 0, cursorY = 0;
   // Fixed points passed, and for each channel the one at which its last
@@ -135,9 +138,58 @@ void Apply(InputState& s, InputEvent e) {
   if (IsPress(e.kind)) s.unseenSince[static_cast<size_t>(*ChannelOf(e.kind))].store(s.points);
 }
 
-void ApplyDue() {
+bool OwnOnly(InputKind kind) { return kind == InputKind::DisplayLost || kind == InputKind::DisplayBack; }
+bool Focus(InputKind kind) { return kind == InputKind::FocusLost || kind == InputKind::FocusBack; }
+bool Pad(InputKind kind) {
+  return kind == InputKind::PadAdded || kind == InputKind::PadRemoved || kind == InputKind::PadButtonDown ||
+         kind == InputKind::PadButtonUp || kind == InputKind::PadAxis;
+}
+
+// In lockstep: what is due here goes out (or, the display's own events,
+// applies at once); at a frame, what came back applies, with the same holds
+// for unseen presses as input made here.
+void ExchangeDue(InputState& s, bool atFrame) {
+  auto take = [&](const InputEvent& e) {
+    // One window losing the focus does not pause everyone's battle: the
+    // players pause with their key.
+    if (Focus(e.kind)) return;
+    // Pads are numbered on each computer for its own players: a network game
+    // is played with the keyboard and the mouse.
+    if (Pad(e.kind)) return;
+    if (OwnOnly(e.kind)) {
+      Apply(s, e);
+    } else {
+      s.outbox.push_back(e);
+    }
+  };
+  while (!s.scripted.empty() && s.scripted.front().stamp <= s.stamp) {
+    take(s.scripted.front());
+    s.scripted.pop_front();
+  }
+  std::vector<InputEvent> live;
+  {
+    std::lock_guard lock(s.mutex);
+    live.swap(s.live);
+  }
+  for (const InputEvent& e : live) take(e);
+  if (atFrame) {
+    std::vector<InputEvent> local;
+    local.swap(s.outbox);
+    for (const InputEvent& e : s.exchange(s.stamp.frame, std::move(local))) s.shared.push_back(e);
+  } else {
+    s.exchange(-1, {});
+  }
+  while (!s.shared.empty() && !MustWait(s, s.shared.front())) {
+    const InputEvent e = s.shared.front();
+    s.shared.pop_front();
+    Apply(s, e);
+  }
+}
+
+void ApplyDue(bool atFrame) {
   InputState& s = State();
   s.points += 1;
+  if (s.exchange) return ExchangeDue(s, atFrame);
   while (!s.scripted.empty() && s.scripted.front().stamp <= s.stamp && !MustWait(s, s.scripted.front())) {
     InputEvent e = s.scripted.front();
     s.scripted.pop_front();
@@ -234,6 +286,9 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
                                    : (down ? InputKind::RButtonDown : InputKind::RButtonUp);
       } else if (what == "pad") {
         ok = ParsePadEvent(words, &e);
+      } else if (what == "seat") {
+        ok = (words >> a >> b) && ParseInt(a, &e.key) && e.key >= 0 && e.key < 5 && b == "computer";
+        e.kind = InputKind::SeatToComputer;
       } else if (what == "display") {
         ok = (words >> a) && (a == "lost" || a == "back");
         e.kind = a == "lost" ? InputKind::DisplayLost : InputKind::DisplayBack;
@@ -290,6 +345,7 @@ std::string FormatInputEvent(const InputEvent& e) {
       std::snprintf(buf, sizeof buf, "%s pad %d axis %s %d", stamp.c_str(), e.pad,
                     PadAxisName(static_cast<PadAxis>(e.control)), e.value);
       break;
+    case InputKind::SeatToComputer: std::snprintf(buf, sizeof buf, "%s seat %d computer", stamp.c_str(), e.key); break;
   }
   return buf;
 }
@@ -314,6 +370,13 @@ void QueueLiveEvent(const InputEvent& e) {
   s.live.push_back(e);
 }
 
+void SetInputExchange(InputExchange exchange) {
+  InputState& s = State();
+  s.exchange = std::move(exchange);
+  s.outbox.clear();
+  s.shared.clear();
+}
+
 void SetScriptedEvents(std::vector<InputEvent> events) { State().scripted.assign(events.begin(), events.end()); }
 
 bool StartRecording(const std::string& path, const std::string& note) {
@@ -330,12 +393,12 @@ void OnFramePresented() {
   InputState& s = State();
   s.stamp.frame += 1;
   s.stamp.sleeps = 0;
-  ApplyDue();
+  ApplyDue(true);
 }
 
 void OnSleep() {
   State().stamp.sleeps += 1;
-  ApplyDue();
+  ApplyDue(false);
 }
 
 int64_t FramesPresented() { return State().stamp.frame; }
@@ -369,6 +432,9 @@ void ResetInput() {
     s.live.clear();
   }
   s.scripted.clear();
+  s.exchange = nullptr;
+  s.outbox.clear();
+  s.shared.clear();
   s.stamp = {};
   s.points = 0;
   for (auto& since : s.unseenSince) since.store(-1);

@@ -38,7 +38,10 @@ enum class InputKind {
   PadRemoved,
   PadButtonDown,
   PadButtonUp,
-  PadAxis
+  PadAxis,
+  // A seat of a network game whose player left is taken over by a computer
+  // player (`key` is the seat); the game's handler does it.
+  SeatToComputer
 };
 
 // A pad's buttons and axes, in the order and with the names of SDL's
@@ -96,6 +99,7 @@ struct InputEvent {
 //   FRAME display lost|back   FRAME focus lost|back
 //   FRAME pad N added|removed
 //   FRAME pad N button NAME down|up    FRAME pad N axis NAME VALUE
+//   FRAME seat N computer
 // FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.
 // Returns nullopt and fills `error` on a malformed line.
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);
@@ -126,6 +130,17 @@ void SetScriptedEvents(std::vector<InputEvent> events);
 // game was started with).
 bool StartRecording(const std::string& path, const std::string& note = "");
 void StopRecording();
+
+// A game in lockstep with other computers. The input made here (keys, the
+// pointer, its buttons) is not applied: at every presented frame it is handed
+// to `exchange` with the frame's number, and what comes back, the input of
+// every computer for that frame and the same on each, is applied in its place.
+// At the other fixed points `exchange` is called with frame -1 and nothing, to
+// keep the connection alive. The display's loss and return stay this
+// computer's own and apply at once; the window's focus does not pause a game
+// in lockstep (its events are dropped). Empty = off.
+using InputExchange = std::function<std::vector<InputEvent>(int64_t frame, std::vector<InputEvent> local)>;
+void SetInputExchange(InputExchange exchange);
 
 // The fixed points, called by the layer on the game thread.
 void OnFramePresented();

@@ -106,7 +106,11 @@ std::optional<Preferences> ParsePreferences(const std::string& text, std::string
   return p;
 }
 
-void ReadPreferences() {
+std::optional<SharedPreferences> sharedPreferences;
+
+namespace {
+
+void ReadPreferencesFile() {
   const plat::FileRead read = plat::ReadRegularFile(kPreferencesFile, kMaxPreferencesFileBytes);
   preferences = Preferences{};
   if (read.status == plat::FileReadStatus::Missing) return;  // nothing chosen yet
@@ -119,6 +123,15 @@ void ReadPreferences() {
   }
   plat::ShowMessage(error + ": the default options are used");
   WriteLogUtf8(error);
+}
+
+}  // namespace
+
+void ReadPreferences() {
+  ReadPreferencesFile();
+  if (!sharedPreferences) return;
+  preferences.turnSeconds = sharedPreferences->turnSeconds;
+  preferences.rounds = sharedPreferences->rounds;
 }
 
 bool SavePreferences() {

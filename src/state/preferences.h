@@ -53,6 +53,14 @@ int32_t TurnTimeSteps(const Preferences& p);
 std::string FormatPreferences(const Preferences& p);
 std::optional<Preferences> ParsePreferences(const std::string& text, std::string* error);
 
+// A network game plays with the host's turn length and round count on every
+// computer: when set, they replace what "options.txt" says.
+struct SharedPreferences {
+  int32_t turnSeconds = 25;
+  int32_t rounds = 0;
+};
+extern std::optional<SharedPreferences> sharedPreferences;
+
 // Reads "options.txt" into `preferences`. Without the file the defaults play;
 // a damaged one gives the defaults and one message saying what is wrong.
 void ReadPreferences();

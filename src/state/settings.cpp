@@ -211,9 +211,10 @@ bool PlausibleGameSettings(const std::vector<uint8_t>& data) {
 }  // namespace
 
 bool designsRemembered = false;
+std::optional<std::optional<std::vector<uint8_t>>> sharedGameSettings;
 
 void ReadGameSettings() {
-  auto data = ReadWholeFile("game.ini");
+  auto data = sharedGameSettings ? *sharedGameSettings : ReadWholeFile("game.ini");
   if (!data || !PlausibleGameSettings(*data)) {
     if (data) WriteLogUtf8("game.ini is damaged: read as missing");
     plat::ShowMessage("no open game.ini");

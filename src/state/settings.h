@@ -12,6 +12,10 @@
 namespace torvane {
 
 void ReadGameSettings();
+// A network game plays with the host's "game.ini" on every computer: when
+// set, ReadGameSettings reads these bytes in place of the file (nullopt: the
+// host has none).
+extern std::optional<std::optional<std::vector<uint8_t>>> sharedGameSettings;
 void ReadMusicSettings();
 // "name.ini": each of the five players' name, computer flag and strength,
 // then (in files this game writes; older ones end before them) the five

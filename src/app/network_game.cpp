@@ -1,0 +1,249 @@
+#include "app/network_game.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+
+#include "app/game_app.h"
+#include "app/state_dump.h"
+#include "game/quick_start.h"
+#include "net/lockstep.h"
+#include "platform/codepage.h"
+#include "platform/display.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "state/controls.h"
+#include "state/game_state.h"
+#include "state/preferences.h"
+#include "state/settings.h"
+
+namespace torvane {
+namespace {
+
+// A "game.ini" is a few bytes: anything longer is not one.
+constexpr size_t kMostSettingsBytes = 64;
+
+struct NetworkGame {
+  std::unique_ptr<net::Session> session;
+  // The computer whose player sits in each seat (0, the host's, for the
+  // computer players).
+  std::array<uint8_t, kPlayerSlots> owner{};
+  std::string startFolder;
+  std::string players;  // the seats as --new-game names them, remote ones as "human"
+  bool stopped = false;
+  Controls localControls = DefaultControls();  // the keys this computer's player chose
+  // Who acted at the last frame, and the keys and buttons their input holds
+  // down in the game.
+  std::optional<uint8_t> acting;
+  std::set<int> keysDown;
+  bool leftDown = false, rightDown = false;
+};
+
+std::unique_ptr<NetworkGame> g_net;
+
+// The human whose turn it is acts (in a battle, and shopping in the store);
+// while a computer player has the turn, or nobody has, everyone's input
+// counts: any player may leave, or go on from the results.
+std::optional<uint8_t> ActingComputer() {
+  const int seat = game.CurrentPlayer;
+  if (seat < 0 || seat >= game.PlayerCount || seat >= kPlayerSlots) return std::nullopt;
+  if (game.players[static_cast<size_t>(seat)].isComputer != 0) return std::nullopt;
+  return g_net->owner[static_cast<size_t>(seat)];
+}
+
+void Stop(const net::FrameInput& in) {
+  NetworkGame& n = *g_net;
+  n.stopped = true;
+  std::string text = in.why + ".";
+  if (in.desync) {
+    const auto path =
+        std::filesystem::path(n.startFolder) / ("desync-frame-" + std::to_string(plat::FramesPresented()) +
+                                                "-computer-" + std::to_string(n.session->Setup().you) + ".json");
+    text += WriteStateDump(path.string()) ? " This computer's state is in " + path.string()
+                                          : " This computer's state could not be written to " + path.string();
+  }
+  plat::ShowMessage(text);
+  plat::RequestEnd();
+}
+
+void Hold(NetworkGame& n, const plat::InputEvent& e) {
+  switch (e.kind) {
+    case plat::InputKind::KeyDown: n.keysDown.insert(e.key); break;
+    case plat::InputKind::KeyUp: n.keysDown.erase(e.key); break;
+    case plat::InputKind::LButtonDown:
+    case plat::InputKind::LButtonUp: n.leftDown = e.kind == plat::InputKind::LButtonDown; break;
+    case plat::InputKind::RButtonDown:
+    case plat::InputKind::RButtonUp: n.rightDown = e.kind == plat::InputKind::RButtonDown; break;
+    default: break;
+  }
+}
+
+// When the turn passes, what the last player held down is let go of: their
+// release would no longer count, and the next player's turn would start with
+// a key held for them.
+void ReleaseHeld(NetworkGame& n, std::vector<plat::InputEvent>& applied) {
+  auto release = [&](plat::InputKind kind, int key) {
+    plat::InputEvent e;
+    e.kind = kind;
+    e.key = key;
+    applied.push_back(e);
+  };
+  for (const int key : n.keysDown) release(plat::InputKind::KeyUp, key);
+  if (n.leftDown) release(plat::InputKind::LButtonUp, 0);
+  if (n.rightDown) release(plat::InputKind::RButtonUp, 0);
+  n.keysDown.clear();
+  n.leftDown = n.rightDown = false;
+}
+
+std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::InputEvent> local) {
+  NetworkGame& n = *g_net;
+  // The last frame of a run that ends here ends on every computer alike.
+  if (frame < 0 || n.stopped || plat::EndRequested()) {
+    n.session->Service();
+    return {};
+  }
+  // Every computer plays with the default keys; a player's own keys are
+  // turned into those before they travel.
+  if (controls != DefaultControls()) {
+    n.localControls = controls;
+    controls = DefaultControls();
+  }
+  for (plat::InputEvent& e : local) {
+    if (e.kind != plat::InputKind::KeyDown && e.kind != plat::InputKind::KeyUp) continue;
+    if (const std::optional<Action> action = n.localControls.ActionFor(e.key)) e.key = controls.KeyFor(*action);
+  }
+  const net::FrameInput in = n.session->Exchange(static_cast<uint32_t>(frame), local, &SharedStateHash);
+  if (in.stop) {
+    Stop(in);
+    return {};
+  }
+  std::vector<plat::InputEvent> applied;
+  for (size_t seat = 0; seat < n.owner.size(); ++seat) {
+    if (n.owner[seat] == 0 || !(in.frame.dropped & (1u << n.owner[seat]))) continue;
+    n.owner[seat] = 0;
+    plat::InputEvent e;
+    e.kind = plat::InputKind::SeatToComputer;
+    e.key = static_cast<int>(seat);
+    applied.push_back(e);
+  }
+  const std::optional<uint8_t> acting = ActingComputer();
+  if (acting != n.acting) ReleaseHeld(n, applied);
+  n.acting = acting;
+  for (const net::OwnedEvent& e : in.frame.events) {
+    if (acting && e.origin != *acting) continue;
+    applied.push_back(e.event);
+    Hold(n, e.event);
+  }
+  return applied;
+}
+
+std::optional<std::vector<uint8_t>> HostSettings() {
+  const plat::FileRead file = plat::ReadRegularFile("game.ini", kMostSettingsBytes);
+  if (file.status != plat::FileReadStatus::Ok) return std::nullopt;
+  return file.bytes;
+}
+
+const char* StrengthName(int difficulty) { return difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal"; }
+
+}  // namespace
+
+bool StartNetworkGame(const CommandLine& cl, const std::string& startFolder, std::string* error) {
+  auto n = std::make_unique<NetworkGame>();
+  n->startFolder = startFolder;
+  if (cl.hostPort) {
+    // The host's own players are named as its "name.ini" names them.
+    ResetPlayersAtStartup();
+    ReadPlayerList();
+    net::HostConfig config;
+    config.port = *cl.hostPort;
+    config.fingerprint = BuildFingerprint();
+    config.seed = GameThreadSeed();
+    const auto settings = HostSettings();
+    if (settings) config.settings = *settings;
+    ReadPreferences();
+    config.turnSeconds = static_cast<uint16_t>(preferences.turnSeconds);
+    config.rounds = static_cast<uint8_t>(std::clamp(preferences.rounds, 0, 255));
+    for (size_t i = 0; i < quickStartPlayers.size(); ++i) {
+      const QuickStartPlayer& p = quickStartPlayers[i];
+      net::Seat seat;
+      seat.kind = p.isComputer ? net::SeatKind::Computer : net::SeatKind::Human;
+      seat.difficulty = static_cast<uint8_t>(p.difficulty);
+      seat.owner = p.remote ? net::kRemoteSeat : 0;
+      seat.name = game.players[i].name;
+      config.seats.push_back(seat);
+    }
+    config.say = [](const std::string& text) { std::fprintf(stderr, "torvane: %s\n", text.c_str()); };
+    n->session = net::Session::Host(config, error);
+  } else {
+    net::JoinConfig config;
+    config.host = cl.joinHost;
+    config.port = cl.joinPort;
+    config.fingerprint = BuildFingerprint();
+    config.name = cl.name;
+    n->session = net::Session::Join(config, error);
+  }
+  if (!n->session) return false;
+  const net::Start& setup = n->session->Setup();
+  quickStartPlayers.clear();
+  for (size_t i = 0; i < setup.seats.size() && i < n->owner.size(); ++i) {
+    const net::Seat& seat = setup.seats[i];
+    QuickStartPlayer p;
+    p.isComputer = seat.kind == net::SeatKind::Computer ? 1 : 0;
+    p.difficulty = seat.difficulty;
+    p.name = seat.name;
+    quickStartPlayers.push_back(p);
+    n->owner[i] = seat.owner;
+    if (!n->players.empty()) n->players += ",";
+    n->players += p.isComputer ? StrengthName(p.difficulty) : "human";
+  }
+  SetGameThreadSeed(setup.seed);
+  sharedPreferences = SharedPreferences{setup.turnSeconds, setup.rounds};
+  if (setup.settings.empty()) {
+    sharedGameSettings = std::optional<std::vector<uint8_t>>();
+  } else {
+    sharedGameSettings = setup.settings;
+  }
+  g_net = std::move(n);
+  plat::SetInputExchange(&ExchangeFrame);
+  return true;
+}
+
+int EndNetworkGame() {
+  if (!g_net) return 0;
+  plat::SetInputExchange(nullptr);
+  const net::Traffic& t = g_net->session->Stats();
+  if (t.frames > 0) {
+    std::fprintf(stderr,
+                 "torvane: network: %llu frames, %.1f bytes sent and %.1f received a frame, %.3f ms waited a frame\n",
+                 static_cast<unsigned long long>(t.frames), static_cast<double>(t.bytesSent) / t.frames,
+                 static_cast<double>(t.bytesReceived) / t.frames,
+                 std::chrono::duration<double, std::milli>(t.waited).count() / t.frames);
+  }
+  g_net->session->Leave("");
+  const int status = g_net->stopped ? 1 : 0;
+  g_net.reset();
+  return status;
+}
+
+std::string NetworkRecordingNote() {
+  if (!g_net) return "";
+  return "network game: replay with --new-game " + g_net->players + " --seed " + std::to_string(GameThreadSeed()) +
+         " and the host's game.ini";
+}
+
+void TurnSeatIntoComputer(int seat) {
+  if (seat < 0 || seat >= kPlayerSlots) return;
+  PlayerSlot& p = game.players[static_cast<size_t>(seat)];
+  if (p.isComputer) return;
+  p.isComputer = 1;
+  p.difficulty = 1;
+  // A shot the player was charging is let go of.
+  if (game.CurrentPlayer == seat) game.SpaceHeld.store(0);
+  plat::ShowMessage(plat::Cp1251ToUtf8(p.name) + " left the game: a computer player (Normal) takes the seat");
+}
+
+}  // namespace torvane

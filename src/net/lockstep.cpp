@@ -1,0 +1,395 @@
+#include "net/lockstep.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/codepage.h"
+#include "platform/display.h"
+
+namespace net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The input delay: the round trip in frames of 1/60 s, and two frames more
+// for the host's own turn and the pass back; never below two frames nor
+// above half a second.
+constexpr int kMinDelay = 2, kMaxDelay = 30;
+constexpr int kPings = 5;
+// Input that claims a frame this far beyond the one being played is not
+// from a game in step.
+constexpr uint32_t kMostFramesAhead = 256;
+constexpr int kPollMs = 2;
+
+// A name from the network as a message shows it.
+std::string Shown(const std::string& name) { return plat::Cp1251ToUtf8(CleanText(name, kMaxNameBytes)); }
+
+std::string Fingerprints(const std::string& host, const std::string& joiner) {
+  return "the host runs build " + host + ", this computer " + joiner;
+}
+
+}  // namespace
+
+Session::~Session() { Leave(""); }
+
+void Session::Send(int peer, const Message& m) {
+  const std::vector<uint8_t> bytes = Encode(m);
+  link_->Send(peer, bytes);
+  traffic_.bytesSent += bytes.size();
+  traffic_.packetsSent += 1;
+}
+
+Session::Remote* Session::ByPeer(int peer) {
+  for (Remote& r : remotes_)
+    if (r.peer == peer) return &r;
+  return nullptr;
+}
+
+std::optional<Message> Session::Receive(const NetEvent& e, Remote* from) {
+  traffic_.bytesReceived += e.data.size();
+  traffic_.packetsReceived += 1;
+  auto m = Decode(e.data);
+  if (!m && from && !from->refusedSaid) {
+    from->refusedSaid = true;
+    plat::ShowMessage("A packet from " + Shown(from->name) + " does not read: refused");
+  }
+  return m;
+}
+
+std::unique_ptr<Session> Session::Host(const HostConfig& config, std::string* error) {
+  std::unique_ptr<Session> s(new Session());
+  s->frameTimeoutMs_ = config.frameTimeoutMs;
+  const size_t wanted = static_cast<size_t>(
+      std::count_if(config.seats.begin(), config.seats.end(), [](const Seat& x) { return x.owner == kRemoteSeat; }));
+  s->link_ = Link::Listen(config.port, static_cast<int>(kMaxComputers), error);
+  if (!s->link_) return nullptr;
+  auto say = [&](const std::string& text) {
+    if (config.say) config.say(text);
+  };
+  say("hosting on port " + std::to_string(s->link_->Port()) + ", waiting for " + std::to_string(wanted) +
+      (wanted == 1 ? " player" : " players"));
+  std::vector<Remote> joined;
+  const auto end = Clock::now() + std::chrono::milliseconds(config.joinTimeoutMs);
+  while (joined.size() < wanted) {
+    if (Clock::now() >= end) return *error = "the players did not all join in time", nullptr;
+    const NetEvent e = s->link_->Poll(20);
+    if (e.kind == NetEvent::Kind::Disconnected) {
+      std::erase_if(joined, [&](const Remote& r) {
+        if (r.peer == e.peer) say(Shown(r.name) + " left before the start");
+        return r.peer == e.peer;
+      });
+      continue;
+    }
+    if (e.kind != NetEvent::Kind::Received) continue;
+    Remote* known = nullptr;
+    for (Remote& r : joined)
+      if (r.peer == e.peer) known = &r;
+    const auto m = s->Receive(e, known);
+    const Hello* hello = m ? std::get_if<Hello>(&*m) : nullptr;
+    if (known || !hello) continue;  // only a newcomer's hello matters now
+    std::string refusal;
+    if (hello->version != kProtocolVersion || hello->fingerprint != config.fingerprint) {
+      refusal = "a different build of the game: " + Fingerprints(config.fingerprint, hello->fingerprint);
+    }
+    if (!refusal.empty()) {
+      say("refused " + Shown(hello->name) + ": " + refusal);
+      s->Send(e.peer, Refuse{refusal});
+      s->link_->Disconnect(e.peer);
+      continue;
+    }
+    Remote r;
+    r.peer = e.peer;
+    r.name = hello->name.empty() ? "Player" : hello->name;
+    r.live = true;
+    joined.push_back(r);
+    say(Shown(r.name) + " joined");
+  }
+  // The round trip, measured: a few pings to each in turn.
+  uint32_t worstMs = 0;
+  for (Remote& r : joined) {
+    for (int i = 0; i < kPings; ++i) {
+      const auto sent = Clock::now();
+      s->Send(r.peer, Ping{static_cast<uint32_t>(i)});
+      s->link_->Flush();
+      const auto until = sent + std::chrono::milliseconds(config.frameTimeoutMs);
+      bool answered = false;
+      while (!answered && Clock::now() < until) {
+        const NetEvent e = s->link_->Poll(kPollMs);
+        if (e.kind == NetEvent::Kind::Disconnected && e.peer == r.peer)
+          return *error = Shown(r.name) + " left before the start", nullptr;
+        if (e.kind != NetEvent::Kind::Received || e.peer != r.peer) continue;
+        const auto m = s->Receive(e, &r);
+        const Pong* pong = m ? std::get_if<Pong>(&*m) : nullptr;
+        answered = pong && pong->token == static_cast<uint32_t>(i);
+      }
+      if (!answered) return *error = Shown(r.name) + " does not answer", nullptr;
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+      worstMs = std::max(worstMs, static_cast<uint32_t>(ms));
+    }
+  }
+  const int delay = std::clamp(2 + static_cast<int>(std::ceil(worstMs * 60.0 / 1000.0)), kMinDelay, kMaxDelay);
+
+  Start& start = s->setup_;
+  start.you = 0;
+  start.inputDelay = static_cast<uint8_t>(delay);
+  start.seed = config.seed;
+  start.settings = config.settings;
+  start.settings.resize(std::min(start.settings.size(), kSettingsBytes));
+  start.turnSeconds = std::clamp(config.turnSeconds, kMinTurnSeconds, kMaxTurnSeconds);
+  start.rounds = std::min(config.rounds, kMaxRounds);
+  start.seats = config.seats;
+  size_t next = 0;
+  for (Seat& seat : start.seats) {
+    if (seat.owner != kRemoteSeat) continue;
+    joined[next].computer = static_cast<uint8_t>(next + 1);
+    seat.owner = joined[next].computer;
+    seat.kind = SeatKind::Human;
+    seat.name = joined[next].name;
+    ++next;
+  }
+  for (Seat& seat : start.seats) seat.name = CleanText(seat.name, kMaxNameBytes);
+  for (const Remote& r : joined) {
+    Start theirs = start;
+    theirs.you = r.computer;
+    s->Send(r.peer, theirs);
+  }
+  s->link_->Flush();
+  s->remotes_ = std::move(joined);
+  say("the game starts with an input delay of " + std::to_string(delay) + " frames (round trip " +
+      std::to_string(worstMs) + " ms)");
+  return s;
+}
+
+std::unique_ptr<Session> Session::Join(const JoinConfig& config, std::string* error) {
+  std::unique_ptr<Session> s(new Session());
+  s->frameTimeoutMs_ = config.frameTimeoutMs;
+  s->link_ = Link::Connect(config.host, config.port, 10000, error);
+  if (!s->link_) return nullptr;
+  Remote host;
+  host.peer = 0;
+  host.name = "the host";
+  host.live = true;
+  s->remotes_.push_back(host);
+  s->Send(0, Hello{kProtocolVersion, config.fingerprint, CleanText(config.name, kMaxNameBytes)});
+  s->link_->Flush();
+  const auto end = Clock::now() + std::chrono::milliseconds(config.joinTimeoutMs);
+  while (Clock::now() < end) {
+    const NetEvent e = s->link_->Poll(20);
+    if (e.kind == NetEvent::Kind::Disconnected) return *error = "the host closed the connection", nullptr;
+    if (e.kind != NetEvent::Kind::Received) continue;
+    const auto m = s->Receive(e, &s->remotes_[0]);
+    if (!m) continue;
+    if (const auto* refuse = std::get_if<Refuse>(&*m)) return *error = "the host refused: " + refuse->reason, nullptr;
+    if (const auto* ping = std::get_if<Ping>(&*m)) {
+      s->Send(0, Pong{ping->token});
+      s->link_->Flush();
+    }
+    if (const auto* start = std::get_if<Start>(&*m)) {
+      s->setup_ = *start;
+      if (s->setup_.inputDelay < 1 || s->setup_.you == 0) return *error = "the host's start does not read", nullptr;
+      return s;
+    }
+  }
+  *error = "the game did not start in time";
+  return nullptr;
+}
+
+void Session::DropComputer(Remote& r, const std::string& why) {
+  if (!r.live) return;
+  r.live = false;
+  link_->Drop(r.peer);
+  droppedSinceLastFrame_ |= static_cast<uint8_t>(1u << r.computer);
+  plat::ShowMessage(Shown(r.name) + " " + why);
+}
+
+void Session::HostTake(const NetEvent& e) {
+  Remote* r = ByPeer(e.peer);
+  if (!r && e.kind == NetEvent::Kind::Received) {
+    // Someone else knocks: every seat is taken.
+    Send(e.peer, Refuse{"the game has already started"});
+    link_->Disconnect(e.peer);
+    return;
+  }
+  if (!r || !r->live) return;
+  if (e.kind == NetEvent::Kind::Disconnected) {
+    r->peer = -1;
+    DropComputer(*r, "left the game");
+    return;
+  }
+  if (e.kind != NetEvent::Kind::Received) return;
+  const auto m = Receive(e, r);
+  if (!m) return;
+  if (const auto* in = std::get_if<Input>(&*m)) {
+    const uint32_t due = frames_.empty() ? 0 : frames_.rbegin()->first;
+    if (in->frame <= due || in->frame > due + kMostFramesAhead) return;
+    // A frame holds what hands can make in it, however often it is sent.
+    auto& slot = inputs_[in->frame][r->computer];
+    for (const plat::InputEvent& event : in->events)
+      if (slot.size() < kMaxEventsPerFrame) slot.push_back(event);
+  } else if (const auto* h = std::get_if<Hash>(&*m)) {
+    const uint32_t due = frames_.empty() ? 0 : frames_.rbegin()->first;
+    if (h->frame % kHashInterval != 0 || h->frame > due + kMostFramesAhead) return;
+    theirHashes_[h->frame][r->computer] = h->hash;
+    CompareHashes();
+  } else if (std::holds_alternative<Bye>(*m)) {
+    DropComputer(*r, "left the game");
+  }
+}
+
+void Session::CompareHashes() {
+  for (auto it = theirHashes_.begin(); it != theirHashes_.end();) {
+    const auto own = ownHashes_.find(it->first);
+    if (own == ownHashes_.end()) {
+      // Not reached here yet, or long gone.
+      if (ownHashes_.empty() || it->first > ownHashes_.rbegin()->first) break;
+      it = theirHashes_.erase(it);
+      continue;
+    }
+    for (const auto& [computer, hash] : it->second)
+      if (hash != own->second && !desyncFrame_) desyncFrame_ = it->first;
+    it = theirHashes_.erase(it);
+  }
+}
+
+void Session::ClientTake(const NetEvent& e) {
+  if (e.kind == NetEvent::Kind::Disconnected) {
+    if (hostGone_.empty()) hostGone_ = "The host left the game";
+    remotes_[0].live = false;
+    return;
+  }
+  if (e.kind != NetEvent::Kind::Received) return;
+  const auto m = Receive(e, &remotes_[0]);
+  if (!m) return;
+  if (const auto* f = std::get_if<Frame>(&*m)) {
+    frames_[f->frame] = *f;
+  } else if (const auto* d = std::get_if<Desync>(&*m)) {
+    desyncFrame_ = d->frame;
+  } else if (const auto* bye = std::get_if<Bye>(&*m)) {
+    hostGone_ = bye->reason.empty() ? "The host ended the game" : "The host ended the game: " + bye->reason;
+  } else if (const auto* ping = std::get_if<Ping>(&*m)) {
+    Send(0, Pong{ping->token});
+  }
+}
+
+void Session::Service() {
+  if (!link_) return;
+  for (int i = 0; i < 64; ++i) {
+    const NetEvent e = link_->Poll(0);
+    if (e.kind == NetEvent::Kind::None) break;
+    IsHost() ? HostTake(e) : ClientTake(e);
+  }
+}
+
+bool Session::HostHasInput(uint32_t frame) const {
+  if (frame <= setup_.inputDelay) return true;  // nobody's input reaches this far back
+  const auto it = inputs_.find(frame);
+  for (const Remote& r : remotes_) {
+    if (!r.live) continue;
+    if (it == inputs_.end() || !it->second.contains(r.computer)) return false;
+  }
+  return true;
+}
+
+FrameInput Session::Exchange(uint32_t frame, const std::vector<plat::InputEvent>& local,
+                             const std::function<uint64_t()>& stateHash) {
+  uint64_t hash = 0;
+  const bool compared = frame % kHashInterval == 0 && stateHash;
+  if (compared) hash = stateHash();
+  const auto start = Clock::now();
+  FrameInput out = IsHost() ? HostExchange(frame, local, compared ? &hash : nullptr)
+                            : ClientExchange(frame, local, compared ? &hash : nullptr);
+  traffic_.waited += Clock::now() - start;
+  traffic_.frames += 1;
+  return out;
+}
+
+FrameInput Session::HostExchange(uint32_t frame, const std::vector<plat::InputEvent>& local, uint64_t* hash) {
+  FrameInput out;
+  auto& mine = inputs_[frame + setup_.inputDelay][0];
+  mine.insert(mine.end(), local.begin(), local.end());
+  if (hash) {
+    ownHashes_[frame] = *hash;
+    CompareHashes();
+  }
+  Service();
+  const auto end = Clock::now() + std::chrono::milliseconds(frameTimeoutMs_);
+  while (!HostHasInput(frame) && !desyncFrame_) {
+    if (Clock::now() >= end) {
+      const auto it = inputs_.find(frame);
+      for (Remote& r : remotes_)
+        if (r.live && (it == inputs_.end() || !it->second.contains(r.computer)))
+          DropComputer(r, "stopped answering and was dropped");
+      break;
+    }
+    const NetEvent e = link_->Poll(kPollMs);
+    HostTake(e);
+  }
+  if (desyncFrame_) {
+    for (const Remote& r : remotes_)
+      if (r.live) Send(r.peer, Desync{*desyncFrame_});
+    link_->Flush();
+    out.stop = out.desync = true;
+    out.why = "The game went out of step at frame " + std::to_string(*desyncFrame_);
+    return out;
+  }
+  Frame& f = out.frame;
+  f.frame = frame;
+  f.dropped = droppedSinceLastFrame_;
+  droppedSinceLastFrame_ = 0;
+  if (const auto it = inputs_.find(frame); it != inputs_.end()) {
+    for (const auto& [computer, events] : it->second) {
+      // A computer that left: what it sent for later frames no longer counts.
+      const bool live = computer == 0 || std::any_of(remotes_.begin(), remotes_.end(),
+                                                     [&](const Remote& r) { return r.computer == computer && r.live; });
+      if (!live) continue;
+      for (size_t i = 0; i < events.size() && i < kMaxEventsPerFrame; ++i) f.events.push_back({computer, events[i]});
+    }
+    inputs_.erase(it);
+  }
+  for (const Remote& r : remotes_)
+    if (r.live) Send(r.peer, f);
+  link_->Flush();
+  frames_.clear();
+  frames_[frame] = Frame{frame, 0, {}};  // remembers the frame reached
+  std::erase_if(ownHashes_, [&](const auto& h) { return h.first + 8 * kHashInterval < frame; });
+  return out;
+}
+
+FrameInput Session::ClientExchange(uint32_t frame, const std::vector<plat::InputEvent>& local, uint64_t* hash) {
+  FrameInput out;
+  Input in{frame + setup_.inputDelay, local};
+  if (in.events.size() > kMaxEventsPerFrame) in.events.resize(kMaxEventsPerFrame);
+  if (remotes_[0].live) {
+    Send(0, in);
+    if (hash) Send(0, Hash{frame, *hash});
+    link_->Flush();
+  }
+  Service();
+  const auto end = Clock::now() + std::chrono::milliseconds(frameTimeoutMs_);
+  while (!frames_.contains(frame) && !desyncFrame_) {
+    if (!remotes_[0].live || !hostGone_.empty() || Clock::now() >= end) {
+      out.stop = true;
+      out.why = !hostGone_.empty() ? hostGone_ : "The host stopped answering";
+      return out;
+    }
+    ClientTake(link_->Poll(kPollMs));
+  }
+  if (desyncFrame_) {
+    out.stop = out.desync = true;
+    out.why = "The game went out of step at frame " + std::to_string(*desyncFrame_);
+    return out;
+  }
+  out.frame = std::move(frames_[frame]);
+  frames_.erase(frame);
+  return out;
+}
+
+void Session::Leave(const std::string& reason) {
+  if (!link_) return;
+  for (const Remote& r : remotes_)
+    if (r.live && r.peer >= 0) Send(r.peer, Bye{reason});
+  link_->Close(1000);
+  link_.reset();
+}
+
+}  // namespace net

@@ -1,0 +1,148 @@
+#include "net/transport.h"
+
+#include <enet/enet.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+
+namespace net {
+namespace {
+
+constexpr size_t kChannels = 1;
+// A computer that has not answered for this long has left. ENet's own
+// defaults wait up to 30 s; a game in lockstep stands still meanwhile.
+constexpr enet_uint32 kTimeoutMinMs = 2000;
+constexpr enet_uint32 kTimeoutMaxMs = 4000;
+
+bool Initialised() {
+  static std::once_flag once;
+  static bool ok = false;
+  std::call_once(once, [] {
+    ok = enet_initialize() == 0;
+    if (ok) std::atexit(enet_deinitialize);
+  });
+  return ok;
+}
+
+void SetTimeouts(ENetPeer* peer) { enet_peer_timeout(peer, 0, kTimeoutMinMs, kTimeoutMaxMs); }
+
+}  // namespace
+
+Link::Link(ENetHost* host) : host_(host) {}
+
+Link::~Link() {
+  if (host_) enet_host_destroy(host_);
+}
+
+std::unique_ptr<Link> Link::Listen(uint16_t port, int peers, std::string* error) {
+  if (!Initialised()) return *error = "the network does not start", nullptr;
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  ENetHost* host = enet_host_create(&address, static_cast<size_t>(peers), kChannels, 0, 0);
+  if (!host) return *error = "cannot listen on port " + std::to_string(port) + " (in use?)", nullptr;
+  return std::unique_ptr<Link>(new Link(host));
+}
+
+std::unique_ptr<Link> Link::Connect(const std::string& hostName, uint16_t port, int timeoutMs, std::string* error) {
+  if (!Initialised()) return *error = "the network does not start", nullptr;
+  ENetAddress address{};
+  if (enet_address_set_host(&address, hostName.c_str()) != 0) return *error = "unknown host " + hostName, nullptr;
+  address.port = port;
+  ENetHost* host = enet_host_create(nullptr, 1, kChannels, 0, 0);
+  if (!host) return *error = "the network does not start", nullptr;
+  std::unique_ptr<Link> link(new Link(host));
+  ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
+  if (!peer) return *error = "cannot connect to " + hostName, nullptr;
+  ENetEvent e;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    if (enet_host_service(host, &e, 50) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) {
+      SetTimeouts(peer);
+      link->PeerNumber(peer);
+      return link;
+    }
+  }
+  enet_peer_reset(peer);
+  *error = "no answer from " + hostName + ":" + std::to_string(port);
+  return nullptr;
+}
+
+int Link::PeerNumber(ENetPeer* peer) {
+  for (size_t i = 0; i < peers_.size(); ++i)
+    if (peers_[i] == peer) return static_cast<int>(i);
+  peers_.push_back(peer);
+  return static_cast<int>(peers_.size() - 1);
+}
+
+NetEvent Link::Poll(int timeoutMs) {
+  NetEvent out;
+  ENetEvent e;
+  if (enet_host_service(host_, &e, static_cast<enet_uint32>(timeoutMs)) <= 0) return out;
+  out.peer = PeerNumber(e.peer);
+  switch (e.type) {
+    case ENET_EVENT_TYPE_CONNECT:
+      SetTimeouts(e.peer);
+      out.kind = NetEvent::Kind::Connected;
+      break;
+    case ENET_EVENT_TYPE_RECEIVE:
+      out.kind = NetEvent::Kind::Received;
+      out.data.assign(e.packet->data, e.packet->data + e.packet->dataLength);
+      enet_packet_destroy(e.packet);
+      break;
+    case ENET_EVENT_TYPE_DISCONNECT:
+      out.kind = NetEvent::Kind::Disconnected;
+      peers_[static_cast<size_t>(out.peer)] = nullptr;
+      break;
+    case ENET_EVENT_TYPE_NONE: break;
+  }
+  return out;
+}
+
+void Link::Send(int peer, const std::vector<uint8_t>& bytes) {
+  if (!Connected(peer)) return;
+  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (packet && enet_peer_send(peers_[static_cast<size_t>(peer)], 0, packet) != 0) enet_packet_destroy(packet);
+}
+
+void Link::Flush() { enet_host_flush(host_); }
+
+void Link::Disconnect(int peer) {
+  if (Connected(peer)) enet_peer_disconnect_later(peers_[static_cast<size_t>(peer)], 0);
+}
+
+void Link::Drop(int peer) {
+  if (!Connected(peer)) return;
+  enet_peer_reset(peers_[static_cast<size_t>(peer)]);
+  peers_[static_cast<size_t>(peer)] = nullptr;
+}
+
+void Link::Close(int timeoutMs) {
+  bool any = false;
+  for (size_t i = 0; i < peers_.size(); ++i) {
+    if (!peers_[i]) continue;
+    enet_peer_disconnect_later(peers_[i], 0);
+    any = true;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (any && std::chrono::steady_clock::now() < end) {
+    Poll(20);
+    any = false;
+    for (ENetPeer* p : peers_) any = any || p != nullptr;
+  }
+  for (size_t i = 0; i < peers_.size(); ++i) Drop(static_cast<int>(i));
+  enet_host_flush(host_);
+}
+
+bool Link::Connected(int peer) const {
+  return peer >= 0 && static_cast<size_t>(peer) < peers_.size() && peers_[static_cast<size_t>(peer)] != nullptr;
+}
+
+uint32_t Link::RoundTripMs(int peer) const {
+  return Connected(peer) ? peers_[static_cast<size_t>(peer)]->roundTripTime : 0;
+}
+
+uint16_t Link::Port() const { return host_->address.port; }
+
+}  // namespace net

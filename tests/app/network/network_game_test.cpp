@@ -1,0 +1,476 @@
+// Network games through the game binary: two to five headless processes on
+// the loopback address play whole rounds, hosting and joining, with computer
+// players and scripted humans; their state dumps at the end are the same.
+// The same through a relay that drops, delays and reorders packets; with a
+// player killed mid-game (a computer player takes the seat) and the host
+// killed (the others end with a message); with one computer's landscapes
+// differing (the game stops, out of step); and a network game's recording
+// replayed on one computer. Every wait is bounded in time.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/data_folder.h"
+#include "support/run_game.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kRunLimit = 60s;
+
+// Under the sanitizers a game runs many times slower, and in lockstep every
+// process waits for the slowest: there the games are cut to 1200 frames.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+std::string Length(const std::string& length) { return kSanitized ? "--frames 1200" : length; }
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+json ReadJson(const fs::path& path) {
+  std::ifstream in(path);
+  return in ? json::parse(in, nullptr, false) : json();
+}
+
+// A scripted human: every 90 frames the pointer goes to the store's "next"
+// button at 320 x 240 and clicks, then Space is held for 36 frames: a shot
+// in a battle, the key that leaves the results, the store passed on.
+void WriteHumanScript(const fs::path& path, int firstFrame) {
+  std::ofstream out(path);
+  for (int f = firstFrame; f < 40000; f += 90)
+    out << f << " mouse 277 224\n"
+        << f << " lbutton down\n"
+        << f + 2 << " lbutton up\n"
+        << f + 4 << " key 0x20 down\n"
+        << f + 40 << " key 0x20 up\n";
+}
+
+// A process of the game, run headless in its own folder.
+struct Game {
+  fs::path dir;
+  pid_t pid = -1;
+  int exitCode = -2;
+  fs::path Dump() const { return dir / "state.json"; }
+  std::string Stderr() const { return ReadText(dir / "stderr.txt"); }
+};
+
+// A UDP relay between one joining computer and the host that loses, delays
+// and so reorders packets in both directions.
+class LossyRelay {
+ public:
+  LossyRelay(uint16_t hostPort, double loss, int mostDelayMs) : loss_(loss), mostDelayMs_(mostDelayMs) {
+    socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    host_.sin_family = AF_INET;
+    host_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    host_.sin_port = htons(hostPort);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~LossyRelay() {
+    stop_ = true;
+    thread_.join();
+    ::close(socket_);
+  }
+  uint16_t Port() const { return port_; }
+
+ private:
+  struct Held {
+    Clock::time_point due;
+    bool toHost;
+    std::vector<char> bytes;
+  };
+  void Run() {
+    std::mt19937 random(1);
+    std::uniform_real_distribution<double> chance(0, 1);
+    std::uniform_int_distribution<int> delay(0, mostDelayMs_);
+    std::vector<Held> held;
+    std::vector<char> buffer(65536);
+    while (!stop_) {
+      pollfd p{socket_, POLLIN, 0};
+      ::poll(&p, 1, 1);
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n =
+          ::recvfrom(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &len);
+      if (n > 0) {
+        const bool fromHost = from.sin_port == host_.sin_port;
+        if (!fromHost) client_ = from;
+        if (chance(random) >= loss_)
+          held.push_back({Clock::now() + std::chrono::milliseconds(delay(random)), !fromHost,
+                          std::vector<char>(buffer.begin(), buffer.begin() + n)});
+      }
+      const auto now = Clock::now();
+      for (auto it = held.begin(); it != held.end();) {
+        if (it->due > now) {
+          ++it;
+          continue;
+        }
+        const sockaddr_in& to = it->toHost ? host_ : client_;
+        ::sendto(socket_, it->bytes.data(), it->bytes.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        it = held.erase(it);
+      }
+    }
+  }
+  double loss_;
+  int mostDelayMs_;
+  int socket_ = -1;
+  uint16_t port_ = 0;
+  sockaddr_in host_{}, client_{};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class NetworkGame : public ::testing::Test {
+ protected:
+  // A folder for computer `i`: the generated data (linked), the smallest
+  // screen, weather and wind on, normal speed.
+  fs::path Folder(size_t i, const std::vector<std::string>& leftOut = {}) {
+    const fs::path dir = root_.Path() / ("computer" + std::to_string(i));
+    fs::create_directories(dir);
+    std::vector<std::string> without = {"game.ini", "music.ini"};
+    without.insert(without.end(), leftOut.begin(), leftOut.end());
+    std::string error;
+    EXPECT_TRUE(testsupport::AddDataFiles(dir, testsupport::DataFiles::Links, without, &error)) << error;
+    testsupport::WriteBytes(dir / "game.ini", {0, 0, 1, 1, 1, 0, 0, 150});
+    testsupport::WriteBytes(dir / "music.ini", {60, 60, 60});
+    return dir;
+  }
+
+  Game& Start(const fs::path& dir, const std::string& args) {
+    Game g;
+    g.dir = dir;
+    g.pid = ::fork();
+    if (g.pid == 0) {
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(err, 2);
+      const std::string cmd = std::string("exec '") + TORVANE_BINARY + "' --headless --dump-state state.json " + args;
+      ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    games_.push_back(g);
+    return games_.back();
+  }
+
+  // The port the host listens on, from what it says (bounded).
+  uint16_t HostPort(const Game& host) {
+    const std::regex said("hosting on port ([0-9]+)");
+    const auto end = Clock::now() + 10s;
+    while (Clock::now() < end) {
+      std::smatch m;
+      const std::string text = host.Stderr();
+      if (std::regex_search(text, m, said)) return static_cast<uint16_t>(std::stoi(m[1]));
+      std::this_thread::sleep_for(10ms);
+    }
+    ADD_FAILURE() << "the host did not say its port: " << host.Stderr();
+    return 0;
+  }
+
+  // Waits until `g` has said `text` (bounded).
+  bool Said(const Game& g, const std::string& text) {
+    const auto end = Clock::now() + 20s;
+    while (Clock::now() < end) {
+      if (g.Stderr().find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+    return false;
+  }
+
+  // Waits for every process (bounded); one that overruns is killed.
+  void WaitAll() {
+    const auto end = Clock::now() + kRunLimit;
+    for (Game& g : games_) Wait(g, end);
+  }
+  void Wait(Game& g, Clock::time_point end) {
+    if (g.exitCode != -2) return;
+    int status = 0;
+    while (::waitpid(g.pid, &status, WNOHANG) == 0) {
+      if (Clock::now() >= end) {
+        ::kill(g.pid, SIGKILL);
+        ::waitpid(g.pid, &status, 0);
+        ADD_FAILURE() << g.dir << " did not end in time: " << g.Stderr();
+        break;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    g.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  void TearDown() override {
+    for (Game& g : games_)
+      if (g.exitCode == -2) {
+        ::kill(g.pid, SIGKILL);
+        ::waitpid(g.pid, nullptr, 0);
+      }
+  }
+
+  // A host with `seats` and one joining computer per remote seat (through
+  // relays when `relay` is set); humans are scripted wherever they sit.
+  void Play(const std::string& seats, const std::string& length, const std::vector<bool>& scripted, double loss = 0,
+            int delayMs = 0, const std::string& hostOptions = "") {
+    const fs::path hostDir = Folder(0);
+    if (!hostOptions.empty()) testsupport::WriteText(hostDir / "options.txt", hostOptions);
+    WriteHumanScript(hostDir / "human.txt", 100);
+    Game& host = Start(
+        hostDir, "--host 0 --new-game " + seats + " --seed 11 " + length + (scripted[0] ? " --input human.txt" : ""));
+    const uint16_t port = HostPort(host);
+    ASSERT_NE(port, 0);
+    for (size_t i = 1; i < scripted.size(); ++i) {
+      uint16_t to = port;
+      if (loss > 0 || delayMs > 0) {
+        relays_.push_back(std::make_unique<LossyRelay>(port, loss, delayMs));
+        to = relays_.back()->Port();
+      }
+      const fs::path dir = Folder(i);
+      WriteHumanScript(dir / "human.txt", 100 + 30 * static_cast<int>(i));
+      Start(dir, "--join 127.0.0.1:" + std::to_string(to) + " --name PLAYER" + std::to_string(i) + " " + length +
+                     (scripted[i] ? " --input human.txt" : ""));
+    }
+    WaitAll();
+  }
+
+  // The dumps, apart from the messages each computer showed itself.
+  json Shared(const Game& g) {
+    json d = ReadJson(g.Dump());
+    if (d.is_object()) d.erase("messages");
+    return d;
+  }
+
+  void ExpectAllAlike() {
+    ASSERT_FALSE(games_.empty());
+    for (const Game& g : games_) ASSERT_EQ(g.exitCode, 0) << g.dir << ": " << g.Stderr();
+    const json first = Shared(games_[0]);
+    ASSERT_TRUE(first.is_object());
+    for (size_t i = 1; i < games_.size(); ++i) EXPECT_EQ(Shared(games_[i]), first) << "computer " << i;
+  }
+
+  testsupport::TempDir root_;
+  std::vector<Game> games_;
+  std::vector<std::unique_ptr<LossyRelay>> relays_;
+};
+
+struct Table {
+  const char* name;
+  const char* seats;
+  const char* length;          // --rounds R, or --frames N
+  std::vector<bool> scripted;  // the host's humans, then each joining computer's
+  const char* hostOptions;     // the host's options.txt, which every computer plays with
+};
+
+class NetworkGames : public NetworkGame, public ::testing::WithParamInterface<Table> {};
+
+TEST_P(NetworkGames, EveryComputerEndsWithTheSameGame) {
+  const Table& t = GetParam();
+  games_.reserve(8);
+  Play(t.seats, Length(t.length), t.scripted, 0, 0, t.hostOptions);
+  ExpectAllAlike();
+  const json d = ReadJson(games_[0].Dump());
+  const std::string length = Length(t.length);
+  if (length.rfind("--rounds ", 0) == 0) EXPECT_EQ(d["rounds"].size(), std::stoul(length.substr(9)));
+  // The joining players play under the names they gave.
+  int named = 0;
+  for (const json& p : d["players"]) named += p["name"].get<std::string>().rfind("PLAYER", 0) == 0 ? 1 : 0;
+  EXPECT_EQ(named, static_cast<int>(t.scripted.size()) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loopback, NetworkGames,
+    ::testing::Values(
+        Table{"TwoHumans", "human,remote", "--rounds 2", {true, true}, ""},
+        Table{"ThreeWithComputers", "hard,remote,easy,remote", "--rounds 1", {false, true, true}, "turn-seconds = 8\n"},
+        Table{
+            "FiveComputers", "remote,human,remote,remote,remote", "--frames 1500", {true, true, true, true, true}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A player who fires with F (controls.txt) plays the same game on every
+// computer, and fires: the keys travel as the default keys of their actions.
+TEST_F(NetworkGame, APlayersOwnKeysActTheSameEverywhere) {
+  games_.reserve(2);
+  const fs::path hostDir = Folder(0);
+  WriteHumanScript(hostDir / "human.txt", 100);
+  Game& host =
+      Start(hostDir, "--host 0 --new-game human,remote --seed 4 " + Length("--frames 3000") + " --input human.txt");
+  const uint16_t port = HostPort(host);
+  ASSERT_NE(port, 0);
+  const fs::path dir = Folder(1);
+  testsupport::WriteText(dir / "controls.txt", "fire = F\n");
+  {
+    std::ofstream out(dir / "fire_f.txt");
+    for (int f = 130; f < 3000; f += 90) out << f << " key 0x46 down\n" << f + 36 << " key 0x46 up\n";
+  }
+  Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER1 " + Length("--frames 3000") +
+                 " --input fire_f.txt --summary summary.json");
+  WaitAll();
+  ExpectAllAlike();
+  const json summary = ReadJson(dir / "summary.json");
+  ASSERT_TRUE(summary.is_object());
+  int shots = 0;
+  for (const json& round : summary["rounds"]) shots += round["players"][1]["shots"].get<int>();
+  EXPECT_GT(shots, 0) << summary.dump();
+}
+
+// Played for a while only: in lockstep a headless game runs at the pace of
+// the round trip, not at the virtual clock's.
+TEST_F(NetworkGame, PacketsLostDelayedAndReorderedChangeNothing) {
+  games_.reserve(4);
+  Play("normal,remote,remote", "--frames 1500", {false, true, true}, 0.05, 10);
+  ExpectAllAlike();
+  EXPECT_EQ(ReadJson(games_[0].Dump())["framesPresented"], 1500);
+}
+
+TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {
+  games_.reserve(4);
+  const fs::path hostDir = Folder(0);
+  Game& host = Start(hostDir, "--host 0 --new-game hard,remote,remote --seed 5 " + Length("--rounds 2"));
+  const uint16_t port = HostPort(host);
+  ASSERT_NE(port, 0);
+  for (size_t i = 1; i <= 2; ++i) {
+    const fs::path dir = Folder(i);
+    WriteHumanScript(dir / "human.txt", 100);
+    Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER" + std::to_string(i) + " " +
+                   Length("--rounds 2") + " --input human.txt");
+  }
+  // Killed once the game is under way.
+  ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
+  std::this_thread::sleep_for(500ms);
+  ::kill(games_[2].pid, SIGKILL);
+  WaitAll();
+  EXPECT_EQ(games_[0].exitCode, 0) << games_[0].Stderr();
+  EXPECT_EQ(games_[1].exitCode, 0) << games_[1].Stderr();
+  EXPECT_EQ(Shared(games_[0]), Shared(games_[1]));
+  // The seats go to the players in the order they joined.
+  const json d = ReadJson(games_[0].Dump());
+  std::map<std::string, int> computer;
+  for (const json& p : d["players"]) computer[p["name"].get<std::string>()] = p["isComputer"].get<int>();
+  EXPECT_EQ(computer["PLAYER2"], 1);
+  EXPECT_EQ(computer["PLAYER1"], 0);
+  for (const Game* g : {&games_[0], &games_[1]})
+    EXPECT_NE(g->Stderr().find("PLAYER2 left the game: a computer player (Normal) takes the seat"), std::string::npos)
+        << g->Stderr();
+}
+
+TEST_F(NetworkGame, TheHostKilledEndsTheGameForTheOthersWithAMessage) {
+  games_.reserve(4);
+  Game& host = Start(Folder(0), "--host 0 --new-game normal,remote,remote --seed 5 --rounds 3");
+  const uint16_t port = HostPort(host);
+  ASSERT_NE(port, 0);
+  for (size_t i = 1; i <= 2; ++i) Start(Folder(i), "--join 127.0.0.1:" + std::to_string(port) + " --rounds 3");
+  ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
+  std::this_thread::sleep_for(500ms);
+  ::kill(games_[0].pid, SIGKILL);
+  WaitAll();
+  for (size_t i = 1; i <= 2; ++i) {
+    EXPECT_EQ(games_[i].exitCode, 1);
+    EXPECT_NE(games_[i].Stderr().find("The host left the game"), std::string::npos) << games_[i].Stderr();
+  }
+}
+
+TEST_F(NetworkGame, StatesThatGoApartStopTheGameAndLeaveBothDumps) {
+  games_.reserve(2);
+  Game& host = Start(Folder(0), "--host 0 --new-game hard,remote --seed 5 --rounds 1");
+  const uint16_t port = HostPort(host);
+  ASSERT_NE(port, 0);
+  // Without the landscape catalogue this computer plays on other ground.
+  Start(Folder(1, {"level.frc"}), "--join 127.0.0.1:" + std::to_string(port) + " --rounds 1");
+  WaitAll();
+  for (const Game& g : games_) {
+    EXPECT_EQ(g.exitCode, 1);
+    EXPECT_NE(g.Stderr().find("The game went out of step at frame"), std::string::npos) << g.Stderr();
+    bool dumped = false;
+    for (const auto& entry : fs::directory_iterator(g.dir))
+      dumped = dumped || entry.path().filename().string().rfind("desync-frame-", 0) == 0;
+    EXPECT_TRUE(dumped) << g.dir;
+  }
+}
+
+TEST_F(NetworkGame, ARecordedNetworkGameReplaysOnOneComputer) {
+  games_.reserve(3);
+  const fs::path hostDir = Folder(0);
+  WriteHumanScript(hostDir / "human.txt", 100);
+  Game& host =
+      Start(hostDir, "--host 0 --new-game human,easy,remote --seed 9 " + Length("--rounds 1") + " --input human.txt");
+  const uint16_t port = HostPort(host);
+  ASSERT_NE(port, 0);
+  const fs::path dir = Folder(1);
+  WriteHumanScript(dir / "human.txt", 150);
+  Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " " + Length("--rounds 1") +
+                 " --input human.txt --record game.rec");
+  WaitAll();
+  ASSERT_EQ(games_[1].exitCode, 0) << games_[1].Stderr();
+  // The recording names what replays it.
+  const std::string recording = ReadText(dir / "game.rec");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(recording, m, std::regex("--new-game (\\S+) --seed ([0-9]+)"))) << recording;
+  EXPECT_EQ(m[1], "human,easy,human");
+  const fs::path alone = Folder(2);
+  fs::copy_file(dir / "game.rec", alone / "game.rec");
+  const auto replay = testsupport::RunGameHeadless(
+      alone, "--new-game " + m[1].str() + " --seed " + m[2].str() + " " + Length("--rounds 1") + " --input game.rec");
+  ASSERT_EQ(replay.exitCode, 0) << ReadText(alone / "stderr.txt");
+  json played = Shared(games_[1]), replayed = replay.state;
+  replayed.erase("messages");
+  // The names are each computer's own; the game is the same.
+  for (json* d : {&played, &replayed})
+    for (json& p : (*d)["players"]) p.erase("name");
+  EXPECT_EQ(replayed, played);
+}
+
+struct Refusal {
+  const char* args;
+  const char* message;
+};
+
+class NetworkCommandLine : public NetworkGame, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(NetworkCommandLine, IsRefusedWithAMessage) {
+  const fs::path dir = Folder(0);
+  const auto run = testsupport::RunGameHeadless(dir, GetParam().args);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(ReadText(dir / "stderr.txt").find(GetParam().message), std::string::npos) << ReadText(dir / "stderr.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, NetworkCommandLine,
+    ::testing::Values(Refusal{"--new-game human,remote", "a remote seat needs --host PORT"},
+                      Refusal{"--host 0 --new-game human,hard", "--host needs --new-game with a remote seat"},
+                      Refusal{"--host 65536 --new-game human,remote", "--host needs a port 0 to 65535"},
+                      Refusal{"--join localhost", "--join needs HOST:PORT"},
+                      Refusal{"--join :7777", "--join needs HOST:PORT"},
+                      Refusal{"--join 127.0.0.1:7777 --seed 3", "--join takes the players and the seed from the host"},
+                      Refusal{"--host 0 --join 127.0.0.1:7777 --new-game human,remote", "one or the other"},
+                      Refusal{"--new-game human,hard --name ANNA", "--name goes with --join"}));
+
+}  // namespace

@@ -1,0 +1,218 @@
+// The lockstep session between computers on the loopback address, each in a
+// thread of its own: the handshake refuses another build, a packet that does
+// not read is refused without harm, every computer gets the same input at the
+// same frames, and states that differ stop the game on both sides.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/lockstep.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kTimeoutMs = 10000;
+
+net::HostConfig HostOf(int remotes, std::promise<uint16_t>* port) {
+  net::HostConfig c;
+  c.fingerprint = "build-a";
+  c.seed = 7;
+  c.settings = {0, 0, 1, 1, 1, 0, 0, 150};
+  c.seats.push_back({net::SeatKind::Computer, 2, 0, "HOST CPU"});
+  for (int i = 0; i < remotes; ++i) c.seats.push_back({net::SeatKind::Human, 1, net::kRemoteSeat, ""});
+  c.joinTimeoutMs = kTimeoutMs;
+  c.frameTimeoutMs = kTimeoutMs;
+  c.say = [port](const std::string& text) {
+    if (text.rfind("hosting on port ", 0) == 0) port->set_value(static_cast<uint16_t>(std::stoi(text.substr(16))));
+  };
+  return c;
+}
+
+net::JoinConfig JoinOf(uint16_t port, const std::string& name, const std::string& fingerprint = "build-a") {
+  net::JoinConfig c;
+  c.host = "127.0.0.1";
+  c.port = port;
+  c.fingerprint = fingerprint;
+  c.name = name;
+  c.joinTimeoutMs = kTimeoutMs;
+  c.frameTimeoutMs = kTimeoutMs;
+  return c;
+}
+
+plat::InputEvent Key(int key) {
+  plat::InputEvent e;
+  e.kind = plat::InputKind::KeyDown;
+  e.key = key;
+  return e;
+}
+
+// What one computer saw: each frame's input as "frame:origin:key" words.
+using Seen = std::vector<std::string>;
+
+// Plays `frames` frames: computer `me` presses key 'A' + me at every frame
+// divisible by its number plus one, and hashes its state as `hash` says.
+Seen Play(net::Session& s, uint32_t frames, uint64_t hash, bool* stopped = nullptr) {
+  Seen seen;
+  const uint8_t me = s.Setup().you;
+  for (uint32_t f = 1; f <= frames; ++f) {
+    std::vector<plat::InputEvent> local;
+    if (f % (me + 1u) == 0) local.push_back(Key('A' + me));
+    const net::FrameInput in = s.Exchange(f, local, [hash] { return hash; });
+    if (in.stop) {
+      if (stopped) *stopped = in.desync;
+      break;
+    }
+    for (const net::OwnedEvent& e : in.frame.events)
+      seen.push_back(std::to_string(f) + ":" + std::to_string(e.origin) + ":" + std::to_string(e.event.key));
+  }
+  return seen;
+}
+
+TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
+  std::promise<uint16_t> port;
+  auto portKnown = port.get_future();
+  std::vector<std::string> hostSaid;
+  auto config = HostOf(1, &port);
+  auto portSay = config.say;
+  config.say = [&](const std::string& text) {
+    hostSaid.push_back(text);
+    portSay(text);
+  };
+  auto host = std::async(std::launch::async, [&] {
+    std::string error;
+    return net::Session::Host(config, &error);
+  });
+  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
+  const uint16_t p = portKnown.get();
+  std::string error;
+  EXPECT_EQ(net::Session::Join(JoinOf(p, "Eve", "build-b"), &error), nullptr);
+  EXPECT_NE(error.find("the host refused: a different build of the game"), std::string::npos) << error;
+  EXPECT_NE(error.find("build-a"), std::string::npos) << error;
+  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
+  ASSERT_NE(bob, nullptr) << error;
+  ASSERT_EQ(host.wait_for(10s), std::future_status::ready);
+  auto hostSession = host.get();
+  ASSERT_NE(hostSession, nullptr);
+  bool refusalSaid = false;
+  for (const std::string& line : hostSaid) refusalSaid = refusalSaid || line.find("refused Eve") != std::string::npos;
+  EXPECT_TRUE(refusalSaid);
+  EXPECT_EQ(bob->Setup().you, 1);
+  EXPECT_EQ(bob->Setup().seed, 7u);
+  ASSERT_EQ(bob->Setup().seats.size(), 2u);
+  EXPECT_EQ(bob->Setup().seats[1].name, "Bob");
+  EXPECT_EQ(bob->Setup().seats[1].owner, 1);
+  EXPECT_EQ(bob->Setup().inputDelay, hostSession->Setup().inputDelay);
+}
+
+TEST(Session, BytesThatDoNotReadAreRefusedAndTheGameStillStarts) {
+  std::promise<uint16_t> port;
+  auto portKnown = port.get_future();
+  const auto config = HostOf(1, &port);
+  auto host = std::async(std::launch::async, [&] {
+    std::string error;
+    return net::Session::Host(config, &error);
+  });
+  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
+  const uint16_t p = portKnown.get();
+  std::string error;
+  {
+    auto raw = net::Link::Connect("127.0.0.1", p, kTimeoutMs, &error);
+    ASSERT_NE(raw, nullptr) << error;
+    for (const std::vector<uint8_t>& junk : std::vector<std::vector<uint8_t>>{
+             {}, {0xFF}, {1, 1}, {4, 0, 0, 0, 0, 0xFF, 0xFF}, std::vector<uint8_t>(3000, 0x05)})
+      raw->Send(0, junk);
+    raw->Flush();
+    raw->Close(1000);
+  }
+  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
+  ASSERT_NE(bob, nullptr) << error;
+  ASSERT_EQ(host.wait_for(10s), std::future_status::ready);
+  EXPECT_NE(host.get(), nullptr);
+}
+
+TEST(Session, AComputerThatComesLateIsRefused) {
+  std::promise<uint16_t> port;
+  auto portKnown = port.get_future();
+  const auto config = HostOf(1, &port);
+  std::atomic<bool> done{false};
+  auto host = std::async(std::launch::async, [&] {
+    std::string error;
+    auto s = net::Session::Host(config, &error);
+    while (s && !done) {
+      s->Service();
+      std::this_thread::sleep_for(1ms);
+    }
+    return s != nullptr;
+  });
+  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
+  const uint16_t p = portKnown.get();
+  std::string error;
+  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
+  ASSERT_NE(bob, nullptr) << error;
+  EXPECT_EQ(net::Session::Join(JoinOf(p, "Late"), &error), nullptr);
+  EXPECT_EQ(error, "the host refused: the game has already started");
+  done = true;
+  EXPECT_TRUE(host.get());
+}
+
+TEST(Session, EveryComputerGetsTheSameInputAtTheSameFrames) {
+  std::promise<uint16_t> port;
+  auto portKnown = port.get_future();
+  const auto config = HostOf(2, &port);
+  auto host = std::async(std::launch::async, [&] {
+    std::string error;
+    auto s = net::Session::Host(config, &error);
+    return s ? Play(*s, 300, 1) : Seen{"no game: " + error};
+  });
+  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
+  const uint16_t p = portKnown.get();
+  auto client = [p](const std::string& name) {
+    std::string error;
+    auto s = net::Session::Join(JoinOf(p, name), &error);
+    return s ? Play(*s, 300, 1) : Seen{"no game: " + error};
+  };
+  auto bob = std::async(std::launch::async, client, "Bob");
+  auto ann = std::async(std::launch::async, client, "Ann");
+  const Seen seen = host.get();
+  EXPECT_EQ(bob.get(), seen);
+  EXPECT_EQ(ann.get(), seen);
+  // Every computer's keys are there, none before the input delay.
+  ASSERT_FALSE(seen.empty());
+  for (const char* key : {":0:65", ":1:66", ":2:67"}) {
+    bool found = false;
+    for (const std::string& s : seen) found = found || s.find(key) != std::string::npos;
+    EXPECT_TRUE(found) << key;
+  }
+  EXPECT_GT(std::stoi(seen.front()), 2);
+}
+
+TEST(Session, StatesThatDifferStopTheGameOnBothSides) {
+  std::promise<uint16_t> port;
+  auto portKnown = port.get_future();
+  const auto config = HostOf(1, &port);
+  bool hostDesync = false, bobDesync = false;
+  auto host = std::async(std::launch::async, [&] {
+    std::string error;
+    auto s = net::Session::Host(config, &error);
+    return s ? Play(*s, 600, 1, &hostDesync) : Seen{};
+  });
+  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
+  const uint16_t p = portKnown.get();
+  std::string error;
+  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
+  ASSERT_NE(bob, nullptr) << error;
+  const Seen bobSeen = Play(*bob, 600, 2, &bobDesync);
+  const Seen hostSeen = host.get();
+  EXPECT_TRUE(hostDesync);
+  EXPECT_TRUE(bobDesync);
+  // Found at the first comparison, a second in, not at the end.
+  EXPECT_LT(hostSeen.size(), 300u);
+}
+
+}  // namespace
