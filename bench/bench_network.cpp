@@ -45,7 +45,7 @@ void BM_LockstepFrame(benchmark::State& state) {
   net::HostConfig c;
   c.fingerprint = "bench";
   c.seats.push_back({net::SeatKind::Human, 1, 0, "HOST"});
-  for (int i = 0; i < joined; ++i) c.seats.push_back({net::SeatKind::Human, 1, net::kRemoteSeat, ""});
+  for (int i = 0; i < joined; ++i) c.seats.push_back({net::SeatKind::Human, 1, net::kOpenSeat, ""});
   c.say = [&port](const std::string& text) {
     if (text.rfind("hosting on port ", 0) == 0) port.set_value(static_cast<uint16_t>(std::stoi(text.substr(16))));
   };

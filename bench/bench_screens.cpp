@@ -104,7 +104,7 @@ void BM_MenuFrame(benchmark::State& state) {
   for (auto _ : state) {
     StretchFrame(Back(), MainSprites[kMenuBackgroundFrame].surface.get());
     ReadMousePos();
-    DrawMenuOverlay(UpdateMenuHighlight());
+    DrawMenuOverlay(UpdateMenuHighlight(), false);
     UpdateSparks();
     state.PauseTiming();
     sparks = start;

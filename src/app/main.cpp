@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
   } else if (!cl->newGame.empty()) {
     torvane::SetGameThreadSeed(std::random_device{}());
   }
+  torvane::OfferNetworkGames(startFolder);
   if (cl->Networked() && !torvane::StartNetworkGame(*cl, startFolder, &error)) {
     std::fprintf(stderr, "torvane: network game: %s\n", error.c_str());
     return 1;

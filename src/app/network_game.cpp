@@ -10,15 +10,18 @@
 
 #include "app/game_app.h"
 #include "app/state_dump.h"
+#include "game/network_play.h"
 #include "game/quick_start.h"
 #include "net/lockstep.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "screens/widgets.h"
 #include "state/controls.h"
 #include "state/game_state.h"
 #include "state/preferences.h"
+#include "state/random.h"
 #include "state/settings.h"
 
 namespace torvane {
@@ -27,8 +30,21 @@ namespace {
 // A "game.ini" is a few bytes: anything longer is not one.
 constexpr size_t kMostSettingsBytes = 64;
 
+// This computer's own settings while a game from the lobby plays with the
+// host's: they come back afterwards.
+struct OwnSettings {
+  std::array<uint8_t, 8> gameIni{};
+  uint8_t savedScreenMode = 0;
+  Preferences preferences;
+};
+
 struct NetworkGame {
   std::unique_ptr<net::Session> session;
+  // The game started from the lobby, in the middle of this computer's run:
+  // its frames count from the presented frame it started at.
+  bool fromLobby = false;
+  int64_t firstFrame = 0;
+  OwnSettings own;
   // The computer whose player sits in each seat (0, the host's, for the
   // computer players).
   std::array<uint8_t, kPlayerSlots> owner{};
@@ -44,6 +60,8 @@ struct NetworkGame {
 };
 
 std::unique_ptr<NetworkGame> g_net;
+// Where the desync dumps of games from the lobby go.
+std::string g_startFolder;
 
 // The human whose turn it is acts (in a battle, and shopping in the store);
 // while a computer player has the turn, or nobody has, everyone's input
@@ -67,6 +85,8 @@ void Stop(const net::FrameInput& in) {
                                           : " This computer's state could not be written to " + path.string();
   }
   plat::ShowMessage(text);
+  // The game thread's next fixed point ends the game: the whole run when it
+  // was started from the command line, the game alone from the lobby.
   plat::RequestEnd();
 }
 
@@ -102,7 +122,7 @@ void ReleaseHeld(NetworkGame& n, std::vector<plat::InputEvent>& applied) {
 std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::InputEvent> local) {
   NetworkGame& n = *g_net;
   // The last frame of a run that ends here ends on every computer alike.
-  if (frame < 0 || n.stopped || plat::EndRequested()) {
+  if (frame <= n.firstFrame || n.stopped || plat::EndRequested()) {
     n.session->Service();
     return {};
   }
@@ -116,7 +136,7 @@ std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::Inp
     if (e.kind != plat::InputKind::KeyDown && e.kind != plat::InputKind::KeyUp) continue;
     if (const std::optional<Action> action = n.localControls.ActionFor(e.key)) e.key = controls.KeyFor(*action);
   }
-  const net::FrameInput in = n.session->Exchange(static_cast<uint32_t>(frame), local, &SharedStateHash);
+  const net::FrameInput in = n.session->Exchange(static_cast<uint32_t>(frame - n.firstFrame), local, &SharedStateHash);
   if (in.stop) {
     Stop(in);
     return {};
@@ -149,6 +169,103 @@ std::optional<std::vector<uint8_t>> HostSettings() {
 
 const char* StrengthName(int difficulty) { return difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal"; }
 
+// The session's game becomes the one to play: its players, its seed and the
+// host's settings; input goes through the lockstep from the next frame.
+void Adopt(std::unique_ptr<NetworkGame> n) {
+  const net::Start& setup = n->session->Setup();
+  quickStartPlayers.clear();
+  for (size_t i = 0; i < setup.seats.size() && i < n->owner.size(); ++i) {
+    const net::Seat& seat = setup.seats[i];
+    QuickStartPlayer p;
+    p.isComputer = seat.kind == net::SeatKind::Computer ? 1 : 0;
+    p.difficulty = seat.difficulty;
+    p.name = seat.name;
+    quickStartPlayers.push_back(p);
+    n->owner[i] = seat.owner;
+    if (!n->players.empty()) n->players += ",";
+    n->players += p.isComputer ? StrengthName(p.difficulty) : "human";
+  }
+  SetGameThreadSeed(setup.seed);
+  sharedPreferences = SharedPreferences{setup.turnSeconds, setup.rounds};
+  if (setup.settings.empty()) {
+    sharedGameSettings = std::optional<std::vector<uint8_t>>();
+  } else {
+    sharedGameSettings = setup.settings;
+  }
+  g_net = std::move(n);
+  plat::SetInputExchange(&ExchangeFrame);
+}
+
+OwnSettings TakeOwnSettings() {
+  OwnSettings own;
+  own.gameIni = {game.ScreenMode,  game.SkipRetraceWait, game.NoRefreshWarning, game.WeatherEnabled,
+                 game.WindEnabled, game.DoubleDraw,      game.PlainSky,         game.GameSpeed};
+  own.savedScreenMode = SavedScreenMode;
+  own.preferences = preferences;
+  return own;
+}
+
+void GiveBackOwnSettings(const OwnSettings& own) {
+  game.SkipRetraceWait = own.gameIni[1];
+  game.NoRefreshWarning = own.gameIni[2];
+  game.WeatherEnabled = own.gameIni[3];
+  game.WindEnabled = own.gameIni[4];
+  game.DoubleDraw = own.gameIni[5];
+  game.PlainSky = own.gameIni[6];
+  SetGameSpeed(own.gameIni[7]);
+  SavedScreenMode = own.savedScreenMode;
+  preferences = own.preferences;
+}
+
+// A game from the lobby starts where each computer's run stands: what the
+// menus left behind that the game reads is set alike everywhere.
+bool BeginLobbyGame(std::unique_ptr<net::Session> session) {
+  const net::Start& setup = session->Setup();
+  if (!setup.settings.empty() && setup.settings[0] != game.ScreenMode) {
+    session->Leave("this computer runs at another screen size");
+    plat::ShowMessage("The network game runs at another screen size: it cannot be played here");
+    return false;
+  }
+  auto n = std::make_unique<NetworkGame>();
+  n->session = std::move(session);
+  n->startFolder = g_startFolder;
+  n->fromLobby = true;
+  n->own = TakeOwnSettings();
+  n->localControls = controls;
+  Adopt(std::move(n));
+  ReadGameSettings();
+  ReadPreferences();
+  SetRandomState(GameThreadSeed());
+  game.LastKey.store(0);
+  game.LeftButton.store(0);
+  game.RightButton.store(0);
+  game.SpaceHeld.store(0);
+  game.MenuHighlight = kNoMenuItem;
+  plat::SetCursorPos(game.W / 2, game.H / 2);
+  ReadMousePos();
+  for (const auto channel : {plat::PressChannel::Keys, plat::PressChannel::LeftButton, plat::PressChannel::RightButton,
+                             plat::PressChannel::Pad})
+    plat::PressSeen(channel);
+  g_net->firstFrame = plat::FramesPresented();
+  return true;
+}
+
+// After a game from the lobby: this computer's own keys and settings come
+// back. True when the network stopped the game (the host left, the states
+// went apart).
+bool EndLobbyGame() {
+  if (!g_net) return false;
+  const bool stopped = g_net->stopped;
+  const OwnSettings own = g_net->own;
+  const Controls keys = g_net->localControls;
+  EndNetworkGame();
+  sharedPreferences.reset();
+  sharedGameSettings.reset();
+  GiveBackOwnSettings(own);
+  controls = keys;
+  return stopped;
+}
+
 }  // namespace
 
 bool StartNetworkGame(const CommandLine& cl, const std::string& startFolder, std::string* error) {
@@ -172,7 +289,7 @@ bool StartNetworkGame(const CommandLine& cl, const std::string& startFolder, std
       net::Seat seat;
       seat.kind = p.isComputer ? net::SeatKind::Computer : net::SeatKind::Human;
       seat.difficulty = static_cast<uint8_t>(p.difficulty);
-      seat.owner = p.remote ? net::kRemoteSeat : 0;
+      seat.owner = p.remote ? net::kOpenSeat : 0;
       seat.name = game.players[i].name;
       config.seats.push_back(seat);
     }
@@ -187,28 +304,7 @@ bool StartNetworkGame(const CommandLine& cl, const std::string& startFolder, std
     n->session = net::Session::Join(config, error);
   }
   if (!n->session) return false;
-  const net::Start& setup = n->session->Setup();
-  quickStartPlayers.clear();
-  for (size_t i = 0; i < setup.seats.size() && i < n->owner.size(); ++i) {
-    const net::Seat& seat = setup.seats[i];
-    QuickStartPlayer p;
-    p.isComputer = seat.kind == net::SeatKind::Computer ? 1 : 0;
-    p.difficulty = seat.difficulty;
-    p.name = seat.name;
-    quickStartPlayers.push_back(p);
-    n->owner[i] = seat.owner;
-    if (!n->players.empty()) n->players += ",";
-    n->players += p.isComputer ? StrengthName(p.difficulty) : "human";
-  }
-  SetGameThreadSeed(setup.seed);
-  sharedPreferences = SharedPreferences{setup.turnSeconds, setup.rounds};
-  if (setup.settings.empty()) {
-    sharedGameSettings = std::optional<std::vector<uint8_t>>();
-  } else {
-    sharedGameSettings = setup.settings;
-  }
-  g_net = std::move(n);
-  plat::SetInputExchange(&ExchangeFrame);
+  Adopt(std::move(n));
   return true;
 }
 
@@ -244,6 +340,15 @@ void TurnSeatIntoComputer(int seat) {
   // A shot the player was charging is let go of.
   if (game.CurrentPlayer == seat) game.SpaceHeld.store(0);
   plat::ShowMessage(plat::Cp1251ToUtf8(p.name) + " left the game: a computer player (Normal) takes the seat");
+}
+
+void OfferNetworkGames(const std::string& startFolder) {
+  g_startFolder = startFolder;
+  NetworkPlayHooks hooks;
+  hooks.fingerprint = BuildFingerprint();
+  hooks.begin = &BeginLobbyGame;
+  hooks.end = &EndLobbyGame;
+  SetNetworkPlayHooks(std::move(hooks));
 }
 
 }  // namespace torvane

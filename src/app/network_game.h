@@ -27,6 +27,10 @@ int EndNetworkGame();
 // computer.
 std::string NetworkRecordingNote();
 
+// Lets the main menu offer network games (the network game screen); their
+// desync dumps go to `startFolder`.
+void OfferNetworkGames(const std::string& startFolder);
+
 // Applied on the game thread when a seat's player has left: a computer player
 // takes the seat.
 void TurnSeatIntoComputer(int seat);

@@ -137,6 +137,10 @@ std::string StateDumpJson() { return StateDump().dump(2); }
 uint64_t SharedStateHash() {
   nlohmann::json dump = StateDump();
   dump.erase("messages");
+  // The lockstep compares the hashes at the same frame of the game; a game
+  // from the network game screen starts at another presented frame on each
+  // computer.
+  dump.erase("framesPresented");
   dump["randomState"] = RandomState();
   for (const char* own : {"EffectsVolume", "MusicVolume", "AmbientVolume"}) dump["settings"].erase(own);
   // FNV-1a over the text.

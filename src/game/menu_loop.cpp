@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #include "audio/effects.h"
 #include "audio/music.h"
+#include "game/network_play.h"
 #include "game/quick_start.h"
 #include "game/round_loop.h"
 #include "gfx/draw.h"
@@ -13,9 +15,11 @@
 #include "gfx/sprite_set.h"
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
+#include "net/lockstep.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "screens/help_credits.h"
+#include "screens/network_lobby.h"
 #include "screens/new_game_setup.h"
 #include "screens/options.h"
 #include "screens/quit_confirmation.h"
@@ -34,7 +38,7 @@ namespace {
 // size.
 constexpr int kBlankBottom = 479;
 
-enum class MenuChoice { Stay, NewGame, Leave };
+enum class MenuChoice { Stay, NewGame, NetworkGame, Leave };
 
 // The start-up picture: the title on white with the "loading" caption below,
 // drawn into the back buffer and flipped.
@@ -177,7 +181,7 @@ void DrawMenuPicture(const MenuLights& lit) {
   const bool sparks = SparksFlying();
   if (back && !sparks && BackHolds(*back, picture)) return;
   StretchFrame(back, MainSprites[kMenuBackgroundFrame].surface.get());
-  DrawMenuOverlay(lit);
+  DrawMenuOverlay(lit, static_cast<bool>(GetNetworkPlayHooks().begin));
   if (!back) return;
   // A picture with sparks in it is never taken for a still one.
   g_heldPictures[1] = g_heldPictures[0];
@@ -197,6 +201,7 @@ MenuChoice MenuFrame() {
   // Escape asks first; a "no" leaves the menu as it was.
   if (key == kKeyEscape) return ConfirmQuit(kQuitFromMenu) == 1 ? MenuChoice::Leave : MenuChoice::Stay;
   if (key == kKeySpace) return MenuChoice::NewGame;
+  if (key == kKeyNetworkGame && GetNetworkPlayHooks().begin) return MenuChoice::NetworkGame;
   return MenuChoice::Stay;
 }
 
@@ -219,6 +224,27 @@ void PlayQuickStartGame() {
   game.LastKey.store(0);
 }
 
+// The network game screen, and the game it started: the same game on every
+// computer, after which each comes back to its own menu.
+void PlayNetworkGame() {
+  PlayClickSound();
+  game.LastKey.store(0);
+  const NetworkPlayHooks& hooks = GetNetworkPlayHooks();
+  std::unique_ptr<net::Session> session = RunNetworkLobby(hooks.fingerprint);
+  if (!session || !hooks.begin(std::move(session))) return;
+  try {
+    PlayQuickStartGame();
+  } catch (const plat::RunEnded&) {
+    // The network stopped the game (the host left, the states went apart):
+    // back to this computer's menu. Otherwise the window was closed.
+    if (!hooks.end()) throw;
+    plat::ClearEndRequest();
+    game.LastKey.store(0);
+    return;
+  }
+  hooks.end();
+}
+
 }  // namespace
 
 void MainMenuLoop() {
@@ -234,7 +260,11 @@ void MainMenuLoop() {
       choice = MenuFrame();
     } while (choice == MenuChoice::Stay);
     if (choice == MenuChoice::Leave) return;
-    PlayNewGame();
+    if (choice == MenuChoice::NetworkGame) {
+      PlayNetworkGame();
+    } else {
+      PlayNewGame();
+    }
   }
 }
 

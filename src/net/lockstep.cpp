@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/codepage.h"
 #include "platform/display.h"
@@ -56,69 +57,127 @@ std::optional<Message> Session::Receive(const NetEvent& e, Remote* from) {
   return m;
 }
 
-std::unique_ptr<Session> Session::Host(const HostConfig& config, std::string* error) {
-  std::unique_ptr<Session> s(new Session());
-  s->frameTimeoutMs_ = config.frameTimeoutMs;
-  const size_t wanted = static_cast<size_t>(
-      std::count_if(config.seats.begin(), config.seats.end(), [](const Seat& x) { return x.owner == kRemoteSeat; }));
-  s->link_ = Link::Listen(config.port, static_cast<int>(kMaxComputers), error);
-  if (!s->link_) return nullptr;
-  auto say = [&](const std::string& text) {
-    if (config.say) config.say(text);
-  };
-  say("hosting on port " + std::to_string(s->link_->Port()) + ", waiting for " + std::to_string(wanted) +
-      (wanted == 1 ? " player" : " players"));
-  std::vector<Remote> joined;
-  const auto end = Clock::now() + std::chrono::milliseconds(config.joinTimeoutMs);
-  while (joined.size() < wanted) {
-    if (Clock::now() >= end) return *error = "the players did not all join in time", nullptr;
-    const NetEvent e = s->link_->Poll(20);
+std::unique_ptr<HostLobby> HostLobby::Open(uint16_t port, const std::string& fingerprint, std::string* error) {
+  std::unique_ptr<HostLobby> lobby(new HostLobby());
+  lobby->s_.reset(new Session());
+  lobby->fingerprint_ = fingerprint;
+  lobby->room_ = kMaxComputers - 1;
+  lobby->s_->link_ = Link::Listen(port, static_cast<int>(kMaxComputers), error);
+  if (!lobby->s_->link_) return nullptr;
+  return lobby;
+}
+
+HostLobby::~HostLobby() = default;
+
+uint16_t HostLobby::Port() const { return s_->link_->Port(); }
+
+void HostLobby::Note(const std::string& text) { news_.push_back(text); }
+
+std::vector<std::string> HostLobby::TakeNews() { return std::exchange(news_, {}); }
+
+std::vector<std::string> HostLobby::Joined() const {
+  std::vector<std::string> names;
+  for (const Session::Remote& r : s_->remotes_) names.push_back(CleanText(r.name, kMaxNameBytes));
+  return names;
+}
+
+bool HostLobby::Poll(int waitMs) {
+  Session& s = *s_;
+  bool changed = false;
+  for (int i = 0; i < 64; ++i) {
+    const NetEvent e = s.link_->Poll(i == 0 ? waitMs : 0);
+    if (e.kind == NetEvent::Kind::None) break;
     if (e.kind == NetEvent::Kind::Disconnected) {
-      std::erase_if(joined, [&](const Remote& r) {
-        if (r.peer == e.peer) say(Shown(r.name) + " left before the start");
+      std::erase_if(s.remotes_, [&](const Session::Remote& r) {
+        if (r.peer == e.peer) Note(Shown(r.name) + " left before the start");
+        changed = changed || r.peer == e.peer;
         return r.peer == e.peer;
       });
       continue;
     }
     if (e.kind != NetEvent::Kind::Received) continue;
-    Remote* known = nullptr;
-    for (Remote& r : joined)
-      if (r.peer == e.peer) known = &r;
-    const auto m = s->Receive(e, known);
+    Session::Remote* known = s.ByPeer(e.peer);
+    const auto m = s.Receive(e, known);
+    if (known && m && std::holds_alternative<Bye>(*m)) {
+      Note(Shown(known->name) + " left before the start");
+      s.link_->Disconnect(e.peer);
+      std::erase_if(s.remotes_, [&](const Session::Remote& r) { return r.peer == e.peer; });
+      changed = true;
+      continue;
+    }
     const Hello* hello = m ? std::get_if<Hello>(&*m) : nullptr;
     if (known || !hello) continue;  // only a newcomer's hello matters now
     std::string refusal;
-    if (hello->version != kProtocolVersion || hello->fingerprint != config.fingerprint) {
-      refusal = "a different build of the game: " + Fingerprints(config.fingerprint, hello->fingerprint);
+    if (hello->version != kProtocolVersion || hello->fingerprint != fingerprint_) {
+      refusal = "a different build of the game: " + Fingerprints(fingerprint_, hello->fingerprint);
+    } else if (s.remotes_.size() >= room_) {
+      refusal = "the game is full";
     }
     if (!refusal.empty()) {
-      say("refused " + Shown(hello->name) + ": " + refusal);
-      s->Send(e.peer, Refuse{refusal});
-      s->link_->Disconnect(e.peer);
+      Note("refused " + Shown(hello->name) + ": " + refusal);
+      s.Send(e.peer, Refuse{refusal});
+      s.link_->Disconnect(e.peer);
       continue;
     }
-    Remote r;
+    Session::Remote r;
     r.peer = e.peer;
     r.name = hello->name.empty() ? "Player" : hello->name;
     r.live = true;
-    joined.push_back(r);
-    say(Shown(r.name) + " joined");
+    s.remotes_.push_back(r);
+    Note(Shown(r.name) + " joined");
+    changed = true;
   }
+  return changed;
+}
+
+void HostLobby::Announce(const std::vector<Seat>& seats, const std::vector<uint8_t>& settings, uint16_t turnSeconds,
+                         uint8_t rounds) {
+  Session& s = *s_;
+  Lobby told;
+  told.settings = settings;
+  told.settings.resize(std::min(told.settings.size(), kSettingsBytes));
+  told.turnSeconds = std::clamp(turnSeconds, kMinTurnSeconds, kMaxTurnSeconds);
+  told.rounds = std::min(rounds, kMaxRounds);
+  size_t next = 0;
+  for (Seat seat : seats) {
+    if (told.seats.size() == kMaxSeats) break;
+    if (seat.owner == kOpenSeat && next < s.remotes_.size()) {
+      seat.owner = static_cast<uint8_t>(next + 1);
+      seat.name = s.remotes_[next].name;
+      ++next;
+    }
+    seat.name = CleanText(seat.name, kMaxNameBytes);
+    told.seats.push_back(seat);
+  }
+  for (size_t i = 0; i < s.remotes_.size(); ++i) {
+    told.you = static_cast<uint8_t>(i + 1);
+    s.Send(s.remotes_[i].peer, told);
+  }
+  s.link_->Flush();
+}
+
+std::unique_ptr<Session> HostLobby::Start(const HostConfig& config, std::string* error) {
+  Session& s = *s_;
+  const size_t open = static_cast<size_t>(
+      std::count_if(config.seats.begin(), config.seats.end(), [](const Seat& x) { return x.owner == kOpenSeat; }));
+  if (open != s.remotes_.size()) return *error = "the seats left open and the players who joined differ", nullptr;
+  if (config.seats.size() < 2 || config.seats.size() > kMaxSeats) return *error = "a game has 2 to 5 players", nullptr;
+  s.frameTimeoutMs_ = config.frameTimeoutMs;
   // The round trip, measured: a few pings to each in turn.
   uint32_t worstMs = 0;
-  for (Remote& r : joined) {
+  for (Session::Remote& r : s.remotes_) {
     for (int i = 0; i < kPings; ++i) {
       const auto sent = Clock::now();
-      s->Send(r.peer, Ping{static_cast<uint32_t>(i)});
-      s->link_->Flush();
+      s.Send(r.peer, Ping{static_cast<uint32_t>(i)});
+      s.link_->Flush();
       const auto until = sent + std::chrono::milliseconds(config.frameTimeoutMs);
       bool answered = false;
       while (!answered && Clock::now() < until) {
-        const NetEvent e = s->link_->Poll(kPollMs);
+        const NetEvent e = s.link_->Poll(kPollMs);
         if (e.kind == NetEvent::Kind::Disconnected && e.peer == r.peer)
           return *error = Shown(r.name) + " left before the start", nullptr;
         if (e.kind != NetEvent::Kind::Received || e.peer != r.peer) continue;
-        const auto m = s->Receive(e, &r);
+        const auto m = s.Receive(e, &r);
         const Pong* pong = m ? std::get_if<Pong>(&*m) : nullptr;
         answered = pong && pong->token == static_cast<uint32_t>(i);
       }
@@ -129,7 +188,7 @@ std::unique_ptr<Session> Session::Host(const HostConfig& config, std::string* er
   }
   const int delay = std::clamp(2 + static_cast<int>(std::ceil(worstMs * 60.0 / 1000.0)), kMinDelay, kMaxDelay);
 
-  Start& start = s->setup_;
+  net::Start& start = s.setup_;
   start.you = 0;
   start.inputDelay = static_cast<uint8_t>(delay);
   start.seed = config.seed;
@@ -140,58 +199,129 @@ std::unique_ptr<Session> Session::Host(const HostConfig& config, std::string* er
   start.seats = config.seats;
   size_t next = 0;
   for (Seat& seat : start.seats) {
-    if (seat.owner != kRemoteSeat) continue;
-    joined[next].computer = static_cast<uint8_t>(next + 1);
-    seat.owner = joined[next].computer;
+    if (seat.owner != kOpenSeat) continue;
+    s.remotes_[next].computer = static_cast<uint8_t>(next + 1);
+    seat.owner = s.remotes_[next].computer;
     seat.kind = SeatKind::Human;
-    seat.name = joined[next].name;
+    seat.name = s.remotes_[next].name;
     ++next;
   }
   for (Seat& seat : start.seats) seat.name = CleanText(seat.name, kMaxNameBytes);
-  for (const Remote& r : joined) {
-    Start theirs = start;
+  for (const Session::Remote& r : s.remotes_) {
+    net::Start theirs = start;
     theirs.you = r.computer;
-    s->Send(r.peer, theirs);
+    s.Send(r.peer, theirs);
   }
-  s->link_->Flush();
-  s->remotes_ = std::move(joined);
-  say("the game starts with an input delay of " + std::to_string(delay) + " frames (round trip " +
-      std::to_string(worstMs) + " ms)");
+  s.link_->Flush();
+  Note("the game starts with an input delay of " + std::to_string(delay) + " frames (round trip " +
+       std::to_string(worstMs) + " ms)");
+  return std::move(s_);
+}
+
+std::unique_ptr<Session> Session::Host(const HostConfig& config, std::string* error) {
+  auto say = [&](const std::vector<std::string>& news) {
+    for (const std::string& text : news)
+      if (config.say) config.say(text);
+  };
+  std::unique_ptr<HostLobby> lobby = HostLobby::Open(config.port, config.fingerprint, error);
+  if (!lobby) return nullptr;
+  const size_t wanted = static_cast<size_t>(
+      std::count_if(config.seats.begin(), config.seats.end(), [](const Seat& x) { return x.owner == kOpenSeat; }));
+  lobby->SetRoom(wanted);
+  say({"hosting on port " + std::to_string(lobby->Port()) + ", waiting for " + std::to_string(wanted) +
+       (wanted == 1 ? " player" : " players")});
+  const auto end = Clock::now() + std::chrono::milliseconds(config.joinTimeoutMs);
+  while (lobby->Joined().size() < wanted) {
+    if (Clock::now() >= end) return *error = "the players did not all join in time", nullptr;
+    lobby->Poll(20);
+    say(lobby->TakeNews());
+  }
+  std::unique_ptr<Session> s = lobby->Start(config, error);
+  say(lobby->TakeNews());
   return s;
 }
 
-std::unique_ptr<Session> Session::Join(const JoinConfig& config, std::string* error) {
-  std::unique_ptr<Session> s(new Session());
-  s->frameTimeoutMs_ = config.frameTimeoutMs;
-  s->link_ = Link::Connect(config.host, config.port, 10000, error);
-  if (!s->link_) return nullptr;
-  Remote host;
+std::unique_ptr<Joiner> Joiner::Begin(const JoinConfig& config, std::string* error) {
+  std::unique_ptr<Joiner> j(new Joiner());
+  j->s_.reset(new Session());
+  j->config_ = config;
+  j->s_->frameTimeoutMs_ = config.frameTimeoutMs;
+  j->s_->link_ = Link::BeginConnect(config.host, config.port, error);
+  if (!j->s_->link_) return nullptr;
+  Session::Remote host;
   host.peer = 0;
   host.name = "the host";
   host.live = true;
-  s->remotes_.push_back(host);
-  s->Send(0, Hello{kProtocolVersion, config.fingerprint, CleanText(config.name, kMaxNameBytes)});
-  s->link_->Flush();
-  const auto end = Clock::now() + std::chrono::milliseconds(config.joinTimeoutMs);
-  while (Clock::now() < end) {
-    const NetEvent e = s->link_->Poll(20);
-    if (e.kind == NetEvent::Kind::Disconnected) return *error = "the host closed the connection", nullptr;
+  j->s_->remotes_.push_back(host);
+  j->connectBy_ = Clock::now() + std::chrono::milliseconds(config.connectTimeoutMs);
+  return j;
+}
+
+Joiner::~Joiner() = default;
+
+Joiner::Stage Joiner::Fail(const std::string& why) {
+  error_ = why;
+  stage_ = Stage::Failed;
+  if (s_) s_->Leave("");
+  return stage_;
+}
+
+Joiner::Stage Joiner::Poll(int waitMs) {
+  if (stage_ == Stage::Failed || stage_ == Stage::Started) return stage_;
+  Session& s = *s_;
+  for (int i = 0; i < 64 && stage_ != Stage::Started; ++i) {
+    const NetEvent e = s.link_->Poll(i == 0 ? waitMs : 0);
+    if (e.kind == NetEvent::Kind::None) break;
+    if (e.kind == NetEvent::Kind::Connected && stage_ == Stage::Connecting) {
+      stage_ = Stage::Waiting;
+      startBy_ = Clock::now() + std::chrono::milliseconds(config_.joinTimeoutMs);
+      s.Send(0, Hello{kProtocolVersion, config_.fingerprint, CleanText(config_.name, kMaxNameBytes)});
+      s.link_->Flush();
+      continue;
+    }
+    if (e.kind == NetEvent::Kind::Disconnected) {
+      s.remotes_[0].live = false;
+      return Fail(stage_ == Stage::Connecting ? "no answer from " + config_.host + ":" + std::to_string(config_.port)
+                                              : "the host closed the connection");
+    }
     if (e.kind != NetEvent::Kind::Received) continue;
-    const auto m = s->Receive(e, &s->remotes_[0]);
+    const auto m = s.Receive(e, &s.remotes_[0]);
     if (!m) continue;
-    if (const auto* refuse = std::get_if<Refuse>(&*m)) return *error = "the host refused: " + refuse->reason, nullptr;
+    if (const auto* refuse = std::get_if<Refuse>(&*m)) return Fail("the host refused: " + refuse->reason);
+    if (const auto* bye = std::get_if<Bye>(&*m))
+      return Fail(bye->reason.empty() ? "the host closed the game" : "the host closed the game: " + bye->reason);
+    if (const auto* lobby = std::get_if<Lobby>(&*m)) told_ = *lobby;
     if (const auto* ping = std::get_if<Ping>(&*m)) {
-      s->Send(0, Pong{ping->token});
-      s->link_->Flush();
+      s.Send(0, Pong{ping->token});
+      s.link_->Flush();
     }
     if (const auto* start = std::get_if<Start>(&*m)) {
-      s->setup_ = *start;
-      if (s->setup_.inputDelay < 1 || s->setup_.you == 0) return *error = "the host's start does not read", nullptr;
-      return s;
+      if (start->inputDelay < 1 || start->you == 0) return Fail("the host's start does not read");
+      s.setup_ = *start;
+      stage_ = Stage::Started;
     }
   }
-  *error = "the game did not start in time";
-  return nullptr;
+  if (stage_ == Stage::Connecting && Clock::now() >= connectBy_)
+    return Fail("no answer from " + config_.host + ":" + std::to_string(config_.port));
+  if (stage_ == Stage::Waiting && Clock::now() >= startBy_) return Fail("the game did not start in time");
+  return stage_;
+}
+
+std::unique_ptr<Session> Joiner::TakeSession() {
+  if (stage_ != Stage::Started) return nullptr;
+  return std::move(s_);
+}
+
+std::unique_ptr<Session> Session::Join(const JoinConfig& config, std::string* error) {
+  std::unique_ptr<Joiner> j = Joiner::Begin(config, error);
+  if (!j) return nullptr;
+  for (;;) {
+    switch (j->Poll(20)) {
+      case Joiner::Stage::Started: return j->TakeSession();
+      case Joiner::Stage::Failed: return *error = j->Error(), nullptr;
+      default: break;
+    }
+  }
 }
 
 void Session::DropComputer(Remote& r, const std::string& why) {

@@ -22,8 +22,6 @@
 
 namespace net {
 
-// A seat the host leaves for a joining player.
-constexpr uint8_t kRemoteSeat = 0xFF;
 // Frames between two comparisons of the game state: a second of play.
 constexpr uint32_t kHashInterval = 60;
 
@@ -35,7 +33,7 @@ struct HostConfig {
   uint16_t turnSeconds = 25;
   uint8_t rounds = 0;
   // Seats owned by the host (owner 0) or left for joining players
-  // (owner kRemoteSeat), which they take in the order they join.
+  // (owner kOpenSeat, from packet.h), which they take in the order they join.
   std::vector<Seat> seats;
   int joinTimeoutMs = 300000;
   int frameTimeoutMs = 15000;
@@ -48,7 +46,8 @@ struct JoinConfig {
   uint16_t port = 0;
   std::string fingerprint;
   std::string name;
-  int joinTimeoutMs = 300000;
+  int connectTimeoutMs = 10000;  // for the host's computer to answer at all
+  int joinTimeoutMs = 300000;    // then for the game to start
   int frameTimeoutMs = 15000;
 };
 
@@ -67,10 +66,75 @@ struct Traffic {
   std::chrono::nanoseconds waited{0};
 };
 
+class Session;
+
+// The host's side before the start: it listens, takes joining players (up to
+// the room it has), tells them the game as it stands, and starts it. Polled
+// between frames, so a screen can show it.
+class HostLobby {
+ public:
+  static std::unique_ptr<HostLobby> Open(uint16_t port, const std::string& fingerprint, std::string* error);
+  ~HostLobby();
+  uint16_t Port() const;
+  // How many may join; those past it are turned away ("the game is full").
+  void SetRoom(size_t room) { room_ = room; }
+  // Takes what arrived, waiting up to `waitMs` for the first event. True
+  // when a player joined or left.
+  bool Poll(int waitMs);
+  // The joined players' names (cleaned), in the order they joined.
+  std::vector<std::string> Joined() const;
+  // Tells every joined computer the seats as they stand: the open seats are
+  // taken by the joined players in the order they joined, as at the start.
+  void Announce(const std::vector<Seat>& seats, const std::vector<uint8_t>& settings, uint16_t turnSeconds,
+                uint8_t rounds);
+  // Starts the game with `config`'s seats (as many open ones as players
+  // joined); the lobby is used up. nullptr with `error` set when it cannot.
+  std::unique_ptr<Session> Start(const HostConfig& config, std::string* error);
+  // What happened since last asked, for the host to see.
+  std::vector<std::string> TakeNews();
+
+ private:
+  HostLobby() = default;
+  void Note(const std::string& text);
+  std::unique_ptr<Session> s_;
+  std::string fingerprint_;
+  size_t room_ = 0;
+  std::vector<std::string> news_;
+};
+
+// A computer joining a host: it connects, says who it is, hears the game as
+// the host sets it up, and takes the start. Polled between frames.
+class Joiner {
+ public:
+  enum class Stage { Connecting, Waiting, Started, Failed };
+  // Begins to connect; nullptr with `error` set when that cannot even begin.
+  static std::unique_ptr<Joiner> Begin(const JoinConfig& config, std::string* error);
+  ~Joiner();
+  // Takes what arrived, waiting up to `waitMs` for the first event.
+  Stage Poll(int waitMs);
+  Stage Now() const { return stage_; }
+  // Why it failed.
+  const std::string& Error() const { return error_; }
+  // The game as the host set it up last (empty until it says).
+  const std::optional<Lobby>& Told() const { return told_; }
+  // Once started: the session, handed over once.
+  std::unique_ptr<Session> TakeSession();
+
+ private:
+  Joiner() = default;
+  Stage Fail(const std::string& why);
+  std::unique_ptr<Session> s_;
+  JoinConfig config_;
+  Stage stage_ = Stage::Connecting;
+  std::string error_;
+  std::optional<Lobby> told_;
+  std::chrono::steady_clock::time_point connectBy_, startBy_;
+};
+
 class Session {
  public:
-  // Listens and waits until every seat left for a joining player is taken;
-  // nullptr with `error` set when that does not happen.
+  // Listens and waits until every seat left for a joining player is taken,
+  // then starts; nullptr with `error` set when that does not happen.
   static std::unique_ptr<Session> Host(const HostConfig& config, std::string* error);
   // Joins a host's game and waits for it to start.
   static std::unique_ptr<Session> Join(const JoinConfig& config, std::string* error);
@@ -92,6 +156,8 @@ class Session {
   const Traffic& Stats() const { return traffic_; }
 
  private:
+  friend class HostLobby;
+  friend class Joiner;
   Session() = default;
   struct Remote {
     int peer = -1;

@@ -7,7 +7,7 @@
 namespace net {
 namespace {
 
-enum class Kind : uint8_t { Hello = 1, Refuse, Start, Input, Frame, Hash, Desync, Ping, Pong, Bye };
+enum class Kind : uint8_t { Hello = 1, Refuse, Start, Input, Frame, Hash, Desync, Ping, Pong, Bye, Lobby };
 
 class Writer {
  public:
@@ -105,19 +105,33 @@ void WriteBody(Writer& w, const Hello& m) {
   w.Text(m.name, kMaxNameBytes);
 }
 void WriteBody(Writer& w, const Refuse& m) { w.Text(m.reason, kMaxTextBytes); }
-void WriteBody(Writer& w, const Start& m) {
-  w.U8(m.you);
-  w.U8(m.inputDelay);
-  w.U32(m.seed);
-  w.U8(static_cast<uint8_t>(std::min(m.settings.size(), kSettingsBytes)));
-  for (size_t i = 0; i < m.settings.size() && i < kSettingsBytes; ++i) w.U8(m.settings[i]);
-  w.U16(static_cast<uint16_t>(m.seats.size()));
-  for (const Seat& s : m.seats) {
+void WriteSettings(Writer& w, const std::vector<uint8_t>& settings) {
+  w.U8(static_cast<uint8_t>(std::min(settings.size(), kSettingsBytes)));
+  for (size_t i = 0; i < settings.size() && i < kSettingsBytes; ++i) w.U8(settings[i]);
+}
+void WriteSeats(Writer& w, const std::vector<Seat>& seats) {
+  w.U16(static_cast<uint16_t>(std::min(seats.size(), kMaxSeats)));
+  for (size_t i = 0; i < seats.size() && i < kMaxSeats; ++i) {
+    const Seat& s = seats[i];
     w.U8(static_cast<uint8_t>(s.kind));
     w.U8(s.difficulty);
     w.U8(s.owner);
     w.Text(s.name, kMaxNameBytes);
   }
+}
+void WriteBody(Writer& w, const Start& m) {
+  w.U8(m.you);
+  w.U8(m.inputDelay);
+  w.U32(m.seed);
+  WriteSettings(w, m.settings);
+  WriteSeats(w, m.seats);
+  w.U16(m.turnSeconds);
+  w.U8(m.rounds);
+}
+void WriteBody(Writer& w, const Lobby& m) {
+  w.U8(m.you);
+  WriteSettings(w, m.settings);
+  WriteSeats(w, m.seats);
   w.U16(m.turnSeconds);
   w.U8(m.rounds);
 }
@@ -144,6 +158,34 @@ void WriteBody(Writer& w, const Ping& m) { w.U32(m.token); }
 void WriteBody(Writer& w, const Pong& m) { w.U32(m.token); }
 void WriteBody(Writer& w, const Bye& m) { w.Text(m.reason, kMaxTextBytes); }
 
+std::vector<uint8_t> ReadSettings(Reader& r) {
+  std::vector<uint8_t> settings;
+  const size_t n = r.U8();
+  if (n > kSettingsBytes) r.Fail();
+  for (size_t i = 0; r.Ok() && i < n; ++i) settings.push_back(r.U8());
+  return settings;
+}
+// `open`: a seat may be open (owned by kOpenSeat).
+std::vector<Seat> ReadSeats(Reader& r, size_t fewest, bool open) {
+  std::vector<Seat> seats;
+  const size_t n = r.Count(kMaxSeats);
+  if (n < fewest) r.Fail();
+  for (size_t i = 0; r.Ok() && i < n; ++i) {
+    Seat s;
+    const uint8_t kind = r.U8();
+    s.difficulty = r.U8();
+    s.owner = r.U8();
+    s.name = r.Text(kMaxNameBytes);
+    if (kind > 1 || s.difficulty > 2 || (s.owner >= kMaxComputers && !(open && s.owner == kOpenSeat))) r.Fail();
+    s.kind = static_cast<SeatKind>(kind & 1);
+    seats.push_back(s);
+  }
+  return seats;
+}
+bool GameLengthReads(uint16_t turnSeconds, uint8_t rounds) {
+  return turnSeconds >= kMinTurnSeconds && turnSeconds <= kMaxTurnSeconds && rounds <= kMaxRounds;
+}
+
 Message ReadBody(Reader& r, Kind kind) {
   switch (kind) {
     case Kind::Hello: {
@@ -159,24 +201,23 @@ Message ReadBody(Reader& r, Kind kind) {
       m.you = r.U8();
       m.inputDelay = r.U8();
       m.seed = r.U32();
-      const size_t settings = r.U8();
-      if (settings > kSettingsBytes) r.Fail();
-      for (size_t i = 0; r.Ok() && i < settings; ++i) m.settings.push_back(r.U8());
-      const size_t seats = r.Count(kMaxSeats);
-      if (seats < 2 || m.you >= kMaxComputers) r.Fail();
-      for (size_t i = 0; r.Ok() && i < seats; ++i) {
-        Seat s;
-        const uint8_t kind = r.U8();
-        s.difficulty = r.U8();
-        s.owner = r.U8();
-        s.name = r.Text(kMaxNameBytes);
-        if (kind > 1 || s.difficulty > 2 || s.owner >= kMaxComputers) r.Fail();
-        s.kind = static_cast<SeatKind>(kind & 1);
-        m.seats.push_back(s);
-      }
+      if (m.you >= kMaxComputers) r.Fail();
+      m.settings = ReadSettings(r);
+      m.seats = ReadSeats(r, 2, false);
       m.turnSeconds = r.U16();
       m.rounds = r.U8();
-      if (m.turnSeconds < kMinTurnSeconds || m.turnSeconds > kMaxTurnSeconds || m.rounds > kMaxRounds) r.Fail();
+      if (!GameLengthReads(m.turnSeconds, m.rounds)) r.Fail();
+      return m;
+    }
+    case Kind::Lobby: {
+      Lobby m;
+      m.you = r.U8();
+      if (m.you == 0 || m.you >= kMaxComputers) r.Fail();
+      m.settings = ReadSettings(r);
+      m.seats = ReadSeats(r, 0, true);
+      m.turnSeconds = r.U16();
+      m.rounds = r.U8();
+      if (!GameLengthReads(m.turnSeconds, m.rounds)) r.Fail();
       return m;
     }
     case Kind::Input: {
@@ -241,7 +282,7 @@ std::optional<Message> Decode(const uint8_t* data, size_t size) {
   if (data == nullptr || size == 0) return std::nullopt;
   Reader r(data, size);
   const uint8_t kind = r.U8();
-  if (kind < static_cast<uint8_t>(Kind::Hello) || kind > static_cast<uint8_t>(Kind::Bye)) return std::nullopt;
+  if (kind < static_cast<uint8_t>(Kind::Hello) || kind > static_cast<uint8_t>(Kind::Lobby)) return std::nullopt;
   Message m = ReadBody(r, static_cast<Kind>(kind));
   if (!r.AtEnd()) return std::nullopt;
   return m;

@@ -18,7 +18,7 @@
 namespace net {
 
 // Raised whenever a message changes its meaning.
-constexpr uint16_t kProtocolVersion = 1;
+constexpr uint16_t kProtocolVersion = 2;
 
 constexpr size_t kMaxNameBytes = 24;
 constexpr size_t kMaxTextBytes = 200;
@@ -65,6 +65,18 @@ struct Start {
   uint8_t rounds = 0;         // ... and the rounds a game lasts (0: no end)
   bool operator==(const Start&) const = default;
 };
+// Before the start, the host tells the joined computers the game as it
+// stands: the seats (an open seat, left for a player still to join, is owned
+// by kOpenSeat), the host's "game.ini" and the length of turns and games.
+constexpr uint8_t kOpenSeat = 0xFF;
+struct Lobby {
+  uint8_t you = 0;  // the receiving computer's number, in the order of joining
+  std::vector<uint8_t> settings;
+  std::vector<Seat> seats;
+  uint16_t turnSeconds = 25;
+  uint8_t rounds = 0;
+  bool operator==(const Lobby&) const = default;
+};
 // One computer's input that takes effect at `frame`.
 struct Input {
   uint32_t frame = 0;
@@ -109,7 +121,7 @@ struct Bye {
   bool operator==(const Bye&) const = default;
 };
 
-using Message = std::variant<Hello, Refuse, Start, Input, Frame, Hash, Desync, Ping, Pong, Bye>;
+using Message = std::variant<Hello, Refuse, Start, Input, Frame, Hash, Desync, Ping, Pong, Bye, Lobby>;
 
 std::vector<uint8_t> Encode(const Message& m);
 // nullopt for anything that is not exactly one well-formed message.

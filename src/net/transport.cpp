@@ -1,6 +1,9 @@
 #include "net/transport.h"
 
+#include <arpa/inet.h>
 #include <enet/enet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -45,7 +48,7 @@ std::unique_ptr<Link> Link::Listen(uint16_t port, int peers, std::string* error)
   return std::unique_ptr<Link>(new Link(host));
 }
 
-std::unique_ptr<Link> Link::Connect(const std::string& hostName, uint16_t port, int timeoutMs, std::string* error) {
+std::unique_ptr<Link> Link::BeginConnect(const std::string& hostName, uint16_t port, std::string* error) {
   if (!Initialised()) return *error = "the network does not start", nullptr;
   ENetAddress address{};
   if (enet_address_set_host(&address, hostName.c_str()) != 0) return *error = "unknown host " + hostName, nullptr;
@@ -55,16 +58,19 @@ std::unique_ptr<Link> Link::Connect(const std::string& hostName, uint16_t port, 
   std::unique_ptr<Link> link(new Link(host));
   ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
   if (!peer) return *error = "cannot connect to " + hostName, nullptr;
-  ENetEvent e;
+  link->PeerNumber(peer);
+  return link;
+}
+
+std::unique_ptr<Link> Link::Connect(const std::string& hostName, uint16_t port, int timeoutMs, std::string* error) {
+  std::unique_ptr<Link> link = BeginConnect(hostName, port, error);
+  if (!link) return nullptr;
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {
-    if (enet_host_service(host, &e, 50) > 0 && e.type == ENET_EVENT_TYPE_CONNECT) {
-      SetTimeouts(peer);
-      link->PeerNumber(peer);
-      return link;
-    }
+    const NetEvent e = link->Poll(50);
+    if (e.kind == NetEvent::Kind::Connected) return link;
+    if (e.kind == NetEvent::Kind::Disconnected) break;
   }
-  enet_peer_reset(peer);
   *error = "no answer from " + hostName + ":" + std::to_string(port);
   return nullptr;
 }
@@ -144,5 +150,20 @@ uint32_t Link::RoundTripMs(int peer) const {
 }
 
 uint16_t Link::Port() const { return host_->address.port; }
+
+std::vector<std::string> LocalAddresses() {
+  std::vector<std::string> out;
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return out;
+  for (const ifaddrs* a = list; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET) continue;
+    const in_addr address = reinterpret_cast<const sockaddr_in*>(a->ifa_addr)->sin_addr;
+    if ((ntohl(address.s_addr) >> 24) == 127) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    if (inet_ntop(AF_INET, &address, text, sizeof text)) out.emplace_back(text);
+  }
+  freeifaddrs(list);
+  return out;
+}
 
 }  // namespace net

@@ -30,6 +30,10 @@ class Link {
   // Listens on `port` (0: any free port) of every address for up to
   // `peers` computers. nullptr with `error` set when the port cannot be had.
   static std::unique_ptr<Link> Listen(uint16_t port, int peers, std::string* error);
+  // Begins to connect to `host`:`port` (a name is looked up first, which
+  // can take a moment); the connection is peer 0, and Poll reports it
+  // Connected, or Disconnected when nobody answers.
+  static std::unique_ptr<Link> BeginConnect(const std::string& host, uint16_t port, std::string* error);
   // Connects to `host`:`port`, waiting up to `timeoutMs`.
   static std::unique_ptr<Link> Connect(const std::string& host, uint16_t port, int timeoutMs, std::string* error);
 
@@ -55,5 +59,9 @@ class Link {
   ENetHost* host_;
   std::vector<ENetPeer*> peers_;
 };
+
+// This computer's IPv4 addresses others can reach it at (not the loopback),
+// for a host to tell its players.
+std::vector<std::string> LocalAddresses();
 
 }  // namespace net

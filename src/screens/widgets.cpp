@@ -12,6 +12,7 @@
 #include "screens/pad_focus.h"
 #include "screens/sparks.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 
 namespace torvane {
 namespace {
@@ -101,8 +102,10 @@ void DrawMenuItems(const MenuLights& lit) {
   }
 }
 
-void DrawMenuOverlay(const MenuLights& lit) {
+void DrawMenuOverlay(const MenuLights& lit, bool networkKey) {
   DrawMenuItems(lit);
+  if (networkKey && preferences.additions)
+    PrintShadowed(&PrintTextCentred, game.W / 2, game.H - game.FontHeight - 8, "N: NETWORK GAME", 0xFFFFFF);
   DrawSparks(Back());
   DrawPointer();
 }

@@ -71,8 +71,10 @@ using MenuLights = std::array<bool, kMenuItems>;
 MenuLights UpdateMenuHighlight();
 // The five main menu items, lit as given.
 void DrawMenuItems(const MenuLights& lit);
-// The main menu's picture over its background: items, sparks, pointer.
-void DrawMenuOverlay(const MenuLights& lit);
+// The main menu's picture over its background: items, sparks, pointer; with
+// the additions on and `networkKey`, a line at the bottom names the network
+// game's key.
+void DrawMenuOverlay(const MenuLights& lit, bool networkKey);
 
 // A text printer of the display: PrintText, PrintTextCentred or
 // PrintSmallTextCentred.

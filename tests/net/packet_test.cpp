@@ -47,6 +47,11 @@ TEST(Packet, EveryMessageReadsBackAsWritten) {
       net::Ping{4},
       net::Pong{4},
       net::Bye{"leaving"},
+      net::Lobby{2,
+                 {0, 0, 1, 1, 1, 0, 0, 150},
+                 {{net::SeatKind::Human, 1, 0, "Alice"}, {net::SeatKind::Human, 1, net::kOpenSeat, ""}},
+                 40,
+                 3},
   };
   for (const Message& m : messages) {
     const auto back = Decode(Encode(m));
@@ -81,6 +86,7 @@ TEST(Packet, DamagedBytesAreRefused) {
   const auto start = Encode(TwoSeats());
   const auto hello = Encode(net::Hello{1, "fp", "Bob"});
   const auto frame = Encode(net::Frame{9, 0, {{1, Event(plat::InputKind::KeyDown, 0x41)}}});
+  const auto lobby = Encode(net::Lobby{1, {}, {{net::SeatKind::Human, 1, net::kOpenSeat, ""}}, 25, 0});
   // Start: kind, you, delay, seed(4), settings count(1) + 8, seat count(2), then seats.
   const size_t seatCount = 1 + 1 + 1 + 4 + 1 + 8;
   const size_t firstSeat = seatCount + 2;
@@ -104,6 +110,9 @@ TEST(Packet, DamagedBytesAreRefused) {
       {"a settings count past game.ini", With(start, 7, 9)},
       {"a turn of a second", With(start, start.size() - 3, 1)},
       {"a hundred rounds", With(start, start.size() - 1, 100)},
+      {"an open seat in a started game", With(start, firstSeat + 2, net::kOpenSeat)},
+      {"a lobby for the host itself", With(lobby, 1, 0)},
+      {"a lobby seat of a sixth computer", With(lobby, 1 + 1 + 1 + 2 + 2, 5)},
       {"an event from a sixth computer", With(frame, 8, 5)},
       {"a computer past five left", With(frame, 5, 0x40)},
   };

@@ -1,5 +1,6 @@
 // The lockstep session between computers on the loopback address, each in a
-// thread of its own: the handshake refuses another build, a packet that does
+// thread of its own: the lobby before the start (players join, hear the seats,
+// leave, are turned away when it is full), the handshake refuses another build, a packet that does
 // not read is refused without harm, every computer gets the same input at the
 // same frames, and states that differ stop the game on both sides.
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ net::HostConfig HostOf(int remotes, std::promise<uint16_t>* port) {
   c.seed = 7;
   c.settings = {0, 0, 1, 1, 1, 0, 0, 150};
   c.seats.push_back({net::SeatKind::Computer, 2, 0, "HOST CPU"});
-  for (int i = 0; i < remotes; ++i) c.seats.push_back({net::SeatKind::Human, 1, net::kRemoteSeat, ""});
+  for (int i = 0; i < remotes; ++i) c.seats.push_back({net::SeatKind::Human, 1, net::kOpenSeat, ""});
   c.joinTimeoutMs = kTimeoutMs;
   c.frameTimeoutMs = kTimeoutMs;
   c.say = [port](const std::string& text) {
@@ -213,6 +214,115 @@ TEST(Session, StatesThatDifferStopTheGameOnBothSides) {
   EXPECT_TRUE(bobDesync);
   // Found at the first comparison, a second in, not at the end.
   EXPECT_LT(hostSeen.size(), 300u);
+}
+
+// Polls the joiners and the lobby until `done` holds (bounded).
+template <typename Done>
+bool PollUntil(net::HostLobby& lobby, std::vector<net::Joiner*> joiners, Done done) {
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (std::chrono::steady_clock::now() < end) {
+    lobby.Poll(1);
+    for (net::Joiner* j : joiners) j->Poll(1);
+    if (done()) return true;
+  }
+  return false;
+}
+
+TEST(Lobby, PlayersJoinHearTheSeatsLeaveAndAreTurnedAwayWhenItIsFull) {
+  std::string error;
+  auto lobby = net::HostLobby::Open(0, "build-a", &error);
+  ASSERT_NE(lobby, nullptr) << error;
+  lobby->SetRoom(2);
+  auto bob = net::Joiner::Begin(JoinOf(lobby->Port(), "Bob"), &error);
+  auto ann = net::Joiner::Begin(JoinOf(lobby->Port(), "Ann"), &error);
+  ASSERT_TRUE(bob && ann) << error;
+  ASSERT_TRUE(PollUntil(*lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
+  ASSERT_TRUE(PollUntil(*lobby, {bob.get(), ann.get()}, [&] { return lobby->Joined().size() == 2; }));
+  EXPECT_EQ(lobby->Joined(), (std::vector<std::string>{"Bob", "Ann"}));
+
+  auto eve = net::Joiner::Begin(JoinOf(lobby->Port(), "Eve"), &error);
+  ASSERT_NE(eve, nullptr) << error;
+  ASSERT_TRUE(
+      PollUntil(*lobby, {bob.get(), ann.get(), eve.get()}, [&] { return eve->Now() == net::Joiner::Stage::Failed; }));
+  EXPECT_EQ(eve->Error(), "the host refused: the game is full");
+
+  // The seats as the host sets them up: its own player, two open seats, a
+  // computer player. Each joiner hears them with its own place filled in.
+  const std::vector<net::Seat> seats = {{net::SeatKind::Human, 1, 0, "Host"},
+                                        {net::SeatKind::Human, 1, net::kOpenSeat, ""},
+                                        {net::SeatKind::Computer, 0, 0, "EASY ONE"},
+                                        {net::SeatKind::Human, 1, net::kOpenSeat, ""}};
+  lobby->Announce(seats, {0, 0, 1, 1, 1, 0, 0, 150}, 40, 3);
+  ASSERT_TRUE(PollUntil(*lobby, {bob.get(), ann.get()}, [&] { return ann->Told() && bob->Told(); }));
+  EXPECT_EQ(bob->Told()->you, 1);
+  EXPECT_EQ(ann->Told()->you, 2);
+  ASSERT_EQ(ann->Told()->seats.size(), 4u);
+  EXPECT_EQ(ann->Told()->seats[1].name, "Bob");
+  EXPECT_EQ(ann->Told()->seats[3].name, "Ann");
+  EXPECT_EQ(ann->Told()->seats[3].owner, 2);
+  EXPECT_EQ(ann->Told()->turnSeconds, 40);
+  EXPECT_EQ(ann->Told()->rounds, 3);
+
+  // Bob leaves before the start: the host hears it, and one open seat is
+  // left for Ann; a start with two open seats is refused.
+  bob.reset();
+  ASSERT_TRUE(PollUntil(*lobby, {ann.get()}, [&] { return lobby->Joined().size() == 1; }));
+  bool leftSaid = false;
+  for (const std::string& news : lobby->TakeNews()) leftSaid = leftSaid || news == "Bob left before the start";
+  EXPECT_TRUE(leftSaid);
+  net::HostConfig config;
+  config.seed = 5;
+  config.seats = seats;
+  config.frameTimeoutMs = kTimeoutMs;
+  EXPECT_EQ(lobby->Start(config, &error), nullptr);
+  EXPECT_EQ(error, "the seats left open and the players who joined differ");
+  config.seats.pop_back();
+
+  std::atomic<bool> hostDone{false};
+  auto annPolls = std::async(std::launch::async, [&] {
+    while (!hostDone && ann->Poll(1) == net::Joiner::Stage::Waiting) {
+    }
+    while (ann->Now() == net::Joiner::Stage::Waiting) ann->Poll(1);
+    return ann->TakeSession();
+  });
+  auto hostSession = lobby->Start(config, &error);
+  hostDone = true;
+  ASSERT_NE(hostSession, nullptr) << error;
+  auto annSession = annPolls.get();
+  ASSERT_NE(annSession, nullptr) << ann->Error();
+  EXPECT_EQ(annSession->Setup().you, 1);
+  EXPECT_EQ(annSession->Setup().seats[1].name, "Ann");
+  EXPECT_EQ(annSession->Setup().seed, 5u);
+  auto hostPlays = std::async(std::launch::async, [&] { return Play(*hostSession, 120, 1); });
+  const Seen annSeen = Play(*annSession, 120, 1);
+  EXPECT_EQ(hostPlays.get(), annSeen);
+  EXPECT_FALSE(annSeen.empty());
+}
+
+TEST(Lobby, AJoinerHearsWhenTheHostClosesTheLobbyOrNobodyAnswers) {
+  std::string error;
+  auto lobby = net::HostLobby::Open(0, "build-a", &error);
+  ASSERT_NE(lobby, nullptr) << error;
+  const uint16_t port = lobby->Port();
+  auto bob = net::Joiner::Begin(JoinOf(port, "Bob"), &error);
+  ASSERT_NE(bob, nullptr) << error;
+  ASSERT_TRUE(PollUntil(*lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
+  lobby.reset();
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (bob->Poll(5) == net::Joiner::Stage::Waiting && std::chrono::steady_clock::now() < end) {
+  }
+  EXPECT_EQ(bob->Now(), net::Joiner::Stage::Failed);
+  EXPECT_EQ(bob->Error(), "the host closed the game");
+  // Nobody listens on the port now.
+  net::JoinConfig config = JoinOf(port, "Ann");
+  config.connectTimeoutMs = 500;
+  auto ann = net::Joiner::Begin(config, &error);
+  ASSERT_NE(ann, nullptr) << error;
+  const auto end2 = std::chrono::steady_clock::now() + 20s;
+  while (ann->Poll(5) == net::Joiner::Stage::Connecting && std::chrono::steady_clock::now() < end2) {
+  }
+  EXPECT_EQ(ann->Now(), net::Joiner::Stage::Failed);
+  EXPECT_EQ(ann->Error(), "no answer from 127.0.0.1:" + std::to_string(port));
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST_F(Widgets, MenuOverlayDrawsTheLiveSparksOverTheItems) {
   game.MousePos = {600, 20};
   plat::Surface* back = Back();
   plat::FillRect(*back, {0, 0, back->Width(), back->Height()}, 0);
-  DrawMenuOverlay(UpdateMenuHighlight());
+  DrawMenuOverlay(UpdateMenuHighlight(), false);
   EXPECT_EQ(BackPixel(200, 150), ArtPixel(kSparkFrame + 2, 0, 0));
   EXPECT_EQ(BackPixel(2, 172), 0);
   ClearSparks();

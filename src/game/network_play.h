@@ -1,0 +1,33 @@
+// A network game started from the network game screen. Setting up the
+// lockstep is the application's (it owns the state hash and the desync
+// dumps), so it hands the game these hooks at start-up; without them the
+// main menu offers no network game.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace net {
+class Session;
+}
+
+namespace torvane {
+
+struct NetworkPlayHooks {
+  // This build's fingerprint, which every computer of a game must share.
+  std::string fingerprint;
+  // On the game thread, with the session of a game that just started: the
+  // game to play becomes the network game's and input goes through the
+  // lockstep. False (having said why) when it cannot be played here.
+  std::function<bool(std::unique_ptr<net::Session>)> begin;
+  // After the game: leaves it; this computer's own keys and settings come
+  // back. True when the network stopped the game (the host left, the states
+  // went apart) and asked the run to end for that.
+  std::function<bool()> end;
+};
+
+void SetNetworkPlayHooks(NetworkPlayHooks hooks);
+const NetworkPlayHooks& GetNetworkPlayHooks();
+
+}  // namespace torvane
