@@ -116,8 +116,11 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   if (!cl.name.empty() && cl.joinHost.empty()) return fail("--name goes with --join");
   if (cl.Networked() && !cl.replayPath.empty()) return fail("a replay plays on one computer");
   if (cl.headless && !cl.replayPath.empty()) return fail("use --input to replay without a window");
-  if ((cl.rounds >= 0 || !cl.summaryPath.empty()) && cl.newGame.empty() && cl.joinHost.empty())
-    return fail("--rounds and --summary go with --new-game or --join");
+  // With --input, the rounds are those of a game the script sets up from
+  // the menu (a network game from the lobby, say).
+  if ((cl.rounds >= 0 || !cl.summaryPath.empty()) && cl.newGame.empty() && cl.joinHost.empty() &&
+      cl.inputScript.empty())
+    return fail("--rounds and --summary go with --new-game, --join or --input");
   return cl;
 }
 

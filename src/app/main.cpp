@@ -55,7 +55,8 @@ bool LoadScript(const std::string& path) {
 // A game from the command line with a round count or a summary is watched
 // frame by frame; other runs show their frames to the backend directly.
 plat::Backend* Shown(const torvane::CommandLine& cl, plat::Backend* backend) {
-  if ((cl.newGame.empty() && !cl.Networked()) || (cl.rounds < 0 && cl.summaryPath.empty())) return backend;
+  if ((cl.newGame.empty() && !cl.Networked() && cl.inputScript.empty()) || (cl.rounds < 0 && cl.summaryPath.empty()))
+    return backend;
   return torvane::StartComputerGames(backend, cl.rounds);
 }
 

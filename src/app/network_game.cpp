@@ -43,6 +43,7 @@ struct NetworkGame {
   // The game started from the lobby, in the middle of this computer's run:
   // its frames count from the presented frame it started at.
   bool fromLobby = false;
+  bool begun = false;  // a game from the command line: the game thread came to it
   int64_t firstFrame = 0;
   OwnSettings own;
   // The computer whose player sits in each seat (0, the host's, for the
@@ -170,7 +171,7 @@ std::optional<std::vector<uint8_t>> HostSettings() {
 const char* StrengthName(int difficulty) { return difficulty == 0 ? "easy" : difficulty == 2 ? "hard" : "normal"; }
 
 // The session's game becomes the one to play: its players, its seed and the
-// host's settings; input goes through the lockstep from the next frame.
+// host's settings. Its input goes through the lockstep once it begins.
 void Adopt(std::unique_ptr<NetworkGame> n) {
   const net::Start& setup = n->session->Setup();
   quickStartPlayers.clear();
@@ -193,7 +194,6 @@ void Adopt(std::unique_ptr<NetworkGame> n) {
     sharedGameSettings = setup.settings;
   }
   g_net = std::move(n);
-  plat::SetInputExchange(&ExchangeFrame);
 }
 
 OwnSettings TakeOwnSettings() {
@@ -217,8 +217,28 @@ void GiveBackOwnSettings(const OwnSettings& own) {
   preferences = own.preferences;
 }
 
-// A game from the lobby starts where each computer's run stands: what the
-// menus left behind that the game reads is set alike everywhere.
+// The game begins where each computer's run stands (at its start, or at the
+// menu for a game from the lobby): what the run left behind that the game
+// reads is set alike everywhere, as a fresh run has it, and the lockstep
+// counts frames from here.
+void BeginGame() {
+  ReadGameSettings();
+  ReadPreferences();
+  SetRandomState(GameThreadSeed());
+  game.LastKey.store(0);
+  game.LeftButton.store(0);
+  game.RightButton.store(0);
+  game.SpaceHeld.store(0);
+  game.MenuHighlight = kNoMenuItem;
+  plat::SetCursorPos(0, 0);
+  ReadMousePos();
+  for (const auto channel : {plat::PressChannel::Keys, plat::PressChannel::LeftButton, plat::PressChannel::RightButton,
+                             plat::PressChannel::Pad})
+    plat::PressSeen(channel);
+  g_net->firstFrame = plat::FramesPresented();
+  plat::SetInputExchange(&ExchangeFrame);
+}
+
 bool BeginLobbyGame(std::unique_ptr<net::Session> session) {
   const net::Start& setup = session->Setup();
   if (!setup.settings.empty() && setup.settings[0] != game.ScreenMode) {
@@ -231,38 +251,55 @@ bool BeginLobbyGame(std::unique_ptr<net::Session> session) {
   n->startFolder = g_startFolder;
   n->fromLobby = true;
   n->own = TakeOwnSettings();
-  n->localControls = controls;
   Adopt(std::move(n));
-  ReadGameSettings();
-  ReadPreferences();
-  SetRandomState(GameThreadSeed());
-  game.LastKey.store(0);
-  game.LeftButton.store(0);
-  game.RightButton.store(0);
-  game.SpaceHeld.store(0);
-  game.MenuHighlight = kNoMenuItem;
-  plat::SetCursorPos(game.W / 2, game.H / 2);
-  ReadMousePos();
-  for (const auto channel : {plat::PressChannel::Keys, plat::PressChannel::LeftButton, plat::PressChannel::RightButton,
-                             plat::PressChannel::Pad})
-    plat::PressSeen(channel);
-  g_net->firstFrame = plat::FramesPresented();
+  BeginGame();
   return true;
 }
 
-// After a game from the lobby: this computer's own keys and settings come
-// back. True when the network stopped the game (the host left, the states
-// went apart).
-bool EndLobbyGame() {
+// The game set up from the command line, which was waiting for the game
+// thread to come to it.
+bool BeginCommandLineGame() {
+  if (!g_net || g_net->begun) return false;
+  g_net->begun = true;
+  BeginGame();
+  return true;
+}
+
+bool g_stopped = false;
+
+void Leave() {
+  plat::SetInputExchange(nullptr);
+  const net::Traffic& t = g_net->session->Stats();
+  if (t.frames > 0) {
+    std::fprintf(stderr,
+                 "torvane: network: %llu frames, %.1f bytes sent and %.1f received a frame, %.3f ms waited a frame\n",
+                 static_cast<unsigned long long>(t.frames), static_cast<double>(t.bytesSent) / t.frames,
+                 static_cast<double>(t.bytesReceived) / t.frames,
+                 std::chrono::duration<double, std::milli>(t.waited).count() / t.frames);
+  }
+  g_net->session->Leave("");
+  // A game from the lobby stopped early sends its players back to their
+  // menus; one from the command line ends the run with status 1.
+  g_stopped = g_stopped || (g_net->stopped && !g_net->fromLobby);
+  g_net.reset();
+}
+
+// After the game: every computer leaves it at the same frame; this
+// computer's own keys (and, after a game from the lobby, its own settings)
+// come back. True when the network stopped the game.
+bool EndGame() {
   if (!g_net) return false;
   const bool stopped = g_net->stopped;
+  const bool fromLobby = g_net->fromLobby;
   const OwnSettings own = g_net->own;
   const Controls keys = g_net->localControls;
-  EndNetworkGame();
-  sharedPreferences.reset();
-  sharedGameSettings.reset();
-  GiveBackOwnSettings(own);
+  Leave();
   controls = keys;
+  if (fromLobby) {
+    sharedPreferences.reset();
+    sharedGameSettings.reset();
+    GiveBackOwnSettings(own);
+  }
   return stopped;
 }
 
@@ -309,20 +346,8 @@ bool StartNetworkGame(const CommandLine& cl, const std::string& startFolder, std
 }
 
 int EndNetworkGame() {
-  if (!g_net) return 0;
-  plat::SetInputExchange(nullptr);
-  const net::Traffic& t = g_net->session->Stats();
-  if (t.frames > 0) {
-    std::fprintf(stderr,
-                 "torvane: network: %llu frames, %.1f bytes sent and %.1f received a frame, %.3f ms waited a frame\n",
-                 static_cast<unsigned long long>(t.frames), static_cast<double>(t.bytesSent) / t.frames,
-                 static_cast<double>(t.bytesReceived) / t.frames,
-                 std::chrono::duration<double, std::milli>(t.waited).count() / t.frames);
-  }
-  g_net->session->Leave("");
-  const int status = g_net->stopped ? 1 : 0;
-  g_net.reset();
-  return status;
+  if (g_net) Leave();
+  return g_stopped ? 1 : 0;
 }
 
 std::string NetworkRecordingNote() {
@@ -347,7 +372,8 @@ void OfferNetworkGames(const std::string& startFolder) {
   NetworkPlayHooks hooks;
   hooks.fingerprint = BuildFingerprint();
   hooks.begin = &BeginLobbyGame;
-  hooks.end = &EndLobbyGame;
+  hooks.beginStarted = &BeginCommandLineGame;
+  hooks.end = &EndGame;
   SetNetworkPlayHooks(std::move(hooks));
 }
 

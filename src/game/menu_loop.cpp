@@ -224,20 +224,17 @@ void PlayQuickStartGame() {
   game.LastKey.store(0);
 }
 
-// The network game screen, and the game it started: the same game on every
-// computer, after which each comes back to its own menu.
-void PlayNetworkGame() {
-  PlayClickSound();
-  game.LastKey.store(0);
+// A network game, the same on every computer. One set up on the network
+// game screen ends at each computer's own menu, also when the network
+// stopped it (the host left, the states went apart); one from the command
+// line ends the run then.
+void PlayNetworkGame(bool fromCommandLine) {
   const NetworkPlayHooks& hooks = GetNetworkPlayHooks();
-  std::unique_ptr<net::Session> session = RunNetworkLobby(hooks.fingerprint);
-  if (!session || !hooks.begin(std::move(session))) return;
   try {
     PlayQuickStartGame();
   } catch (const plat::RunEnded&) {
-    // The network stopped the game (the host left, the states went apart):
-    // back to this computer's menu. Otherwise the window was closed.
-    if (!hooks.end()) throw;
+    // Otherwise the window was closed, or the run reached its end.
+    if (!hooks.end() || fromCommandLine) throw;
     plat::ClearEndRequest();
     game.LastKey.store(0);
     return;
@@ -245,12 +242,27 @@ void PlayNetworkGame() {
   hooks.end();
 }
 
+void PlayLobbyGame() {
+  PlayClickSound();
+  game.LastKey.store(0);
+  const NetworkPlayHooks& hooks = GetNetworkPlayHooks();
+  std::unique_ptr<net::Session> session = RunNetworkLobby(hooks.fingerprint);
+  if (session && hooks.begin(std::move(session))) PlayNetworkGame(false);
+}
+
 }  // namespace
 
 void MainMenuLoop() {
   const bool quickStart = !quickStartPlayers.empty();
   StartUp(!quickStart);
-  if (quickStart) PlayQuickStartGame();
+  if (quickStart) {
+    const NetworkPlayHooks& hooks = GetNetworkPlayHooks();
+    if (hooks.beginStarted && hooks.beginStarted()) {
+      PlayNetworkGame(true);
+    } else {
+      PlayQuickStartGame();
+    }
+  }
   for (;;) {
     ClearSparks();
     StartMenuMusic();
@@ -261,7 +273,7 @@ void MainMenuLoop() {
     } while (choice == MenuChoice::Stay);
     if (choice == MenuChoice::Leave) return;
     if (choice == MenuChoice::NetworkGame) {
-      PlayNetworkGame();
+      PlayLobbyGame();
     } else {
       PlayNewGame();
     }

@@ -1,4 +1,5 @@
-// A network game started from the network game screen. Setting up the
+// A network game, started from the network game screen or the command line.
+// Setting up the
 // lockstep is the application's (it owns the state hash and the desync
 // dumps), so it hands the game these hooks at start-up; without them the
 // main menu offers no network game.
@@ -21,6 +22,9 @@ struct NetworkPlayHooks {
   // game to play becomes the network game's and input goes through the
   // lockstep. False (having said why) when it cannot be played here.
   std::function<bool(std::unique_ptr<net::Session>)> begin;
+  // The same for the game set up from the command line (--host, --join),
+  // once: false when there is none.
+  std::function<bool()> beginStarted;
   // After the game: leaves it; this computer's own keys and settings come
   // back. True when the network stopped the game (the host left, the states
   // went apart) and asked the run to end for that.

@@ -5,7 +5,9 @@
 // player killed mid-game (a computer player takes the seat) and the host
 // killed (the others end with a message); with one computer's landscapes
 // differing (the game stops, out of step); and a network game's recording
-// replayed on one computer. Every wait is bounded in time.
+// replayed on one computer; and games set up on the network game screen,
+// hosted and joined by keys as a player types them. Every wait is bounded in
+// time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -23,6 +25,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -472,5 +475,160 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"--join 127.0.0.1:7777 --seed 3", "--join takes the players and the seed from the host"},
                       Refusal{"--host 0 --join 127.0.0.1:7777 --new-game human,remote", "one or the other"},
                       Refusal{"--new-game human,hard --name ANNA", "--name goes with --join"}));
+
+// ---- Games set up on the network game screen ----
+
+// Keys typed one after the other from `frame` on, four frames apart, after
+// the key that passes the start-up picture (which waits without presenting
+// frames: its key comes at a sleep of frame 2).
+class KeyScript {
+ public:
+  explicit KeyScript(int frame) : frame_(frame) { text_ << "2.5 key 0x20 down\n2.6 key 0x20 up\n"; }
+  KeyScript& Key(int key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      text_ << frame_ << " key 0x" << std::hex << key << std::dec << " down\n"
+            << frame_ + 1 << " key 0x" << std::hex << key << std::dec << " up\n";
+      frame_ += 4;
+    }
+    return *this;
+  }
+  // Letters, digits, '.' and ':' as their keys.
+  KeyScript& Type(const std::string& text) {
+    for (const char c : text) Key(c == '.' ? 0xBE : c == ':' ? 0xBA : c);
+    return *this;
+  }
+  // Then a scripted human for the game the keys set up (WriteHumanScript):
+  // its clicks fall beside the network game screen's lines, and Space does
+  // nothing there.
+  void Write(const fs::path& path, bool human = false) const {
+    std::ofstream(path) << text_.str();
+    if (!human) return;
+    std::ofstream out(path, std::ios::app);
+    for (int f = frame_ + 100; f < 40000; f += 90)
+      out << f << " mouse 277 224\n"
+          << f << " lbutton down\n"
+          << f + 2 << " lbutton up\n"
+          << f + 4 << " key 0x20 down\n"
+          << f + 40 << " key 0x20 up\n";
+  }
+
+ private:
+  int frame_;
+  std::ostringstream text_;
+};
+
+constexpr int kKeyEnter = 0x0D, kKeyLeft = 0x25, kKeyDown = 0x28, kKeyBackspace = 0x08;
+
+// A UDP port nobody uses now.
+uint16_t FreePort() {
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(s);
+  return ntohs(a.sin_port);
+}
+
+// Whether someone listens on the UDP port (it cannot be had).
+bool Listened(uint16_t port) {
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_ANY);
+  a.sin_port = htons(port);
+  const bool taken = ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0;
+  ::close(s);
+  return taken;
+}
+
+class LobbyGame : public NetworkGame {
+ protected:
+  // The host: past the start picture, N, the port typed on its line, Enter;
+  // in the lobby the third seat becomes a Hard computer player, `open`
+  // seats are left open and START is pressed before anyone has joined.
+  Game& Host(uint16_t port, int open, const std::string& length) {
+    const fs::path dir = Folder(0);
+    testsupport::WriteText(dir / "options.txt", "turn-seconds = 5\nrounds = 0\n");
+    KeyScript keys(10);
+    keys.Key('N').Key(kKeyDown).Key(kKeyBackspace, 5).Type(std::to_string(port)).Key(kKeyEnter);
+    // Seat 2 is open; seat 3 a Hard computer (Nobody, then Left); seat 4
+    // open when asked (Nobody, then Right twice).
+    keys.Key(kKeyDown).Key(kKeyLeft);
+    if (open == 2) keys.Key(kKeyDown).Key(0x27, 2).Key(kKeyDown, 2);
+    if (open != 2) keys.Key(kKeyDown, 3);
+    keys.Key(kKeyEnter);
+    keys.Write(dir / "lobby.txt", true);
+    Game& host = Start(dir, "--input lobby.txt " + length);
+    const auto end = Clock::now() + 20s;
+    while (!Listened(port) && Clock::now() < end) std::this_thread::sleep_for(10ms);
+    EXPECT_TRUE(Listened(port)) << "the host's lobby did not open: " << host.Stderr();
+    return host;
+  }
+  // A player joining on the screen: N, a name, the address, Enter.
+  Game& JoinOnScreen(size_t i, uint16_t port, const std::string& name, const std::string& length) {
+    const fs::path dir = Folder(i);
+    KeyScript keys(10);
+    keys.Key('N').Key(kKeyBackspace, 12).Type(name).Key(kKeyDown, 2);
+    keys.Type("127.0.0.1:" + std::to_string(port)).Key(kKeyEnter);
+    keys.Write(dir / "join.txt", true);
+    return Start(dir, "--input join.txt " + length);
+  }
+  // The dumps of a game from the lobby: each computer started it at another
+  // presented frame.
+  json SharedGame(const Game& g) {
+    json d = Shared(g);
+    if (d.is_object()) d.erase("framesPresented");
+    return d;
+  }
+};
+
+// Whole rounds, as two computers set them up on the screen and a third
+// joins from the command line: the same game everywhere, under the names
+// the players gave.
+TEST_F(LobbyGame, AGameSetUpOnTheScreenIsTheSameEverywhere) {
+  games_.reserve(3);
+  const uint16_t port = FreePort();
+  const std::string length = Length("--rounds 1");
+  Host(port, 2, length);
+  JoinOnScreen(1, port, "ANN", length);
+  std::this_thread::sleep_for(300ms);  // Ann takes the first open seat
+  const fs::path bob = Folder(2);
+  WriteHumanScript(bob / "human.txt", 100);
+  Start(bob, "--join 127.0.0.1:" + std::to_string(port) + " --name BOB --input human.txt " + length);
+  WaitAll();
+  for (const Game& g : games_) {
+    ASSERT_EQ(g.exitCode, 0) << g.dir << ": " << g.Stderr();
+    EXPECT_EQ(g.Stderr().find("out of step"), std::string::npos) << g.Stderr();
+  }
+  const json host = SharedGame(games_[0]);
+  EXPECT_EQ(SharedGame(games_[1]), host);
+  EXPECT_EQ(SharedGame(games_[2]), host);
+  std::vector<std::string> names;
+  for (const json& p : host["players"]) names.push_back(p["name"].get<std::string>());
+  ASSERT_EQ(host["PlayerCount"], 4) << host.dump();
+  ASSERT_GE(names.size(), 4u);
+  EXPECT_EQ(names[1], "ANN");
+  EXPECT_EQ(names[3], "BOB");
+  EXPECT_EQ(host["players"][2]["isComputer"], 1);
+  if (length.rfind("--rounds ", 0) == 0) EXPECT_EQ(host["rounds"].size(), 1u);
+}
+
+// The host leaves in the middle of a game from the lobby: the joined player
+// is told and comes back to the menu, where the run goes on.
+TEST_F(LobbyGame, TheHostLeavingSendsTheOthersBackToTheirMenu) {
+  games_.reserve(2);
+  const uint16_t port = FreePort();
+  Game& host = Host(port, 1, "--frames 1500");
+  JoinOnScreen(1, port, "ANN", "--frames 20000");
+  WaitAll();
+  EXPECT_EQ(host.exitCode, 0) << host.Stderr();
+  const Game& ann = games_[1];
+  EXPECT_EQ(ann.exitCode, 0) << ann.Stderr();
+  EXPECT_NE(ann.Stderr().find("The host"), std::string::npos) << ann.Stderr();
+  EXPECT_EQ(ReadJson(ann.Dump())["framesPresented"], 20000);
+}
 
 }  // namespace
