@@ -163,6 +163,8 @@ std::unique_ptr<Session> HostLobby::Start(const HostConfig& config, std::string*
   if (open != s.remotes_.size()) return *error = "the seats left open and the players who joined differ", nullptr;
   if (config.seats.size() < 2 || config.seats.size() > kMaxSeats) return *error = "a game has 2 to 5 players", nullptr;
   s.frameTimeoutMs_ = config.frameTimeoutMs;
+  s.waitForReturn_ = config.waitForReturn;
+  s.fingerprint_ = fingerprint_;
   // The round trip, measured: a few pings to each in turn.
   uint32_t worstMs = 0;
   for (Session::Remote& r : s.remotes_) {
@@ -328,14 +330,65 @@ void Session::DropComputer(Remote& r, const std::string& why) {
   if (!r.live) return;
   r.live = false;
   link_->Drop(r.peer);
-  droppedSinceLastFrame_ |= static_cast<uint8_t>(1u << r.computer);
+  r.peer = -1;
+  const auto bit = static_cast<uint8_t>(1u << r.computer);
+  if (waitForReturn_) {
+    r.away = true;
+    awaySinceLastFrame_ |= bit;
+    backSinceLastFrame_ &= static_cast<uint8_t>(~bit);
+    plat::ShowMessage(Shown(r.name) + " " + why + ": the game waits for them to come back");
+    return;
+  }
+  droppedSinceLastFrame_ |= bit;
   plat::ShowMessage(Shown(r.name) + " " + why);
+}
+
+bool Session::Waiting() const {
+  return std::any_of(remotes_.begin(), remotes_.end(), [](const Remote& r) { return r.away; });
+}
+
+void Session::GiveUpWaiting() {
+  for (Remote& r : remotes_) {
+    if (!r.away) continue;
+    r.away = false;
+    droppedSinceLastFrame_ |= static_cast<uint8_t>(1u << r.computer);
+  }
+}
+
+// A player the game waits for joins again: it gets the start and every frame
+// so far, and plays them through; its input counts again from the first
+// frame it can reach.
+void Session::Rejoin(Remote& r, int peer) {
+  r.peer = peer;
+  r.live = true;
+  r.away = false;
+  r.refusedSaid = false;
+  const uint32_t reached = history_.empty() ? 0 : history_.back().frame;
+  r.expectFrom = reached + 1 + setup_.inputDelay;
+  net::Start theirs = setup_;
+  theirs.you = r.computer;
+  Send(peer, theirs);
+  for (const Frame& f : history_) Send(peer, f);
+  link_->Flush();
+  const auto bit = static_cast<uint8_t>(1u << r.computer);
+  backSinceLastFrame_ |= bit;
+  awaySinceLastFrame_ &= static_cast<uint8_t>(~bit);
+  plat::ShowMessage(Shown(r.name) + " came back to the game");
 }
 
 void Session::HostTake(const NetEvent& e) {
   Remote* r = ByPeer(e.peer);
   if (!r && e.kind == NetEvent::Kind::Received) {
-    // Someone else knocks: every seat is taken.
+    // Someone else knocks: a player the game waits for, or too late.
+    const auto m = Receive(e, nullptr);
+    const Hello* hello = m ? std::get_if<Hello>(&*m) : nullptr;
+    if (hello && hello->version == kProtocolVersion && hello->fingerprint == fingerprint_) {
+      for (Remote& away : remotes_) {
+        if (!away.away || CleanText(hello->name, kMaxNameBytes) != CleanText(away.name, kMaxNameBytes)) continue;
+        Rejoin(away, e.peer);
+        return;
+      }
+    }
     Send(e.peer, Refuse{"the game has already started"});
     link_->Disconnect(e.peer);
     return;
@@ -414,7 +467,7 @@ bool Session::HostHasInput(uint32_t frame) const {
   if (frame <= setup_.inputDelay) return true;  // nobody's input reaches this far back
   const auto it = inputs_.find(frame);
   for (const Remote& r : remotes_) {
-    if (!r.live) continue;
+    if (!r.live || frame < r.expectFrom) continue;
     if (it == inputs_.end() || !it->second.contains(r.computer)) return false;
   }
   return true;
@@ -465,12 +518,15 @@ FrameInput Session::HostExchange(uint32_t frame, const std::vector<plat::InputEv
   Frame& f = out.frame;
   f.frame = frame;
   f.dropped = droppedSinceLastFrame_;
-  droppedSinceLastFrame_ = 0;
+  f.away = awaySinceLastFrame_;
+  f.back = backSinceLastFrame_;
+  droppedSinceLastFrame_ = awaySinceLastFrame_ = backSinceLastFrame_ = 0;
   if (const auto it = inputs_.find(frame); it != inputs_.end()) {
     for (const auto& [computer, events] : it->second) {
       // A computer that left: what it sent for later frames no longer counts.
-      const bool live = computer == 0 || std::any_of(remotes_.begin(), remotes_.end(),
-                                                     [&](const Remote& r) { return r.computer == computer && r.live; });
+      const bool live =
+          computer == 0 || std::any_of(remotes_.begin(), remotes_.end(),
+                                       [&, c = computer](const Remote& r) { return r.computer == c && r.live; });
       if (!live) continue;
       for (size_t i = 0; i < events.size() && i < kMaxEventsPerFrame; ++i) f.events.push_back({computer, events[i]});
     }
@@ -479,6 +535,7 @@ FrameInput Session::HostExchange(uint32_t frame, const std::vector<plat::InputEv
   for (const Remote& r : remotes_)
     if (r.live) Send(r.peer, f);
   link_->Flush();
+  if (waitForReturn_) history_.push_back(f);
   frames_.clear();
   frames_[frame] = Frame{frame, 0, {}};  // remembers the frame reached
   std::erase_if(ownHashes_, [&](const auto& h) { return h.first + 8 * kHashInterval < frame; });

@@ -37,6 +37,10 @@ struct HostConfig {
   std::vector<Seat> seats;
   int joinTimeoutMs = 300000;
   int frameTimeoutMs = 15000;
+  // A player who leaves: false, a computer player takes the seat; true, the
+  // game waits for them to come back (joining again under the same name)
+  // until the host gives up on them.
+  bool waitForReturn = false;
   // Told when the host listens (with its port) and as players join.
   std::function<void(const std::string&)> say;
 };
@@ -151,6 +155,13 @@ class Session {
                       const std::function<uint64_t()>& stateHash);
   // Between frames: keeps the link alive and takes what has arrived.
   void Service();
+  // The host, waiting for players who left to come back: whether it waits,
+  // and giving up on them (computer players take their seats).
+  bool Waiting() const;
+  void GiveUpWaiting();
+  // A computer that came back to a game: frames it has been sent but not yet
+  // played are piling up, so it plays them as fast as it can.
+  bool Behind() const { return !IsHost() && frames_.size() > 2; }
   // Leaves the game, telling the others why.
   void Leave(const std::string& reason);
   const Traffic& Stats() const { return traffic_; }
@@ -165,6 +176,8 @@ class Session {
     std::string name;
     bool live = false;
     bool refusedSaid = false;
+    bool away = false;        // left; the game waits for it to come back
+    uint32_t expectFrom = 0;  // the first frame its input is waited for
   };
   void Send(int peer, const Message& m);
   std::optional<Message> Receive(const NetEvent& e, Remote* from);
@@ -185,6 +198,13 @@ class Session {
   std::map<uint32_t, std::map<uint8_t, std::vector<plat::InputEvent>>> inputs_;
   std::map<uint32_t, Frame> frames_;
   uint8_t droppedSinceLastFrame_ = 0;
+  uint8_t awaySinceLastFrame_ = 0, backSinceLastFrame_ = 0;
+  bool waitForReturn_ = false;
+  std::string fingerprint_;  // the host: the build a computer coming back must run
+  // The host waiting for players to come back: every frame sent, which a
+  // computer that comes back plays through to catch up.
+  std::vector<Frame> history_;
+  void Rejoin(Remote& r, int peer);
   // Hashes by frame: this computer's, and (the host) the others'.
   std::map<uint32_t, uint64_t> ownHashes_;
   std::map<uint32_t, std::map<uint8_t, uint64_t>> theirHashes_;

@@ -148,6 +148,8 @@ void WriteBody(Writer& w, const Frame& m) {
     w.U8(e.origin);
     WriteEvent(w, e.event);
   }
+  w.U8(m.away);
+  w.U8(m.back);
 }
 void WriteBody(Writer& w, const Hash& m) {
   w.U32(m.frame);
@@ -240,6 +242,9 @@ Message ReadBody(Reader& r, Kind kind) {
         e.event = ReadEvent(r);
         m.events.push_back(e);
       }
+      m.away = r.U8();
+      m.back = r.U8();
+      if ((m.away | m.back) >> kMaxComputers) r.Fail();
       return m;
     }
     case Kind::Hash: {
@@ -265,7 +270,8 @@ bool Input::operator==(const Input& o) const {
 }
 
 bool Frame::operator==(const Frame& o) const {
-  return frame == o.frame && dropped == o.dropped && events.size() == o.events.size() &&
+  return frame == o.frame && dropped == o.dropped && away == o.away && back == o.back &&
+         events.size() == o.events.size() &&
          std::equal(events.begin(), events.end(), o.events.begin(), [](const OwnedEvent& a, const OwnedEvent& b) {
            return a.origin == b.origin && SameEvent(a.event, b.event);
          });

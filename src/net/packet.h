@@ -87,12 +87,15 @@ struct OwnedEvent {
   uint8_t origin = 0;  // the computer it came from
   plat::InputEvent event;
 };
-// The host's word on a frame: every computer's input for it, and the
-// computers that left before it (their seats become computer players).
+// The host's word on a frame: every computer's input for it, the computers
+// that left before it (their seats become computer players) and, when the
+// host waits for players who leave, those who went away or came back.
 struct Frame {
   uint32_t frame = 0;
   uint8_t dropped = 0;  // bit c: computer c left
   std::vector<OwnedEvent> events;
+  uint8_t away = 0;  // bit c: computer c left, and the game waits for it
+  uint8_t back = 0;  // bit c: computer c came back
   bool operator==(const Frame&) const;
 };
 // The hash of the game state as it stood when `frame` was presented.

@@ -19,6 +19,12 @@ inline int64_t NowMs() { return NowNs() / 1000000; }
 // virtual clock jumps to it.
 void SleepUntilNs(int64_t t);
 
+// Fast forward: while on, the steady clock also jumps instead of waiting (a
+// computer catching up with a network game it came back to). Time stays
+// steady: it goes on from where the jumps left it.
+void SetFastForward(bool on);
+bool FastForward();
+
 // The display's refresh: exactly 60 Hz.
 constexpr int64_t kRefreshHz = 60;
 // The start of the first refresh strictly after t.

@@ -287,8 +287,9 @@ std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::s
       } else if (what == "pad") {
         ok = ParsePadEvent(words, &e);
       } else if (what == "seat") {
-        ok = (words >> a >> b) && ParseInt(a, &e.key) && e.key >= 0 && e.key < 5 && b == "computer";
-        e.kind = InputKind::SeatToComputer;
+        ok = (words >> a >> b) && ParseInt(a, &e.key) && e.key >= 0 && e.key < 5 &&
+             (b == "computer" || b == "away" || b == "back");
+        e.kind = b == "away" ? InputKind::SeatAway : b == "back" ? InputKind::SeatBack : InputKind::SeatToComputer;
       } else if (what == "display") {
         ok = (words >> a) && (a == "lost" || a == "back");
         e.kind = a == "lost" ? InputKind::DisplayLost : InputKind::DisplayBack;
@@ -346,6 +347,8 @@ std::string FormatInputEvent(const InputEvent& e) {
                     PadAxisName(static_cast<PadAxis>(e.control)), e.value);
       break;
     case InputKind::SeatToComputer: std::snprintf(buf, sizeof buf, "%s seat %d computer", stamp.c_str(), e.key); break;
+    case InputKind::SeatAway: std::snprintf(buf, sizeof buf, "%s seat %d away", stamp.c_str(), e.key); break;
+    case InputKind::SeatBack: std::snprintf(buf, sizeof buf, "%s seat %d back", stamp.c_str(), e.key); break;
   }
   return buf;
 }

@@ -41,7 +41,11 @@ enum class InputKind {
   PadAxis,
   // A seat of a network game whose player left is taken over by a computer
   // player (`key` is the seat); the game's handler does it.
-  SeatToComputer
+  SeatToComputer,
+  // A seat's player left a network game whose host waits for them to come
+  // back, and came back (`key` is the seat): the battle waits meanwhile.
+  SeatAway,
+  SeatBack
 };
 
 // A pad's buttons and axes, in the order and with the names of SDL's
@@ -99,7 +103,7 @@ struct InputEvent {
 //   FRAME display lost|back   FRAME focus lost|back
 //   FRAME pad N added|removed
 //   FRAME pad N button NAME down|up    FRAME pad N axis NAME VALUE
-//   FRAME seat N computer
+//   FRAME seat N computer|away|back
 // FRAME is `F` or `F.S`; VK is hex (0x1B) or decimal; `#` starts a comment.
 // Returns nullopt and fills `error` on a malformed line.
 std::optional<std::vector<InputEvent>> ParseInputScript(std::istream& in, std::string* error);

@@ -42,6 +42,7 @@ TEST(Packet, EveryMessageReadsBackAsWritten) {
       TwoSeats(),
       net::Input{77, {Event(plat::InputKind::KeyDown, 0x20), Event(plat::InputKind::MouseMove, 0, 310, -4)}},
       net::Frame{78, 0b100, {{0, Event(plat::InputKind::LButtonDown)}, {2, Event(plat::InputKind::KeyUp, 0x1B)}}},
+      net::Frame{79, 0, {}, 0b10, 0b1000},
       net::Hash{120, 0x0123456789ABCDEFull},
       net::Desync{180},
       net::Ping{4},
@@ -115,6 +116,8 @@ TEST(Packet, DamagedBytesAreRefused) {
       {"a lobby seat of a sixth computer", With(lobby, 1 + 1 + 1 + 2 + 2, 5)},
       {"an event from a sixth computer", With(frame, 8, 5)},
       {"a computer past five left", With(frame, 5, 0x40)},
+      {"a computer past five away", With(frame, frame.size() - 2, 0x20)},
+      {"a computer past five back", With(frame, frame.size() - 1, 0x80)},
   };
   for (const Damage& c : cases) EXPECT_FALSE(Decode(c.bytes).has_value()) << c.what;
 }

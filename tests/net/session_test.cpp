@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -323,6 +324,118 @@ TEST(Lobby, AJoinerHearsWhenTheHostClosesTheLobbyOrNobodyAnswers) {
   }
   EXPECT_EQ(ann->Now(), net::Joiner::Stage::Failed);
   EXPECT_EQ(ann->Error(), "no answer from 127.0.0.1:" + std::to_string(port));
+}
+
+// A host that waits for players who leave: Bob leaves after 100 frames; the
+// frames go on, marked with his going; he joins again under his name, plays
+// the whole game through from its start and then plays on in step, his keys
+// counting again.
+TEST(Session, APlayerTheHostWaitsForComesBackAndCatchesUp) {
+  std::promise<uint16_t> port;
+  auto portKnown = port.get_future();
+  auto config = HostOf(1, &port);
+  config.waitForReturn = true;
+  constexpr uint32_t kFrames = 400;
+  // Each frame as "frame:origin:key", and the frames that mark a going or a
+  // coming back as "frame:away:bits" / "frame:back:bits".
+  auto play = [](net::Session& s, uint32_t from, uint32_t to, Seen* seen, const std::function<void(uint32_t)>& each) {
+    const uint8_t me = s.Setup().you;
+    for (uint32_t f = from; f <= to; ++f) {
+      if (each) each(f);
+      std::vector<plat::InputEvent> local;
+      if (f % (me + 1u) == 0) local.push_back(Key('A' + me));
+      const net::FrameInput in = s.Exchange(f, local, [] { return 1; });
+      if (in.stop) return;
+      for (const net::OwnedEvent& e : in.frame.events)
+        seen->push_back(std::to_string(f) + ":" + std::to_string(e.origin) + ":" + std::to_string(e.event.key));
+      if (in.frame.away) seen->push_back(std::to_string(f) + ":away:" + std::to_string(in.frame.away));
+      if (in.frame.back) seen->push_back(std::to_string(f) + ":back:" + std::to_string(in.frame.back));
+    }
+  };
+  std::atomic<bool> bobLeft{false};
+  auto host = std::async(std::launch::async, [&] {
+    std::string error;
+    auto s = net::Session::Host(config, &error);
+    Seen seen;
+    if (!s) return Seen{"no game: " + error};
+    // The host holds at frame 200 until Bob is back (bounded).
+    play(*s, 1, kFrames, &seen, [&](uint32_t f) {
+      if (f != 200) return;
+      const auto end = std::chrono::steady_clock::now() + 10s;
+      while ((!bobLeft || s->Waiting()) && std::chrono::steady_clock::now() < end) {
+        s->Service();
+        std::this_thread::sleep_for(1ms);
+      }
+    });
+    return seen;
+  });
+  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
+  const uint16_t p = portKnown.get();
+  std::string error;
+  Seen before;
+  {
+    auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
+    ASSERT_NE(bob, nullptr) << error;
+    play(*bob, 1, 100, &before, nullptr);
+  }
+  bobLeft = true;
+  auto again = net::Session::Join(JoinOf(p, "Bob"), &error);
+  ASSERT_NE(again, nullptr) << error;
+  EXPECT_EQ(again->Setup().you, 1);
+  Seen after;
+  bool caughtUp = false;
+  play(*again, 1, kFrames, &after, [&](uint32_t) { caughtUp = caughtUp || !again->Behind(); });
+  const Seen hostSeen = host.get();
+  EXPECT_EQ(after, hostSeen);
+  ASSERT_LE(before.size(), hostSeen.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), hostSeen.begin()));
+  EXPECT_TRUE(caughtUp);
+  // Bob went away and came back, and his keys count again afterwards.
+  size_t away = 0, back = 0, bobKeysAfter = 0;
+  for (size_t i = 0; i < hostSeen.size(); ++i) {
+    const std::string& word = hostSeen[i];
+    if (word.find(":away:2") != std::string::npos) away = i;
+    if (word.find(":back:2") != std::string::npos) back = i;
+    if (back && i > back && word.find(":1:66") != std::string::npos) ++bobKeysAfter;
+  }
+  EXPECT_GT(away, 0u);
+  EXPECT_GT(back, away);
+  EXPECT_GT(bobKeysAfter, 0u);
+}
+
+TEST(Session, AComputerOtherThanTheOneAwayIsRefused) {
+  std::promise<uint16_t> port;
+  auto portKnown = port.get_future();
+  auto config = HostOf(1, &port);
+  config.waitForReturn = true;
+  std::atomic<bool> done{false}, waiting{false};
+  auto host = std::async(std::launch::async, [&] {
+    std::string error;
+    auto s = net::Session::Host(config, &error);
+    for (uint32_t f = 1; s && !done && f < 100000; ++f) {
+      if (s->Exchange(f, {}, nullptr).stop) break;
+      waiting = s->Waiting();
+      std::this_thread::sleep_for(1ms);
+    }
+    return s != nullptr;
+  });
+  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
+  const uint16_t p = portKnown.get();
+  std::string error;
+  {
+    auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
+    ASSERT_NE(bob, nullptr) << error;
+    for (uint32_t f = 1; f <= 20; ++f) bob->Exchange(f, {}, nullptr);
+  }
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!waiting && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(net::Session::Join(JoinOf(p, "Eve"), &error), nullptr);
+  EXPECT_EQ(error, "the host refused: the game has already started");
+  EXPECT_EQ(net::Session::Join(JoinOf(p, "Bob", "build-b"), &error), nullptr);
+  EXPECT_EQ(error, "the host refused: the game has already started");
+  done = true;
+  EXPECT_TRUE(host.get());
 }
 
 }  // namespace
