@@ -3,21 +3,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <vector>
 
-#include "platform/display.h"
-#include "platform/files.h"
-#include "state/settings.h"
+#include "state/key_value_file.h"
 
 namespace torvane {
 
 Controls controls = DefaultControls();
 
 namespace {
-
-// A real controls file is a few hundred bytes.
-constexpr size_t kMaxControlsFileBytes = 64u << 10;
 
 struct NamedKey {
   int32_t key;
@@ -51,24 +44,6 @@ bool SameLetters(const std::string& a, const char* b) {
     if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
   }
   return i == a.size() && b[i] == '\0';
-}
-
-std::string Trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
-}
-
-// A line as a message quotes it: short, and printable.
-std::string Quote(const std::string& line) {
-  constexpr size_t kShown = 40;
-  std::string out = "\"";
-  for (size_t i = 0; i < line.size() && i < kShown; ++i) {
-    const unsigned char c = static_cast<unsigned char>(line[i]);
-    out += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-  }
-  if (line.size() > kShown) out += "...";
-  return out + "\"";
 }
 
 std::optional<Action> ActionFromName(const std::string& name) {
@@ -146,54 +121,22 @@ std::string FormatControls(const Controls& c) {
 
 std::optional<Controls> ParseControls(const std::string& text, std::string* error) {
   Controls c = DefaultControls();
-  std::istringstream in(text);
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    const std::string whole = line;
-    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    if (Trim(line).empty()) continue;
-    const auto eq = line.find('=');
-    std::optional<Action> action;
-    std::optional<int32_t> key;
-    if (eq != std::string::npos) {
-      action = ActionFromName(Trim(line.substr(0, eq)));
-      key = KeyFromName(Trim(line.substr(eq + 1)));
-    }
-    if (!action || !key) {
-      if (error) {
-        const char* why = eq == std::string::npos ? "no '='" : (!action ? "no such action" : "no such key");
-        *error = std::string(kControlsFile) + " line " + std::to_string(lineNo) + ": " + why + " in " + Quote(whole);
-      }
-      return std::nullopt;
-    }
+  const auto take = [&c](const std::string& name, const std::string& value) -> const char* {
+    const std::optional<Action> action = ActionFromName(name);
+    if (!action) return "no such action";
+    const std::optional<int32_t> key = KeyFromName(value);
+    if (!key) return "no such key";
     c.Bind(*action, *key);
-  }
+    return nullptr;
+  };
+  if (!ReadKeyValueText(text, kControlsFile, "no '='", take, error)) return std::nullopt;
   return c;
 }
 
 void ReadControls() {
-  const plat::FileRead read = plat::ReadRegularFile(kControlsFile, kMaxControlsFileBytes);
-  controls = DefaultControls();
-  if (read.status == plat::FileReadStatus::Missing) return;  // the player has chosen none
-  std::string error;
-  if (read.status != plat::FileReadStatus::Ok) {
-    error = plat::DescribeFileProblem(kControlsFile, read.status);
-  } else if (auto c = ParseControls(std::string(read.bytes.begin(), read.bytes.end()), &error)) {
-    controls = *c;
-    return;
-  }
-  plat::ShowMessage(error + ": the default keys are used");
-  WriteLogUtf8(error);
+  controls = ReadKeyValueFile(kControlsFile, "the default keys are used", DefaultControls(), ParseControls);
 }
 
-bool SaveControls() {
-  const std::string text = FormatControls(controls);
-  std::string reason;
-  if (SaveFileAtomically(kControlsFile, std::vector<uint8_t>(text.begin(), text.end()), &reason)) return true;
-  plat::ShowMessage(std::string("no save ") + kControlsFile + ": " + reason);
-  return false;
-}
+bool SaveControls() { return SaveKeyValueFile(kControlsFile, FormatControls(controls)); }
 
 }  // namespace torvane

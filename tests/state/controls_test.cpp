@@ -88,7 +88,7 @@ TEST_F(ControlsTest, ALineThatCannotBeReadIsNamed) {
       {"fire Space\n", "controls.txt line 1: no '=' in \"fire Space\""},
       {"fire = F\njump = J\n", "controls.txt line 2: no such action in \"jump = J\""},
       {"\n\nleave = Hyper\n", "controls.txt line 3: no such key in \"leave = Hyper\""},
-      {"fire = \x01\xFF\n", "controls.txt line 1: no such key in \"fire = ??\""},
+      {"fire = \x01\xFF\n", "controls.txt line 1: no such key in \"fire = \\x01\\xFF\""},
       {"fire =\n", "controls.txt line 1: no such key in \"fire =\""},
   };
   for (const Case& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(ControlsTest, ADamagedFileGivesTheDefaultsAndOneMessage) {
        "controls.txt line 2: no '=' in \"x\": the default keys are used"},
       {"random bytes",
        {0x00, 0x9C, 0x3D, 0xFF, 0x0A},
-       "controls.txt line 1: no such action in \"??=?\": the default keys are used"},
+       "controls.txt line 1: no such action in \"\\x00\\x9C=\\xFF\": the default keys are used"},
       {"a folder", {}, "controls.txt: not a regular file: the default keys are used"},
   };
   for (const Case& c : cases) {
