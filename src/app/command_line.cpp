@@ -12,7 +12,7 @@ std::string Usage() {
          "               [--dump-state PATH] [--audio-out WAV] [--layout 565|555]\n"
          "       torvane [--headless] --new-game human,easy,normal,hard[,...]\n"
          "               [--rounds R] [--summary FILE] [--seed N]\n"
-         "       torvane [--headless] --host PORT --new-game human,remote,hard[,...] [...]\n"
+         "       torvane [--headless] --host PORT [--wait-for-players] --new-game human,remote,hard[,...] [...]\n"
          "       torvane [--headless] --join HOST:PORT [--name NAME] [...]\n";
 }
 
@@ -91,6 +91,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--host") {
       if (!value(&v) || !ToNumber(v, &n) || n < 0 || n > 65535) return fail("--host needs a port 0 to 65535");
       cl.hostPort = static_cast<uint16_t>(n);
+    } else if (a == "--wait-for-players") {
+      cl.waitForPlayers = true;
     } else if (a == "--join") {
       if (!value(&v)) return fail("--join needs HOST:PORT");
       const auto colon = v.rfind(':');
@@ -109,6 +111,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
   if (!cl.recordPath.empty() && ((cl.headless && !cl.Networked()) || !cl.replayPath.empty()))
     return fail("--record plays a live game in a window or a network game");
   if (cl.hostPort && !cl.joinHost.empty()) return fail("--host and --join: one or the other");
+  if (cl.waitForPlayers && !cl.hostPort) return fail("--wait-for-players goes with --host");
   if (cl.hostPort && cl.newGame.find("remote") == std::string::npos)
     return fail("--host needs --new-game with a remote seat (human,remote,hard)");
   if (!cl.joinHost.empty() && (!cl.newGame.empty() || cl.seed))

@@ -39,6 +39,9 @@ struct CommandLine {
   std::string joinHost;
   uint16_t joinPort = 0;
   std::string name;  // the joining player's name
+  // The host: a player who leaves is waited for (they join again under the
+  // same name) instead of a computer player taking the seat.
+  bool waitForPlayers = false;
   bool Networked() const { return hostPort.has_value() || !joinHost.empty(); }
 };
 

@@ -119,6 +119,8 @@ void MainWindow::OnInput(const plat::InputEvent& e) {
     case plat::InputKind::PadButtonUp:
     case plat::InputKind::PadAxis: OnPadEvent(e); break;
     case plat::InputKind::SeatToComputer: TurnSeatIntoComputer(e.key); break;
+    case plat::InputKind::SeatAway:
+    case plat::InputKind::SeatBack: MarkSeatAway(e.key, e.kind == plat::InputKind::SeatAway); break;
   }
 }
 

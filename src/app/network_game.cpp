@@ -13,6 +13,7 @@
 #include "game/network_play.h"
 #include "game/quick_start.h"
 #include "net/lockstep.h"
+#include "platform/clock.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/files.h"
@@ -27,6 +28,7 @@
 namespace torvane {
 namespace {
 
+constexpr int kKeyGiveUp = 0x43;  // C
 // A "game.ini" is a few bytes: anything longer is not one.
 constexpr size_t kMostSettingsBytes = 64;
 
@@ -142,14 +144,23 @@ std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::Inp
     Stop(in);
     return {};
   }
+  // A computer that came back plays the frames it missed as fast as it can.
+  plat::SetFastForward(n.session->Behind());
   std::vector<plat::InputEvent> applied;
-  for (size_t seat = 0; seat < n.owner.size(); ++seat) {
-    if (n.owner[seat] == 0 || !(in.frame.dropped & (1u << n.owner[seat]))) continue;
-    n.owner[seat] = 0;
+  auto seatEvent = [&](plat::InputKind kind, size_t seat) {
     plat::InputEvent e;
-    e.kind = plat::InputKind::SeatToComputer;
+    e.kind = kind;
     e.key = static_cast<int>(seat);
     applied.push_back(e);
+  };
+  for (size_t seat = 0; seat < n.owner.size(); ++seat) {
+    const unsigned bit = 1u << n.owner[seat];
+    if (n.owner[seat] == 0) continue;
+    if (in.frame.away & bit) seatEvent(plat::InputKind::SeatAway, seat);
+    if (in.frame.back & bit) seatEvent(plat::InputKind::SeatBack, seat);
+    if (!(in.frame.dropped & bit)) continue;
+    n.owner[seat] = 0;
+    seatEvent(plat::InputKind::SeatToComputer, seat);
   }
   const std::optional<uint8_t> acting = ActingComputer();
   if (acting != n.acting) ReleaseHeld(n, applied);
@@ -230,6 +241,7 @@ void BeginGame() {
   game.RightButton.store(0);
   game.SpaceHeld.store(0);
   game.MenuHighlight = kNoMenuItem;
+  game.SeatsAway = 0;
   plat::SetCursorPos(0, 0);
   ReadMousePos();
   for (const auto channel : {plat::PressChannel::Keys, plat::PressChannel::LeftButton, plat::PressChannel::RightButton,
@@ -269,6 +281,7 @@ bool g_stopped = false;
 
 void Leave() {
   plat::SetInputExchange(nullptr);
+  plat::SetFastForward(false);
   const net::Traffic& t = g_net->session->Stats();
   if (t.frames > 0) {
     std::fprintf(stderr,
@@ -330,6 +343,7 @@ bool StartNetworkGame(const CommandLine& cl, const std::string& startFolder, std
       seat.name = game.players[i].name;
       config.seats.push_back(seat);
     }
+    config.waitForReturn = cl.waitForPlayers;
     config.say = [](const std::string& text) { std::fprintf(stderr, "torvane: %s\n", text.c_str()); };
     n->session = net::Session::Host(config, error);
   } else {
@@ -356,8 +370,15 @@ std::string NetworkRecordingNote() {
          " and the host's game.ini";
 }
 
+void MarkSeatAway(int seat, bool away) {
+  if (seat < 0 || seat >= kPlayerSlots) return;
+  const auto bit = static_cast<uint8_t>(1u << seat);
+  game.SeatsAway = static_cast<uint8_t>(away ? game.SeatsAway | bit : game.SeatsAway & ~bit);
+}
+
 void TurnSeatIntoComputer(int seat) {
   if (seat < 0 || seat >= kPlayerSlots) return;
+  MarkSeatAway(seat, false);
   PlayerSlot& p = game.players[static_cast<size_t>(seat)];
   if (p.isComputer) return;
   p.isComputer = 1;

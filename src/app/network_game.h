@@ -34,5 +34,7 @@ void OfferNetworkGames(const std::string& startFolder);
 // Applied on the game thread when a seat's player has left: a computer player
 // takes the seat.
 void TurnSeatIntoComputer(int seat);
+// ... or the game waits for them to come back, and they came back.
+void MarkSeatAway(int seat, bool away);
 
 }  // namespace torvane

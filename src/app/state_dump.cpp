@@ -85,6 +85,7 @@ nlohmann::json StateDump() {
       {"MissileTargetSet", g.MissileTargetSet},
       {"MissileTarget", g.MissileTarget},
       {"TurnTime", g.TurnTime},
+      {"SeatsAway", g.SeatsAway},
       {"AiSearchSpeed", g.AiSearchSpeed},
       {"AiSectorStart", g.AiSectorStart},
       {"AiDecided", g.AiDecided},

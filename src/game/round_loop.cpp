@@ -204,7 +204,30 @@ void RunPause() {
   game.LightningFlash = flash;
 }
 
+// The host of a network game waits for players who left to come back: the
+// battle stands still as in a pause until they are back, or computer players
+// take their seats.
+void RunWaitForPlayers() {
+  const int16_t flash = game.LightningFlash;
+  while (game.SeatsAway != 0) {
+    PresentFrame();
+    plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]);
+    DrawBattlefield();
+    game.LightningFlash = flash;
+    std::string names;
+    for (int i = 0; i < kPlayerSlots; ++i) {
+      if (!(game.SeatsAway & (1u << i))) continue;
+      if (!names.empty()) names += ", ";
+      names += game.players[static_cast<size_t>(i)].name;
+    }
+    DrawWaitingOverlay(BackBuffer(), names);
+  }
+  DrawBattlefield();
+  game.LightningFlash = flash;
+}
+
 FrameResult UpdateRoundFrame() {
+  if (game.SeatsAway != 0) RunWaitForPlayers();
   if (PauseAsked()) RunPause();
   CheckCastleDestruction();
   if (game.players[game.CurrentPlayer].isComputer == 0) {

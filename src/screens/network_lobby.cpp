@@ -160,13 +160,16 @@ void DrawFirstPage(const Fields& f) {
 enum class SeatChoice : uint8_t { Here, Open, Easy, Normal, Hard, Nobody };
 constexpr int kSeatChoices = 6;
 constexpr int kFirstSeatLine = 3;
-constexpr int kStartLine = static_cast<int>(kPlayerSlots);  // the line after the seats
+// The host's lines after the seats: what happens when a player leaves, START.
+constexpr int kLeaveLine = kPlayerSlots;
+constexpr int kStartLine = kPlayerSlots + 1;
 
 struct Hosting {
   std::array<SeatChoice, kPlayerSlots> seats{SeatChoice::Here, SeatChoice::Open, SeatChoice::Nobody, SeatChoice::Nobody,
                                              SeatChoice::Nobody};
   int chosen = 1;
-  bool armed = false;  // START was pressed while seats were still open
+  bool armed = false;          // START was pressed while seats were still open
+  bool waitForReturn = false;  // a player who leaves is waited for
   std::string news;
 };
 
@@ -260,13 +263,16 @@ void DrawHosting(const Hosting& h, const net::HostLobby& lobby, const std::strin
   } else if (joined.size() > open) {
     start += "  (OPEN A SEAT FOR EVERY PLAYER)";
   }
-  Line(kFirstSeatLine + kStartLine + 1, start, h.chosen == kStartLine ? kChosen : kBodyColour);
-  SmallLine(kFirstSeatLine + kStartLine + 2,
+  Line(kFirstSeatLine + kLeaveLine,
+       h.waitForReturn ? "A PLAYER WHO LEAVES IS WAITED FOR" : "A COMPUTER PLAYS FOR A PLAYER WHO LEAVES",
+       h.chosen == kLeaveLine ? kChosen : kBodyColour);
+  Line(kFirstSeatLine + kStartLine, start, h.chosen == kStartLine ? kChosen : kBodyColour);
+  SmallLine(kFirstSeatLine + kStartLine + 1,
             GameLengthText(static_cast<uint16_t>(preferences.turnSeconds),
                            static_cast<uint8_t>(std::clamp(preferences.rounds, 0, 99))),
             kDim);
-  if (!h.news.empty()) SmallLine(kFirstSeatLine + kStartLine + 3, h.news, kNote);
-  Line(12, "LEFT/RIGHT: CHANGE A SEAT   ENTER: START", kBodyColour);
+  if (!h.news.empty()) SmallLine(kFirstSeatLine + kStartLine + 2, h.news, kNote);
+  Line(12, "LEFT/RIGHT: CHANGE A LINE   ENTER: START", kBodyColour);
   Line(13, "ESCAPE: CLOSE THE GAME", kBodyColour);
   EndPicture();
 }
@@ -299,13 +305,10 @@ std::unique_ptr<net::Session> Host(const std::string& fingerprint, Fields& f, ui
     DrawHosting(h, *lobby, hostName, addresses);
     int32_t key = TakeKey();
     if (TakeClick()) {
-      const int line = LineUnderPointer(kFirstSeatLine, kStartLine + 2);
-      if (line >= 0 && line < kStartLine) {
+      const int line = LineUnderPointer(kFirstSeatLine, kStartLine + 1);
+      if (line >= 0) {
         h.chosen = line;
-        key = kKeyRight;
-      } else if (line == kStartLine + 1) {
-        h.chosen = kStartLine;
-        key = kKeyEnter;
+        key = line == kStartLine ? kKeyEnter : kKeyRight;
       }
     }
     if (key == kKeyEscape || key == kKeyPadB) {
@@ -316,8 +319,12 @@ std::unique_ptr<net::Session> Host(const std::string& fingerprint, Fields& f, ui
       PlayClickSound();
       h.chosen = (h.chosen + (key == kKeyUp ? kStartLine : 1)) % (kStartLine + 1);
     }
+    if ((key == kKeyLeft || key == kKeyRight) && h.chosen == kLeaveLine) {
+      PlayClickSound();
+      h.waitForReturn = !h.waitForReturn;
+    }
     // The host's own seat is always its player's.
-    if ((key == kKeyLeft || key == kKeyRight) && h.chosen > 0 && h.chosen < kStartLine) {
+    if ((key == kKeyLeft || key == kKeyRight) && h.chosen > 0 && h.chosen < kLeaveLine) {
       PlayClickSound();
       SeatChoice& seat = h.seats[static_cast<size_t>(h.chosen)];
       seat =
@@ -339,6 +346,7 @@ std::unique_ptr<net::Session> Host(const std::string& fingerprint, Fields& f, ui
     config.turnSeconds = static_cast<uint16_t>(preferences.turnSeconds);
     config.rounds = static_cast<uint8_t>(std::clamp(preferences.rounds, 0, 99));
     config.seats = SeatsOf(h, hostName);
+    config.waitForReturn = h.waitForReturn;
     std::unique_ptr<net::Session> session = lobby->Start(config, &error);
     if (session) return session;
     h.news = Upper(error);
@@ -354,9 +362,9 @@ void DrawJoining(const std::string& where, const net::Joiner& j) {
   if (const std::optional<net::Lobby>& told = j.Told()) {
     for (size_t i = 0; i < told->seats.size(); ++i)
       Line(kFirstSeatLine + static_cast<int>(i), SeatText(i + 1, told->seats[i], "  (HOST)", told->you), kBodyColour);
-    SmallLine(kFirstSeatLine + kStartLine + 2, GameLengthText(told->turnSeconds, told->rounds), kDim);
+    SmallLine(kFirstSeatLine + kStartLine + 1, GameLengthText(told->turnSeconds, told->rounds), kDim);
   }
-  Line(kFirstSeatLine + kStartLine + 1,
+  Line(kFirstSeatLine + kStartLine,
        j.Now() == net::Joiner::Stage::Connecting ? "CONNECTING..." : "WAITING FOR THE HOST TO START", kNote);
   Line(13, "ESCAPE: LEAVE", kBodyColour);
   EndPicture();

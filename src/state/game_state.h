@@ -150,6 +150,9 @@ struct GameState {
   uint8_t SlowTickCounter = 0;
   // The main menu item under the pointer, 0..4, or 10 for none.
   uint16_t MenuHighlight = 10;
+  // A network game whose host waits for players who left: bit s, the player
+  // of seat s is away. The battle waits while any is.
+  uint8_t SeatsAway = 0;
 
   // Input, handed over from the window's handlers. Each is one whole store,
   // polled once per frame by the game.

@@ -195,16 +195,26 @@ void DrawHudAdditions(plat::Surface* back) {
   DrawAimingNumbers(back);
 }
 
-void DrawPausedOverlay(plat::Surface* back) {
+namespace {
+
+// A band across the middle of the battle: a title in the large font, a line
+// of small text under it.
+void DrawBand(plat::Surface* back, const std::string& title, const std::string& line) {
   const int32_t mid = game.H / 2;
   const int32_t small = SmallFontHeight();
   Fill(back, PackColour(0, 0, 0), 0, mid - kFontHeight - 12, game.W, mid + small + 14);
   Fill(back, PackColour(3, 4, 10), 0, mid - kFontHeight - 10, game.W, mid + small + 12);
-  const std::string title = "PAUSED";
   DrawFontText(back, static_cast<uint16_t>(game.W / 2 - FontTextWidth(title) / 2),
                static_cast<uint16_t>(mid - kFontHeight - 4), title);
-  const std::string help = "P OR A CLICK PLAYS ON";
-  PrintSmallTextCentred(static_cast<uint16_t>(game.W / 2), static_cast<uint16_t>(mid + 4), help, 0xE0E0E0);
+  PrintSmallTextCentred(static_cast<uint16_t>(game.W / 2), static_cast<uint16_t>(mid + 4), line, 0xE0E0E0);
+}
+
+}  // namespace
+
+void DrawPausedOverlay(plat::Surface* back) { DrawBand(back, "PAUSED", "P OR A CLICK PLAYS ON"); }
+
+void DrawWaitingOverlay(plat::Surface* back, const std::string& names) {
+  DrawBand(back, "WAITING", "FOR " + names + " TO COME BACK.  THE HOST'S C: A COMPUTER PLAYER TAKES OVER");
 }
 
 }  // namespace torvane

@@ -34,5 +34,8 @@ OverviewBox OverviewPlace();
 
 // The band over a paused battle: "PAUSED" and how to play on.
 void DrawPausedOverlay(plat::Surface* back);
+// The band over a network game's battle waiting for players who left (their
+// names, Windows-1251) to come back.
+void DrawWaitingOverlay(plat::Surface* back, const std::string& names);
 
 }  // namespace torvane

@@ -476,6 +476,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"--host 0 --join 127.0.0.1:7777 --new-game human,remote", "one or the other"},
                       Refusal{"--new-game human,hard --name ANNA", "--name goes with --join"}));
 
+// A host that waits for players who leave: a joined player is killed in the
+// middle of the game, the battle waits, the player starts the game again and
+// joins under the same name, plays the game through from its start and plays
+// on. The game ends the same on both computers, the player still a human.
+TEST_F(NetworkGame, APlayerTheHostWaitsForComesBackAndTheGameGoesOn) {
+  games_.reserve(3);
+  const std::string length = kSanitized ? "--frames 3000" : "--rounds 1";
+  const fs::path hostDir = Folder(0);
+  WriteHumanScript(hostDir / "human.txt", 100);
+  Game& host = Start(
+      hostDir, "--host 0 --wait-for-players --new-game human,remote,hard --seed 6 " + length + " --input human.txt");
+  const uint16_t port = HostPort(host);
+  ASSERT_NE(port, 0);
+  const fs::path dir = Folder(1);
+  WriteHumanScript(dir / "human.txt", 130);
+  const std::string join = "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER1 --input human.txt " + length;
+  Start(dir, join);
+  ASSERT_TRUE(Said(host, "the game starts")) << host.Stderr();
+  std::this_thread::sleep_for(300ms);
+  ::kill(games_[1].pid, SIGKILL);
+  Wait(games_[1], Clock::now() + 5s);
+  ASSERT_TRUE(Said(host, "PLAYER1 left the game: the game waits for them to come back")) << host.Stderr();
+  const fs::path again = root_.Path() / "computer1-again";
+  fs::rename(dir, again);
+  Start(again, join);
+  WaitAll();
+  ASSERT_EQ(host.exitCode, 0) << host.Stderr();
+  ASSERT_EQ(games_[2].exitCode, 0) << games_[2].Stderr();
+  EXPECT_NE(host.Stderr().find("PLAYER1 came back to the game"), std::string::npos) << host.Stderr();
+  const json back = Shared(games_[2]);
+  EXPECT_EQ(back, Shared(host));
+  ASSERT_TRUE(back.is_object());
+  EXPECT_EQ(back["players"][1]["name"], "PLAYER1");
+  EXPECT_EQ(back["players"][1]["isComputer"], 0);
+  EXPECT_EQ(back["turn"]["SeatsAway"], 0);
+  if (!kSanitized) EXPECT_EQ(back["rounds"].size(), 1u);
+}
+
 // ---- Games set up on the network game screen ----
 
 // Keys typed one after the other from `frame` on, four frames apart, after
@@ -557,8 +595,8 @@ class LobbyGame : public NetworkGame {
     // Seat 2 is open; seat 3 a Hard computer (Nobody, then Left); seat 4
     // open when asked (Nobody, then Right twice).
     keys.Key(kKeyDown).Key(kKeyLeft);
-    if (open == 2) keys.Key(kKeyDown).Key(0x27, 2).Key(kKeyDown, 2);
-    if (open != 2) keys.Key(kKeyDown, 3);
+    if (open == 2) keys.Key(kKeyDown).Key(0x27, 2).Key(kKeyDown, 3);
+    if (open != 2) keys.Key(kKeyDown, 4);
     keys.Key(kKeyEnter);
     keys.Write(dir / "lobby.txt", true);
     Game& host = Start(dir, "--input lobby.txt " + length);
