@@ -139,6 +139,12 @@ std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::Inp
     if (e.kind != plat::InputKind::KeyDown && e.kind != plat::InputKind::KeyUp) continue;
     if (const std::optional<Action> action = n.localControls.ActionFor(e.key)) e.key = controls.KeyFor(*action);
   }
+  // The host gives up on the players it waits for with C: computer players
+  // take their seats.
+  if (n.session->IsHost() && n.session->Waiting()) {
+    for (const plat::InputEvent& e : local)
+      if (e.kind == plat::InputKind::KeyDown && e.key == kKeyGiveUp) n.session->GiveUpWaiting();
+  }
   const net::FrameInput in = n.session->Exchange(static_cast<uint32_t>(frame - n.firstFrame), local, &SharedStateHash);
   if (in.stop) {
     Stop(in);

@@ -514,6 +514,35 @@ TEST_F(NetworkGame, APlayerTheHostWaitsForComesBackAndTheGameGoesOn) {
   if (!kSanitized) EXPECT_EQ(back["rounds"].size(), 1u);
 }
 
+// ... and one who does not come back: the host gives up with C, and a
+// computer player takes the seat.
+TEST_F(NetworkGame, TheHostGivesUpWaitingWithC) {
+  games_.reserve(2);
+  const std::string length = Length("--rounds 1");
+  const fs::path hostDir = Folder(0);
+  {
+    std::ofstream out(hostDir / "give_up.txt");
+    for (int f = 600; f < 40000; f += 50) out << f << " key 0x43 down\n" << f + 2 << " key 0x43 up\n";
+  }
+  Game& host =
+      Start(hostDir, "--host 0 --wait-for-players --new-game hard,remote --seed 6 " + length + " --input give_up.txt");
+  const uint16_t port = HostPort(host);
+  ASSERT_NE(port, 0);
+  Start(Folder(1), "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER1 " + length);
+  ASSERT_TRUE(Said(host, "the game starts")) << host.Stderr();
+  std::this_thread::sleep_for(300ms);
+  ::kill(games_[1].pid, SIGKILL);
+  WaitAll();
+  ASSERT_EQ(host.exitCode, 0) << host.Stderr();
+  EXPECT_NE(host.Stderr().find("PLAYER1 left the game: the game waits for them to come back"), std::string::npos)
+      << host.Stderr();
+  EXPECT_NE(host.Stderr().find("PLAYER1 left the game: a computer player (Normal) takes the seat"), std::string::npos)
+      << host.Stderr();
+  const json d = ReadJson(host.Dump());
+  EXPECT_EQ(d["players"][1]["isComputer"], 1);
+  EXPECT_EQ(d["turn"]["SeatsAway"], 0);
+}
+
 // ---- Games set up on the network game screen ----
 
 // Keys typed one after the other from `frame` on, four frames apart, after
