@@ -24,6 +24,7 @@
 #include "state/preferences.h"
 #include "state/random.h"
 #include "state/settings.h"
+#include "view/battle_hud.h"
 
 namespace torvane {
 namespace {
@@ -379,6 +380,7 @@ std::string NetworkRecordingNote() {
 void MarkSeatAway(int seat, bool away) {
   if (seat < 0 || seat >= kPlayerSlots) return;
   const auto bit = static_cast<uint8_t>(1u << seat);
+  if (!away && (game.SeatsAway & bit)) PostNotice(game.players[static_cast<size_t>(seat)].name + " IS BACK");
   game.SeatsAway = static_cast<uint8_t>(away ? game.SeatsAway | bit : game.SeatsAway & ~bit);
 }
 
@@ -391,7 +393,8 @@ void TurnSeatIntoComputer(int seat) {
   p.difficulty = 1;
   // A shot the player was charging is let go of.
   if (game.CurrentPlayer == seat) game.SpaceHeld.store(0);
-  plat::ShowMessage(plat::Cp1251ToUtf8(p.name) + " left the game: a computer player (Normal) takes the seat");
+  plat::ShowNotice(plat::Cp1251ToUtf8(p.name) + " left the game: a computer player (Normal) takes the seat");
+  PostNotice(p.name + " LEFT: A COMPUTER PLAYER TAKES THE SEAT");
 }
 
 void OfferNetworkGames(const std::string& startFolder) {

@@ -52,7 +52,7 @@ std::optional<Message> Session::Receive(const NetEvent& e, Remote* from) {
   auto m = Decode(e.data);
   if (!m && from && !from->refusedSaid) {
     from->refusedSaid = true;
-    plat::ShowMessage("A packet from " + Shown(from->name) + " does not read: refused");
+    plat::ShowNotice("A packet from " + Shown(from->name) + " does not read: refused");
   }
   return m;
 }
@@ -336,11 +336,11 @@ void Session::DropComputer(Remote& r, const std::string& why) {
     r.away = true;
     awaySinceLastFrame_ |= bit;
     backSinceLastFrame_ &= static_cast<uint8_t>(~bit);
-    plat::ShowMessage(Shown(r.name) + " " + why + ": the game waits for them to come back");
+    plat::ShowNotice(Shown(r.name) + " " + why + ": the game waits for them to come back");
     return;
   }
   droppedSinceLastFrame_ |= bit;
-  plat::ShowMessage(Shown(r.name) + " " + why);
+  plat::ShowNotice(Shown(r.name) + " " + why);
 }
 
 bool Session::Waiting() const {
@@ -373,7 +373,7 @@ void Session::Rejoin(Remote& r, int peer) {
   const auto bit = static_cast<uint8_t>(1u << r.computer);
   backSinceLastFrame_ |= bit;
   awaySinceLastFrame_ &= static_cast<uint8_t>(~bit);
-  plat::ShowMessage(Shown(r.name) + " came back to the game");
+  plat::ShowNotice(Shown(r.name) + " came back to the game");
 }
 
 void Session::HostTake(const NetEvent& e) {

@@ -133,6 +133,14 @@ void ShowMessage(const std::string& utf8Text) {
   }
 }
 
+void ShowNotice(const std::string& utf8Text) {
+  {
+    std::lock_guard lock(g_messagesMutex);
+    g_messages.push_back(utf8Text);
+  }
+  std::fprintf(stderr, "torvane: message: %s\n", utf8Text.c_str());
+}
+
 std::vector<std::string> MessagesShown() {
   std::lock_guard lock(g_messagesMutex);
   return g_messages;

@@ -95,6 +95,10 @@ Display& TheDisplay();
 
 // Message box through the backend (standard error without one). Text in UTF-8.
 void ShowMessage(const std::string& utf8Text);
+// A notice that must not hold up the game (a network game goes on on the
+// other computers): counted among the messages and written to standard
+// error, with no box to close. Text in UTF-8.
+void ShowNotice(const std::string& utf8Text);
 // Every message shown so far, for tests and the state dump.
 std::vector<std::string> MessagesShown();
 

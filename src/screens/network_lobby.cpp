@@ -41,8 +41,10 @@ constexpr size_t kMostAddressChars = 40;
 // Each frame the screen waits this long for the network at most.
 constexpr int kPollMs = 2;
 
-// A screen of at most this many text lines.
+// A screen of at most this many text lines; the rows near the bottom: the
+// game's length, the last news (or what went wrong), two lines of help.
 constexpr int kLines = 15;
+constexpr int kLengthRow = 11, kNewsRow = 12, kHelpRow = 13;
 
 int32_t LineTop(int line) {
   const int32_t step = std::min<int32_t>(game.FontHeight, (game.H - 30) / kLines);
@@ -149,9 +151,9 @@ void DrawFirstPage(const Fields& f) {
   SmallLine(5, "ENTER OPENS A GAME OTHERS JOIN", kDim);
   SmallLine(7, "ENTER JOINS THE GAME AT THAT ADDRESS", kDim);
   if (!f.note.empty()) SmallLine(9, f.note, kNote);
-  SmallLine(11, "EVERY COMPUTER MUST RUN THE SAME VERSION AT THE SAME SCREEN SIZE", kDim);
-  Line(12, "UP/DOWN: CHOOSE   TYPE TO EDIT   ENTER: GO", kBodyColour);
-  Line(13, "ESCAPE: BACK", kBodyColour);
+  SmallLine(kNewsRow - 1, "EVERY COMPUTER MUST RUN THE SAME VERSION AT THE SAME SCREEN SIZE", kDim);
+  Line(kHelpRow, "UP/DOWN: CHOOSE   TYPE TO EDIT   ENTER: GO", kBodyColour);
+  Line(kHelpRow + 1, "ESCAPE: BACK", kBodyColour);
   EndPicture();
 }
 
@@ -163,6 +165,16 @@ constexpr int kFirstSeatLine = 3;
 // The host's lines after the seats: what happens when a player leaves, START.
 constexpr int kLeaveLine = kPlayerSlots;
 constexpr int kStartLine = kPlayerSlots + 1;
+// The seats from kFirstSeatLine on, then after a gap the two lines above.
+int RowOf(int line) { return line < kLeaveLine ? kFirstSeatLine + line : kFirstSeatLine + line + 1; }
+
+// The host's line under the pointer, or -1.
+int HostLineUnderPointer() {
+  const int32_t y = game.MousePos[1];
+  for (int i = 0; i <= kStartLine; ++i)
+    if (y >= LineTop(RowOf(i)) && y < LineTop(RowOf(i) + 1)) return i;
+  return -1;
+}
 
 struct Hosting {
   std::array<SeatChoice, kPlayerSlots> seats{SeatChoice::Here, SeatChoice::Open, SeatChoice::Nobody, SeatChoice::Nobody,
@@ -263,17 +275,17 @@ void DrawHosting(const Hosting& h, const net::HostLobby& lobby, const std::strin
   } else if (joined.size() > open) {
     start += "  (OPEN A SEAT FOR EVERY PLAYER)";
   }
-  Line(kFirstSeatLine + kLeaveLine,
+  Line(RowOf(kLeaveLine),
        h.waitForReturn ? "A PLAYER WHO LEAVES IS WAITED FOR" : "A COMPUTER PLAYS FOR A PLAYER WHO LEAVES",
        h.chosen == kLeaveLine ? kChosen : kBodyColour);
-  Line(kFirstSeatLine + kStartLine, start, h.chosen == kStartLine ? kChosen : kBodyColour);
-  SmallLine(kFirstSeatLine + kStartLine + 1,
+  Line(RowOf(kStartLine), start, h.chosen == kStartLine ? kChosen : kBodyColour);
+  SmallLine(kLengthRow,
             GameLengthText(static_cast<uint16_t>(preferences.turnSeconds),
                            static_cast<uint8_t>(std::clamp(preferences.rounds, 0, 99))),
             kDim);
-  if (!h.news.empty()) SmallLine(kFirstSeatLine + kStartLine + 2, h.news, kNote);
-  Line(12, "LEFT/RIGHT: CHANGE A LINE   ENTER: START", kBodyColour);
-  Line(13, "ESCAPE: CLOSE THE GAME", kBodyColour);
+  if (!h.news.empty()) SmallLine(kNewsRow, h.news, kNote);
+  Line(kHelpRow, "LEFT/RIGHT: CHANGE A LINE   ENTER: START", kBodyColour);
+  Line(kHelpRow + 1, "ESCAPE: CLOSE THE GAME", kBodyColour);
   EndPicture();
 }
 
@@ -305,7 +317,7 @@ std::unique_ptr<net::Session> Host(const std::string& fingerprint, Fields& f, ui
     DrawHosting(h, *lobby, hostName, addresses);
     int32_t key = TakeKey();
     if (TakeClick()) {
-      const int line = LineUnderPointer(kFirstSeatLine, kStartLine + 1);
+      const int line = HostLineUnderPointer();
       if (line >= 0) {
         h.chosen = line;
         key = line == kStartLine ? kKeyEnter : kKeyRight;
@@ -362,11 +374,11 @@ void DrawJoining(const std::string& where, const net::Joiner& j) {
   if (const std::optional<net::Lobby>& told = j.Told()) {
     for (size_t i = 0; i < told->seats.size(); ++i)
       Line(kFirstSeatLine + static_cast<int>(i), SeatText(i + 1, told->seats[i], "  (HOST)", told->you), kBodyColour);
-    SmallLine(kFirstSeatLine + kStartLine + 1, GameLengthText(told->turnSeconds, told->rounds), kDim);
+    SmallLine(kLengthRow, GameLengthText(told->turnSeconds, told->rounds), kDim);
   }
-  Line(kFirstSeatLine + kStartLine,
-       j.Now() == net::Joiner::Stage::Connecting ? "CONNECTING..." : "WAITING FOR THE HOST TO START", kNote);
-  Line(13, "ESCAPE: LEAVE", kBodyColour);
+  Line(RowOf(kStartLine), j.Now() == net::Joiner::Stage::Connecting ? "CONNECTING..." : "WAITING FOR THE HOST TO START",
+       kNote);
+  Line(kHelpRow + 1, "ESCAPE: LEAVE", kBodyColour);
   EndPicture();
 }
 

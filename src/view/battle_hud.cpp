@@ -9,6 +9,7 @@
 #include "gfx/frames.h"
 #include "gfx/screen.h"
 #include "gfx/sprite_set.h"
+#include "platform/input.h"
 #include "state/game_state.h"
 #include "state/preferences.h"
 #include "view/battlefield_view.h"
@@ -188,7 +189,26 @@ OverviewBox OverviewPlace() {
   return {game.W - w - 8, top, w, h};
 }
 
+namespace {
+
+constexpr int64_t kNoticeFrames = 300;  // five seconds
+std::string g_notice;
+int64_t g_noticeUntil = 0;
+
+void DrawNotice() {
+  if (g_notice.empty() || plat::FramesPresented() >= g_noticeUntil) return;
+  PrintSmallTextCentred(static_cast<uint16_t>(game.W / 2), static_cast<uint16_t>(game.H / 4), g_notice, 0xFFFFFF);
+}
+
+}  // namespace
+
+void PostNotice(const std::string& text) {
+  g_notice = text;
+  g_noticeUntil = plat::FramesPresented() + kNoticeFrames;
+}
+
 void DrawHudAdditions(plat::Surface* back) {
+  DrawNotice();
   for (int i = 0; i < std::min<int>(game.PlayerCount, kPlayerSlots); ++i)
     DrawCastleLabel(back, game.players[i], i == game.CurrentPlayer);
   DrawOverview(back);

@@ -32,6 +32,10 @@ struct OverviewBox {
 };
 OverviewBox OverviewPlace();
 
+// A line over the battle for a few seconds (with the additions on): a network
+// game's news, as "ANN left the game". Windows-1251.
+void PostNotice(const std::string& text);
+
 // The band over a paused battle: "PAUSED" and how to play on.
 void DrawPausedOverlay(plat::Surface* back);
 // The band over a network game's battle waiting for players who left (their
