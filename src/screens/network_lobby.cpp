@@ -32,7 +32,7 @@ constexpr int32_t kKeyPad0 = 0x60, kKeyPad9 = 0x69, kKeyPadPoint = 0x6E;
 constexpr uint32_t kHeading = 0xFFFF00;
 constexpr uint32_t kChosen = 0x00FFFF;
 constexpr uint32_t kNote = 0x7FDFFF;
-constexpr uint32_t kDim = 0x0F9F0F;
+constexpr uint32_t kDim = 0xB0D8B0;
 
 constexpr uint16_t kDefaultPort = 4747;
 constexpr size_t kMostNameChars = 12;
