@@ -16,7 +16,6 @@ namespace {
 using plat::PadAxis;
 using plat::PadButton;
 
-constexpr int32_t kKeyLeft = 0x25, kKeyUp = 0x26, kKeyRight = 0x27, kKeyDown = 0x28;
 // A stick or trigger counts as pushed past kPushed and as let go under
 // kDeadZone (between the two it stays as it was, so it does not flicker).
 constexpr int kPushed = 16000;

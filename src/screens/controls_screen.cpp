@@ -10,9 +10,6 @@
 namespace torvane {
 namespace {
 
-constexpr int32_t kKeyEnter = 0x0D;
-constexpr int32_t kKeyUp = 0x26;
-constexpr int32_t kKeyDown = 0x28;
 constexpr int32_t kKeyDefaults = 0x44;  // D
 
 constexpr uint32_t kHeading = 0xFFFF00;

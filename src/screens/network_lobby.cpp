@@ -19,11 +19,6 @@
 namespace torvane {
 namespace {
 
-constexpr int32_t kKeyEnter = 0x0D;
-constexpr int32_t kKeyLeft = 0x25;
-constexpr int32_t kKeyUp = 0x26;
-constexpr int32_t kKeyRight = 0x27;
-constexpr int32_t kKeyDown = 0x28;
 constexpr int32_t kKeyColon = 0xBA;  // the ; : key
 constexpr int32_t kKeyMinus = 0xBD;
 constexpr int32_t kKeyPeriod = 0xBE;

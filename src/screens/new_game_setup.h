@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "screens/widgets.h"
+
 namespace torvane {
 
 // The setup's own state, for the screen and its tests.
@@ -58,8 +60,6 @@ constexpr int32_t kNameWidthLimit = 200;
 // Frames the "name is full" note shows after a refused key.
 constexpr int32_t kNameFullNoteFrames = 90;
 
-constexpr int32_t kKeyLeft = 0x25;
-constexpr int32_t kKeyRight = 0x27;
 constexpr int32_t kKeyDelete = 0x2E;
 
 }  // namespace torvane

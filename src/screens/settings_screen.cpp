@@ -14,12 +14,6 @@
 namespace torvane {
 namespace {
 
-constexpr int32_t kKeyLeft = 0x25;
-constexpr int32_t kKeyUp = 0x26;
-constexpr int32_t kKeyRight = 0x27;
-constexpr int32_t kKeyDown = 0x28;
-constexpr int32_t kKeyEnter = 0x0D;
-
 constexpr uint32_t kHeading = 0xFFFF00;
 constexpr uint32_t kChosen = 0x00FFFF;
 constexpr uint32_t kNote = 0x7FDFFF;

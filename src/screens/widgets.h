@@ -20,8 +20,13 @@ namespace torvane {
 
 // Virtual-key codes.
 constexpr int32_t kKeyBackspace = 0x08;
+constexpr int32_t kKeyEnter = 0x0D;
 constexpr int32_t kKeyEscape = 0x1B;
 constexpr int32_t kKeySpace = 0x20;
+constexpr int32_t kKeyLeft = 0x25;
+constexpr int32_t kKeyUp = 0x26;
+constexpr int32_t kKeyRight = 0x27;
+constexpr int32_t kKeyDown = 0x28;
 constexpr int32_t kKeyN = 0x4E;
 constexpr int32_t kKeyY = 0x59;
 // The pad's A and B on the screens without buttons, which take keys (the

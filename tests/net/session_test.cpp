@@ -21,7 +21,15 @@ using namespace std::chrono_literals;
 
 constexpr int kTimeoutMs = 10000;
 
-net::HostConfig HostOf(int remotes, std::promise<uint16_t>* port) {
+// The port a host says it listens on, heard through its `say`.
+struct PortSaid {
+  std::promise<uint16_t> said;
+  std::future<uint16_t> known = said.get_future();
+  // Waits for it (bounded): 0 when the host did not say it.
+  uint16_t Wait() { return known.wait_for(10s) == std::future_status::ready ? known.get() : 0; }
+};
+
+net::HostConfig HostOf(int remotes, PortSaid* port) {
   net::HostConfig c;
   c.fingerprint = "build-a";
   c.seed = 7;
@@ -31,7 +39,7 @@ net::HostConfig HostOf(int remotes, std::promise<uint16_t>* port) {
   c.joinTimeoutMs = kTimeoutMs;
   c.frameTimeoutMs = kTimeoutMs;
   c.say = [port](const std::string& text) {
-    if (text.rfind("hosting on port ", 0) == 0) port->set_value(static_cast<uint16_t>(std::stoi(text.substr(16))));
+    if (text.rfind("hosting on port ", 0) == 0) port->said.set_value(static_cast<uint16_t>(std::stoi(text.substr(16))));
   };
   return c;
 }
@@ -77,8 +85,7 @@ Seen Play(net::Session& s, uint32_t frames, uint64_t hash, bool* stopped = nullp
 }
 
 TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
-  std::promise<uint16_t> port;
-  auto portKnown = port.get_future();
+  PortSaid port;
   std::vector<std::string> hostSaid;
   auto config = HostOf(1, &port);
   auto portSay = config.say;
@@ -90,8 +97,8 @@ TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
     std::string error;
     return net::Session::Host(config, &error);
   });
-  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
-  const uint16_t p = portKnown.get();
+  const uint16_t p = port.Wait();
+  ASSERT_NE(p, 0);
   std::string error;
   EXPECT_EQ(net::Session::Join(JoinOf(p, "Eve", "build-b"), &error), nullptr);
   EXPECT_NE(error.find("the host refused: a different build of the game"), std::string::npos) << error;
@@ -113,15 +120,14 @@ TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
 }
 
 TEST(Session, BytesThatDoNotReadAreRefusedAndTheGameStillStarts) {
-  std::promise<uint16_t> port;
-  auto portKnown = port.get_future();
+  PortSaid port;
   const auto config = HostOf(1, &port);
   auto host = std::async(std::launch::async, [&] {
     std::string error;
     return net::Session::Host(config, &error);
   });
-  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
-  const uint16_t p = portKnown.get();
+  const uint16_t p = port.Wait();
+  ASSERT_NE(p, 0);
   std::string error;
   {
     auto raw = net::Link::Connect("127.0.0.1", p, kTimeoutMs, &error);
@@ -139,8 +145,7 @@ TEST(Session, BytesThatDoNotReadAreRefusedAndTheGameStillStarts) {
 }
 
 TEST(Session, AComputerThatComesLateIsRefused) {
-  std::promise<uint16_t> port;
-  auto portKnown = port.get_future();
+  PortSaid port;
   const auto config = HostOf(1, &port);
   std::atomic<bool> done{false};
   auto host = std::async(std::launch::async, [&] {
@@ -152,8 +157,8 @@ TEST(Session, AComputerThatComesLateIsRefused) {
     }
     return s != nullptr;
   });
-  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
-  const uint16_t p = portKnown.get();
+  const uint16_t p = port.Wait();
+  ASSERT_NE(p, 0);
   std::string error;
   auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
   ASSERT_NE(bob, nullptr) << error;
@@ -164,16 +169,15 @@ TEST(Session, AComputerThatComesLateIsRefused) {
 }
 
 TEST(Session, EveryComputerGetsTheSameInputAtTheSameFrames) {
-  std::promise<uint16_t> port;
-  auto portKnown = port.get_future();
+  PortSaid port;
   const auto config = HostOf(2, &port);
   auto host = std::async(std::launch::async, [&] {
     std::string error;
     auto s = net::Session::Host(config, &error);
     return s ? Play(*s, 300, 1) : Seen{"no game: " + error};
   });
-  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
-  const uint16_t p = portKnown.get();
+  const uint16_t p = port.Wait();
+  ASSERT_NE(p, 0);
   auto client = [p](const std::string& name) {
     std::string error;
     auto s = net::Session::Join(JoinOf(p, name), &error);
@@ -195,8 +199,7 @@ TEST(Session, EveryComputerGetsTheSameInputAtTheSameFrames) {
 }
 
 TEST(Session, StatesThatDifferStopTheGameOnBothSides) {
-  std::promise<uint16_t> port;
-  auto portKnown = port.get_future();
+  PortSaid port;
   const auto config = HostOf(1, &port);
   bool hostDesync = false, bobDesync = false;
   auto host = std::async(std::launch::async, [&] {
@@ -204,8 +207,8 @@ TEST(Session, StatesThatDifferStopTheGameOnBothSides) {
     auto s = net::Session::Host(config, &error);
     return s ? Play(*s, 600, 1, &hostDesync) : Seen{};
   });
-  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
-  const uint16_t p = portKnown.get();
+  const uint16_t p = port.Wait();
+  ASSERT_NE(p, 0);
   std::string error;
   auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
   ASSERT_NE(bob, nullptr) << error;
@@ -331,8 +334,7 @@ TEST(Lobby, AJoinerHearsWhenTheHostClosesTheLobbyOrNobodyAnswers) {
 // the whole game through from its start and then plays on in step, his keys
 // counting again.
 TEST(Session, APlayerTheHostWaitsForComesBackAndCatchesUp) {
-  std::promise<uint16_t> port;
-  auto portKnown = port.get_future();
+  PortSaid port;
   auto config = HostOf(1, &port);
   config.waitForReturn = true;
   constexpr uint32_t kFrames = 400;
@@ -369,8 +371,8 @@ TEST(Session, APlayerTheHostWaitsForComesBackAndCatchesUp) {
     });
     return seen;
   });
-  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
-  const uint16_t p = portKnown.get();
+  const uint16_t p = port.Wait();
+  ASSERT_NE(p, 0);
   std::string error;
   Seen before;
   {
@@ -404,8 +406,7 @@ TEST(Session, APlayerTheHostWaitsForComesBackAndCatchesUp) {
 }
 
 TEST(Session, AComputerOtherThanTheOneAwayIsRefused) {
-  std::promise<uint16_t> port;
-  auto portKnown = port.get_future();
+  PortSaid port;
   auto config = HostOf(1, &port);
   config.waitForReturn = true;
   std::atomic<bool> done{false}, waiting{false};
@@ -419,8 +420,8 @@ TEST(Session, AComputerOtherThanTheOneAwayIsRefused) {
     }
     return s != nullptr;
   });
-  ASSERT_EQ(portKnown.wait_for(10s), std::future_status::ready);
-  const uint16_t p = portKnown.get();
+  const uint16_t p = port.Wait();
+  ASSERT_NE(p, 0);
   std::string error;
   {
     auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);

@@ -203,6 +203,16 @@ class NetworkGame : public ::testing::Test {
     return 0;
   }
 
+  // The host in folder 0: `--host 0` and `args`, with a scripted human
+  // (from frame 100) when `human`. Returns its port (0, with a failure
+  // added, when it says none).
+  uint16_t StartHost(const std::string& args, bool human = false) {
+    const fs::path dir = Folder(0);
+    if (human) WriteHumanScript(dir / "human.txt", 100);
+    return HostPort(Start(dir, "--host 0 " + args + (human ? " --input human.txt" : "")));
+  }
+  static std::string JoinArg(uint16_t port) { return "--join 127.0.0.1:" + std::to_string(port) + " "; }
+
   // Waits until `g` has said `text` (bounded).
   bool Said(const Game& g, const std::string& text) {
     const auto end = Clock::now() + 20s;
@@ -322,11 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 // computer, and fires: the keys travel as the default keys of their actions.
 TEST_F(NetworkGame, APlayersOwnKeysActTheSameEverywhere) {
   games_.reserve(2);
-  const fs::path hostDir = Folder(0);
-  WriteHumanScript(hostDir / "human.txt", 100);
-  Game& host =
-      Start(hostDir, "--host 0 --new-game human,remote --seed 4 " + Length("--frames 3000") + " --input human.txt");
-  const uint16_t port = HostPort(host);
+  const uint16_t port = StartHost("--new-game human,remote --seed 4 " + Length("--frames 3000"), true);
   ASSERT_NE(port, 0);
   const fs::path dir = Folder(1);
   testsupport::WriteText(dir / "controls.txt", "fire = F\n");
@@ -334,8 +340,8 @@ TEST_F(NetworkGame, APlayersOwnKeysActTheSameEverywhere) {
     std::ofstream out(dir / "fire_f.txt");
     for (int f = 130; f < 3000; f += 90) out << f << " key 0x46 down\n" << f + 36 << " key 0x46 up\n";
   }
-  Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER1 " + Length("--frames 3000") +
-                 " --input fire_f.txt --summary summary.json");
+  Start(dir,
+        JoinArg(port) + "--name PLAYER1 " + Length("--frames 3000") + " --input fire_f.txt --summary summary.json");
   WaitAll();
   ExpectAllAlike();
   const json summary = ReadJson(dir / "summary.json");
@@ -356,15 +362,12 @@ TEST_F(NetworkGame, PacketsLostDelayedAndReorderedChangeNothing) {
 
 TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {
   games_.reserve(4);
-  const fs::path hostDir = Folder(0);
-  Game& host = Start(hostDir, "--host 0 --new-game hard,remote,remote --seed 5 " + Length("--rounds 2"));
-  const uint16_t port = HostPort(host);
+  const uint16_t port = StartHost("--new-game hard,remote,remote --seed 5 " + Length("--rounds 2"));
   ASSERT_NE(port, 0);
   for (size_t i = 1; i <= 2; ++i) {
     const fs::path dir = Folder(i);
     WriteHumanScript(dir / "human.txt", 100);
-    Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER" + std::to_string(i) + " " +
-                   Length("--rounds 2") + " --input human.txt");
+    Start(dir, JoinArg(port) + "--name PLAYER" + std::to_string(i) + " " + Length("--rounds 2") + " --input human.txt");
   }
   // Killed once the game is under way.
   ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
@@ -387,10 +390,9 @@ TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {
 
 TEST_F(NetworkGame, TheHostKilledEndsTheGameForTheOthersWithAMessage) {
   games_.reserve(4);
-  Game& host = Start(Folder(0), "--host 0 --new-game normal,remote,remote --seed 5 --rounds 3");
-  const uint16_t port = HostPort(host);
+  const uint16_t port = StartHost("--new-game normal,remote,remote --seed 5 --rounds 3");
   ASSERT_NE(port, 0);
-  for (size_t i = 1; i <= 2; ++i) Start(Folder(i), "--join 127.0.0.1:" + std::to_string(port) + " --rounds 3");
+  for (size_t i = 1; i <= 2; ++i) Start(Folder(i), JoinArg(port) + "--rounds 3");
   ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
   std::this_thread::sleep_for(500ms);
   ::kill(games_[0].pid, SIGKILL);
@@ -403,11 +405,10 @@ TEST_F(NetworkGame, TheHostKilledEndsTheGameForTheOthersWithAMessage) {
 
 TEST_F(NetworkGame, StatesThatGoApartStopTheGameAndLeaveBothDumps) {
   games_.reserve(2);
-  Game& host = Start(Folder(0), "--host 0 --new-game hard,remote --seed 5 --rounds 1");
-  const uint16_t port = HostPort(host);
+  const uint16_t port = StartHost("--new-game hard,remote --seed 5 --rounds 1");
   ASSERT_NE(port, 0);
   // Without the landscape catalogue this computer plays on other ground.
-  Start(Folder(1, {"level.frc"}), "--join 127.0.0.1:" + std::to_string(port) + " --rounds 1");
+  Start(Folder(1, {"level.frc"}), JoinArg(port) + "--rounds 1");
   WaitAll();
   for (const Game& g : games_) {
     EXPECT_EQ(g.exitCode, 1);
@@ -421,16 +422,11 @@ TEST_F(NetworkGame, StatesThatGoApartStopTheGameAndLeaveBothDumps) {
 
 TEST_F(NetworkGame, ARecordedNetworkGameReplaysOnOneComputer) {
   games_.reserve(3);
-  const fs::path hostDir = Folder(0);
-  WriteHumanScript(hostDir / "human.txt", 100);
-  Game& host =
-      Start(hostDir, "--host 0 --new-game human,easy,remote --seed 9 " + Length("--rounds 1") + " --input human.txt");
-  const uint16_t port = HostPort(host);
+  const uint16_t port = StartHost("--new-game human,easy,remote --seed 9 " + Length("--rounds 1"), true);
   ASSERT_NE(port, 0);
   const fs::path dir = Folder(1);
   WriteHumanScript(dir / "human.txt", 150);
-  Start(dir, "--join 127.0.0.1:" + std::to_string(port) + " " + Length("--rounds 1") +
-                 " --input human.txt --record game.rec");
+  Start(dir, JoinArg(port) + Length("--rounds 1") + " --input human.txt --record game.rec");
   WaitAll();
   ASSERT_EQ(games_[1].exitCode, 0) << games_[1].Stderr();
   // The recording names what replays it.
@@ -483,15 +479,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NetworkGame, APlayerTheHostWaitsForComesBackAndTheGameGoesOn) {
   games_.reserve(3);
   const std::string length = kSanitized ? "--frames 3000" : "--rounds 1";
-  const fs::path hostDir = Folder(0);
-  WriteHumanScript(hostDir / "human.txt", 100);
-  Game& host = Start(
-      hostDir, "--host 0 --wait-for-players --new-game human,remote,hard --seed 6 " + length + " --input human.txt");
-  const uint16_t port = HostPort(host);
+  const uint16_t port = StartHost("--wait-for-players --new-game human,remote,hard --seed 6 " + length, true);
   ASSERT_NE(port, 0);
+  Game& host = games_[0];
   const fs::path dir = Folder(1);
   WriteHumanScript(dir / "human.txt", 130);
-  const std::string join = "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER1 --input human.txt " + length;
+  const std::string join = JoinArg(port) + "--name PLAYER1 --input human.txt " + length;
   Start(dir, join);
   ASSERT_TRUE(Said(host, "the game starts")) << host.Stderr();
   std::this_thread::sleep_for(300ms);
@@ -528,7 +521,7 @@ TEST_F(NetworkGame, TheHostGivesUpWaitingWithC) {
       Start(hostDir, "--host 0 --wait-for-players --new-game hard,remote --seed 6 " + length + " --input give_up.txt");
   const uint16_t port = HostPort(host);
   ASSERT_NE(port, 0);
-  Start(Folder(1), "--join 127.0.0.1:" + std::to_string(port) + " --name PLAYER1 " + length);
+  Start(Folder(1), JoinArg(port) + "--name PLAYER1 " + length);
   ASSERT_TRUE(Said(host, "the game starts")) << host.Stderr();
   std::this_thread::sleep_for(300ms);
   ::kill(games_[1].pid, SIGKILL);
@@ -664,7 +657,7 @@ TEST_F(LobbyGame, AGameSetUpOnTheScreenIsTheSameEverywhere) {
   std::this_thread::sleep_for(300ms);  // Ann takes the first open seat
   const fs::path bob = Folder(2);
   WriteHumanScript(bob / "human.txt", 100);
-  Start(bob, "--join 127.0.0.1:" + std::to_string(port) + " --name BOB --input human.txt " + length);
+  Start(bob, JoinArg(port) + "--name BOB --input human.txt " + length);
   WaitAll();
   for (const Game& g : games_) {
     ASSERT_EQ(g.exitCode, 0) << g.dir << ": " << g.Stderr();
