@@ -28,6 +28,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else if (const auto* start = std::get_if<net::Start>(&*m)) {
     if (start->seats.size() < 2 || start->seats.size() > net::kMaxSeats) __builtin_trap();
     for (const net::Seat& s : start->seats) CheckText(s.name, net::kMaxNameBytes);
+  } else if (const auto* lobby = std::get_if<net::Lobby>(&*m)) {
+    if (lobby->seats.size() > net::kMaxSeats || lobby->you == 0 || lobby->you >= net::kMaxComputers) __builtin_trap();
+    for (const net::Seat& s : lobby->seats) CheckText(s.name, net::kMaxNameBytes);
   } else if (const auto* refuse = std::get_if<net::Refuse>(&*m)) {
     CheckText(refuse->reason, net::kMaxTextBytes);
   } else if (const auto* bye = std::get_if<net::Bye>(&*m)) {
