@@ -451,6 +451,8 @@ std::unique_ptr<net::Session> Join(const std::string& fingerprint, Fields& f) {
 std::unique_ptr<net::Session> RunNetworkLobby(const std::string& fingerprint) {
   Fields& f = g_fields;
   if (f.name.empty()) f.name = Upper(game.players[0].name).substr(0, kMostNameChars);
+  // The texts typed are kept while the game runs; the screen opens at the name.
+  f.chosen = kName;
   f.note.clear();
   game.LeftButton.store(0);
   game.LastKey.store(0);
