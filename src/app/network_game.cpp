@@ -39,6 +39,14 @@ struct OwnSettings {
   std::array<uint8_t, 8> gameIni{};
   uint8_t savedScreenMode = 0;
   Preferences preferences;
+  // The players as "name.ini" and the setup left them, which the network
+  // game's seats overwrite: the next setup would save those.
+  uint16_t playerCount = 0;
+  struct Player {
+    std::string name;
+    int16_t isComputer = 0, difficulty = 0, castleDesign = 0;
+  };
+  std::array<Player, kPlayerSlots> players{};
 };
 
 struct NetworkGame {
@@ -220,7 +228,23 @@ OwnSettings TakeOwnSettings() {
                  game.WindEnabled, game.DoubleDraw,      game.PlainSky,         game.GameSpeed};
   own.savedScreenMode = SavedScreenMode;
   own.preferences = preferences;
+  own.playerCount = game.PlayerCount;
+  for (size_t i = 0; i < own.players.size(); ++i) {
+    const PlayerSlot& p = game.players[i];
+    own.players[i] = {p.name, p.isComputer, p.difficulty, p.castleDesign};
+  }
   return own;
+}
+
+void GiveBackOwnPlayers(const OwnSettings& own) {
+  game.PlayerCount = own.playerCount;
+  for (size_t i = 0; i < own.players.size(); ++i) {
+    PlayerSlot& p = game.players[i];
+    p.name = own.players[i].name;
+    p.isComputer = own.players[i].isComputer;
+    p.difficulty = own.players[i].difficulty;
+    p.castleDesign = own.players[i].castleDesign;
+  }
 }
 
 void GiveBackOwnSettings(const OwnSettings& own) {
@@ -240,6 +264,7 @@ void GiveBackOwnSettings(const OwnSettings& own) {
 // reads is set alike everywhere, as a fresh run has it, and the lockstep
 // counts frames from here.
 void BeginGame() {
+  if (!g_net->fromLobby) g_net->own = TakeOwnSettings();
   ReadGameSettings();
   ReadPreferences();
   SetRandomState(GameThreadSeed());
@@ -304,23 +329,27 @@ void Leave() {
   g_net.reset();
 }
 
-// After the game: every computer leaves it at the same frame; this
-// computer's own keys (and, after a game from the lobby, its own settings)
-// come back. True when the network stopped the game.
-bool EndGame() {
-  if (!g_net) return false;
-  const bool stopped = g_net->stopped;
+bool StoppedByNetwork() { return g_net && g_net->stopped; }
+
+// After the game: every computer leaves it at the same frame. When the run
+// goes on (back at the menu), this computer's own players, keys and (after a
+// game from the lobby) settings come back; a run that ends here keeps the
+// game's for its state dump.
+void EndGame(bool runGoesOn) {
+  if (!g_net) return;
   const bool fromLobby = g_net->fromLobby;
   const OwnSettings own = g_net->own;
   const Controls keys = g_net->localControls;
   Leave();
   controls = keys;
+  if (!runGoesOn) return;
+  GiveBackOwnPlayers(own);
+  game.SeatsAway = 0;
   if (fromLobby) {
     sharedPreferences.reset();
     sharedGameSettings.reset();
     GiveBackOwnSettings(own);
   }
-  return stopped;
 }
 
 }  // namespace
@@ -403,6 +432,7 @@ void OfferNetworkGames(const std::string& startFolder) {
   hooks.fingerprint = BuildFingerprint();
   hooks.begin = &BeginLobbyGame;
   hooks.beginStarted = &BeginCommandLineGame;
+  hooks.stoppedByNetwork = &StoppedByNetwork;
   hooks.end = &EndGame;
   SetNetworkPlayHooks(std::move(hooks));
 }

@@ -234,12 +234,14 @@ void PlayNetworkGame(bool fromCommandLine) {
     PlayQuickStartGame();
   } catch (const plat::RunEnded&) {
     // Otherwise the window was closed, or the run reached its end.
-    if (!hooks.end() || fromCommandLine) throw;
+    const bool backToMenu = hooks.stoppedByNetwork() && !fromCommandLine;
+    hooks.end(backToMenu);
+    if (!backToMenu) throw;
     plat::ClearEndRequest();
     game.LastKey.store(0);
     return;
   }
-  hooks.end();
+  hooks.end(true);
 }
 
 void PlayLobbyGame() {

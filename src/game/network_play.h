@@ -25,10 +25,12 @@ struct NetworkPlayHooks {
   // The same for the game set up from the command line (--host, --join),
   // once: false when there is none.
   std::function<bool()> beginStarted;
-  // After the game: leaves it; this computer's own keys and settings come
-  // back. True when the network stopped the game (the host left, the states
-  // went apart) and asked the run to end for that.
-  std::function<bool()> end;
+  // Whether the network stopped the game (the host left, the states went
+  // apart) and asked the run's end for it.
+  std::function<bool()> stoppedByNetwork;
+  // After the game: leaves it. When the run goes on at the menu, this
+  // computer's own players, keys and settings come back.
+  std::function<void(bool runGoesOn)> end;
 };
 
 void SetNetworkPlayHooks(NetworkPlayHooks hooks);

@@ -683,7 +683,8 @@ TEST_F(LobbyGame, AGameSetUpOnTheScreenIsTheSameEverywhere) {
 }
 
 // The host leaves in the middle of a game from the lobby: the joined player
-// is told and comes back to the menu, where the run goes on.
+// is told and comes back to the menu, where the run goes on with this
+// computer's own players.
 TEST_F(LobbyGame, TheHostLeavingSendsTheOthersBackToTheirMenu) {
   games_.reserve(2);
   const uint16_t port = FreePort();
@@ -694,7 +695,13 @@ TEST_F(LobbyGame, TheHostLeavingSendsTheOthersBackToTheirMenu) {
   const Game& ann = games_[1];
   EXPECT_EQ(ann.exitCode, 0) << ann.Stderr();
   EXPECT_NE(ann.Stderr().find("The host"), std::string::npos) << ann.Stderr();
-  EXPECT_EQ(ReadJson(ann.Dump())["framesPresented"], 20000);
+  const json d = ReadJson(ann.Dump());
+  EXPECT_EQ(d["framesPresented"], 20000);
+  // Back at the menu, the players are this computer's own again (the next
+  // setup saves them to "name.ini"), the game's names gone.
+  ASSERT_TRUE(d["players"].is_array());
+  for (const json& p : d["players"]) EXPECT_NE(p["name"], "ANN");
+  EXPECT_EQ(d["turn"]["SeatsAway"], 0);
 }
 
 }  // namespace
