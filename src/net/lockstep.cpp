@@ -176,8 +176,17 @@ std::unique_ptr<Session> HostLobby::Start(const HostConfig& config, std::string*
       bool answered = false;
       while (!answered && Clock::now() < until) {
         const NetEvent e = s.link_->Poll(kPollMs);
-        if (e.kind == NetEvent::Kind::Disconnected && e.peer == r.peer)
-          return *error = Shown(r.name) + " left before the start", nullptr;
+        // Whoever leaves meanwhile is gone from the lobby, and the start
+        // waits for the seats to be taken again.
+        if (e.kind == NetEvent::Kind::Disconnected) {
+          const auto gone = std::find_if(s.remotes_.begin(), s.remotes_.end(),
+                                         [&](const Session::Remote& x) { return x.peer == e.peer; });
+          if (gone == s.remotes_.end()) continue;
+          *error = Shown(gone->name) + " left before the start";
+          Note(*error);
+          s.remotes_.erase(gone);
+          return nullptr;
+        }
         if (e.kind != NetEvent::Kind::Received || e.peer != r.peer) continue;
         const auto m = s.Receive(e, &r);
         const Pong* pong = m ? std::get_if<Pong>(&*m) : nullptr;

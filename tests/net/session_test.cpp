@@ -303,6 +303,24 @@ TEST(Lobby, PlayersJoinHearTheSeatsLeaveAndAreTurnedAwayWhenItIsFull) {
   EXPECT_FALSE(annSeen.empty());
 }
 
+// A player who leaves while the host measures the round trips before the
+// start: the start fails, naming them, and they are gone from the lobby.
+TEST(Lobby, APlayerLeavingAsTheGameStartsIsGoneFromTheLobby) {
+  std::string error;
+  auto lobby = net::HostLobby::Open(0, "build-a", &error);
+  ASSERT_NE(lobby, nullptr) << error;
+  auto bob = net::Joiner::Begin(JoinOf(lobby->Port(), "Bob"), &error);
+  ASSERT_NE(bob, nullptr) << error;
+  ASSERT_TRUE(PollUntil(*lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
+  bob.reset();  // says goodbye; the lobby hears it only while starting
+  net::HostConfig config;
+  config.seats = {{net::SeatKind::Computer, 1, 0, "CPU"}, {net::SeatKind::Human, 1, net::kOpenSeat, ""}};
+  config.frameTimeoutMs = kTimeoutMs;
+  EXPECT_EQ(lobby->Start(config, &error), nullptr);
+  EXPECT_EQ(error, "Bob left before the start");
+  EXPECT_TRUE(lobby->Joined().empty());
+}
+
 TEST(Lobby, AJoinerHearsWhenTheHostClosesTheLobbyOrNobodyAnswers) {
   std::string error;
   auto lobby = net::HostLobby::Open(0, "build-a", &error);
