@@ -409,6 +409,8 @@ std::unique_ptr<net::Session> Join(const std::string& fingerprint, Fields& f) {
   config.port = port;
   config.fingerprint = fingerprint;
   config.name = f.name.empty() ? game.players[0].name : f.name;
+  // A lobby may gather its players for a long while; Escape leaves it.
+  config.joinTimeoutMs = 6 * 3600 * 1000;
   std::string error;
   std::unique_ptr<net::Joiner> j = net::Joiner::Begin(config, &error);
   if (!j) {
