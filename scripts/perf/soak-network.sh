@@ -9,15 +9,18 @@
 # is each computer's own.
 #
 #   scripts/perf/soak-network.sh [BINARY] [DATA] [GAMES] [ROUNDS]
-#   (defaults: build/asan/src/torvane build/release/data 5 2)
+#   (defaults: build/asan/src/torvane build/release/data 5 1)
+# The idle players' rounds run until their time is out, longer than the
+# run's limit allows for each of two rounds: a game is one round.
 set -euo pipefail
 
 binary=$(realpath "${1:-build/asan/src/torvane}")
 data=$(realpath "${2:-build/release/data}")
 games=${3:-5}
-rounds=${4:-2}
+rounds=${4:-1}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# Kept when a game failed, to look at.
+trap '[ "${failed:-1}" = 0 ] && rm -rf "$work" || echo "the games are in $work"' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
@@ -60,7 +63,7 @@ for g in $(seq 1 "$games"); do
   wait
   ok=1
   for i in 0 1 2; do
-    rc=$(cat "$dir/c$i/rc")
+    rc=$(cat "$dir/c$i/rc" 2>/dev/null || echo "unknown (no status written)")
     if [ "$rc" != 0 ] || grep -qE "ERROR: AddressSanitizer|runtime error|LeakSanitizer" "$dir/c$i/err.txt"; then
       echo "game $g, computer $i: status $rc"
       tail -5 "$dir/c$i/err.txt"
