@@ -312,7 +312,9 @@ TEST_P(NetworkGames, EveryComputerEndsWithTheSameGame) {
   ExpectAllAlike();
   const json d = ReadJson(games_[0].Dump());
   const std::string length = Length(t.length);
-  if (length.rfind("--rounds ", 0) == 0) EXPECT_EQ(d["rounds"].size(), std::stoul(length.substr(9)));
+  if (length.rfind("--rounds ", 0) == 0) {
+    EXPECT_EQ(d["rounds"].size(), std::stoul(length.substr(9)));
+  }
   // The joining players play under the names they gave.
   int named = 0;
   for (const json& p : d["players"]) named += p["name"].get<std::string>().rfind("PLAYER", 0) == 0 ? 1 : 0;
@@ -504,7 +506,9 @@ TEST_F(NetworkGame, APlayerTheHostWaitsForComesBackAndTheGameGoesOn) {
   EXPECT_EQ(back["players"][1]["name"], "PLAYER1");
   EXPECT_EQ(back["players"][1]["isComputer"], 0);
   EXPECT_EQ(back["turn"]["SeatsAway"], 0);
-  if (!kSanitized) EXPECT_EQ(back["rounds"].size(), 1u);
+  if (!kSanitized) {
+    EXPECT_EQ(back["rounds"].size(), 1u);
+  }
 }
 
 // ... and one who does not come back: the host gives up with C, and a
