@@ -264,9 +264,13 @@ void GiveBackOwnSettings(const OwnSettings& own) {
 // reads is set alike everywhere, as a fresh run has it, and the lockstep
 // counts frames from here.
 void BeginGame() {
-  if (!g_net->fromLobby) g_net->own = TakeOwnSettings();
-  ReadGameSettings();
-  ReadPreferences();
+  g_net->own = TakeOwnSettings();
+  // A game from the command line read the host's settings at start-up; one
+  // from the lobby takes them now.
+  if (g_net->fromLobby) {
+    ReadGameSettings();
+    ReadPreferences();
+  }
   SetRandomState(GameThreadSeed());
   game.LastKey.store(0);
   game.LeftButton.store(0);
@@ -294,7 +298,6 @@ bool BeginLobbyGame(std::unique_ptr<net::Session> session) {
   n->session = std::move(session);
   n->startFolder = g_startFolder;
   n->fromLobby = true;
-  n->own = TakeOwnSettings();
   Adopt(std::move(n));
   BeginGame();
   return true;

@@ -85,19 +85,25 @@ struct Game {
   std::string Stderr() const { return ReadText(dir / "stderr.txt"); }
 };
 
+// A UDP socket bound to a free port of the loopback address, and the port.
+int BindLoopbackUdp(uint16_t* port) {
+  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+  *port = ntohs(a.sin_port);
+  return s;
+}
+
 // A UDP relay between one joining computer and the host that loses, delays
 // and so reorders packets in both directions.
 class LossyRelay {
  public:
   LossyRelay(uint16_t hostPort, double loss, int mostDelayMs) : loss_(loss), mostDelayMs_(mostDelayMs) {
-    socket_ = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
+    socket_ = BindLoopbackUdp(&port_);
     host_.sin_family = AF_INET;
     host_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     host_.sin_port = htons(hostPort);
@@ -585,15 +591,9 @@ constexpr int kKeyEnter = 0x0D, kKeyLeft = 0x25, kKeyDown = 0x28, kKeyBackspace 
 
 // A UDP port nobody uses now.
 uint16_t FreePort() {
-  const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
+  uint16_t port = 0;
+  ::close(BindLoopbackUdp(&port));
+  return port;
 }
 
 // Whether someone listens on the UDP port (it cannot be had).
