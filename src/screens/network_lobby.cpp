@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <vector>
@@ -307,7 +308,12 @@ std::unique_ptr<net::Session> Host(const std::string& fingerprint, Fields& f, ui
         if (h.seats[i] == SeatChoice::Nobody) h.seats[i] = SeatChoice::Open;
       announce();
     }
-    for (const std::string& news : lobby->TakeNews()) h.news = Upper(plat::Utf8ToCp1251(news));
+    // The news is shown, and written to standard error as a host from the
+    // command line writes it.
+    for (const std::string& news : lobby->TakeNews()) {
+      h.news = Upper(plat::Utf8ToCp1251(news));
+      std::fprintf(stderr, "torvane: %s\n", news.c_str());
+    }
     ReadMousePos();
     DrawHosting(h, *lobby, hostName, addresses);
     int32_t key = TakeKey();

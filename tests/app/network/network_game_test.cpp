@@ -658,9 +658,10 @@ TEST_F(LobbyGame, AGameSetUpOnTheScreenIsTheSameEverywhere) {
   games_.reserve(3);
   const uint16_t port = FreePort();
   const std::string length = kSanitized ? "--frames 6000" : "--rounds 1";
-  Host(port, 2, kSanitized ? "--frames 2500" : length);
+  Game& lobbyHost = Host(port, 2, kSanitized ? "--frames 2500" : length);
   JoinOnScreen(1, port, "ANN", length);
-  std::this_thread::sleep_for(300ms);  // Ann takes the first open seat
+  // Ann takes the first open seat.
+  ASSERT_TRUE(Said(lobbyHost, "ANN joined")) << lobbyHost.Stderr();
   const fs::path bob = Folder(2);
   WriteHumanScript(bob / "human.txt", 100);
   Start(bob, JoinArg(port) + "--name BOB --input human.txt " + length);
