@@ -13,7 +13,8 @@ std::string Usage() {
          "       torvane [--headless] --new-game human,easy,normal,hard[,...]\n"
          "               [--rounds R] [--summary FILE] [--seed N]\n"
          "       torvane [--headless] --host PORT [--wait-for-players] --new-game human,remote,hard[,...] [...]\n"
-         "       torvane [--headless] --join HOST:PORT [--name NAME] [...]\n";
+         "       torvane [--headless] --join HOST:PORT [--name NAME] [...]\n"
+         "       for tests, with any of these: [--say-frame N]... [--kill-at-frame N]\n";
 }
 
 namespace {
@@ -102,6 +103,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
       cl.joinPort = static_cast<uint16_t>(n);
     } else if (a == "--name") {
       if (!value(&cl.name) || cl.name.empty()) return fail("--name needs a name");
+    } else if (a == "--say-frame") {
+      if (!value(&v) || !ToNumber(v, &n) || n < 1) return fail("--say-frame needs a frame from 1");
+      cl.marks.say.insert(n);
+    } else if (a == "--kill-at-frame") {
+      if (!value(&v) || !ToNumber(v, &n) || n < 1) return fail("--kill-at-frame needs a frame from 1");
+      cl.marks.killAt = n;
     } else if (a == "--help" || a == "-h") {
       return fail("");
     } else {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_marks.h"
+
 namespace torvane {
 
 struct Shot {
@@ -42,6 +44,8 @@ struct CommandLine {
   // The host: a player who leaves is waited for (they join again under the
   // same name) instead of a computer player taking the seat.
   bool waitForPlayers = false;
+  // For tests: frames at which the game says so, or ends itself.
+  FrameMarks marks;
   bool Networked() const { return hostPort.has_value() || !joinHost.empty(); }
 };
 

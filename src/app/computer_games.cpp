@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/forwarding_backend.h"
 #include "app/game_app.h"
 #include "combat/projectiles.h"
 #include "combat/weapons.h"
@@ -19,33 +20,17 @@ constexpr int64_t kFramesPerRoundAtMost = 60000;
 constexpr int64_t kNsPerFrame = 1000000000LL / 60;
 constexpr int64_t kTimeMarginNs = 120LL * 1000000000LL;
 
-// Passes everything on to the real backend and shows each frame the game
-// thread presents to the watcher.
-class WatchingBackend : public plat::Backend {
+// Shows each frame the game thread presents to the watcher.
+class WatchingBackend : public ForwardingBackend {
  public:
-  WatchingBackend(plat::Backend* inner, ComputerGameWatcher* watcher) : inner_(inner), watcher_(watcher) {}
+  WatchingBackend(plat::Backend* inner, ComputerGameWatcher* watcher) : ForwardingBackend(inner), watcher_(watcher) {}
 
   void FramePresented(const plat::Surface& front, plat::Layout layout, bool byGameThread) override {
-    if (inner_) inner_->FramePresented(front, layout, byGameThread);
+    ForwardingBackend::FramePresented(front, layout, byGameThread);
     if (byGameThread && watcher_->Observe()) plat::RequestEnd();
-  }
-  void ShowMessage(const std::string& utf8Text) override {
-    if (inner_) inner_->ShowMessage(utf8Text);
-  }
-  void RequestQuit() override {
-    if (inner_) inner_->RequestQuit();
-  }
-  bool ModeSet(int width, int height) override { return !inner_ || inner_->ModeSet(width, height); }
-  bool StartTimer(int periodMs) override { return !inner_ || inner_->StartTimer(periodMs); }
-  void SetTimerRunning(bool running) override {
-    if (inner_) inner_->SetTimerRunning(running);
-  }
-  void RequestFullScreen(bool on) override {
-    if (inner_) inner_->RequestFullScreen(on);
   }
 
  private:
-  plat::Backend* inner_;
   ComputerGameWatcher* watcher_;
 };
 

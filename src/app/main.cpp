@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     plat::HeadlessBackend backend(options);
-    plat::TheDisplay().SetBackend(Shown(*cl, &backend));
+    plat::TheDisplay().SetBackend(torvane::WatchFrameMarks(Shown(*cl, &backend), cl->marks));
     torvane::GameApp app;
     const bool started = app.InitInstance();
     if (started) backend.Run();
@@ -188,7 +188,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
       return 1;
     }
-    plat::TheDisplay().SetBackend(Shown(*cl, &backend));
+    plat::TheDisplay().SetBackend(torvane::WatchFrameMarks(Shown(*cl, &backend), cl->marks));
     torvane::GameApp app;
     const bool started = app.InitInstance();
     if (started) backend.Run();

@@ -43,6 +43,10 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kRunLimit = 60s;
 
+// A process ends itself at this frame, as if killed: well into the first
+// round (a round lasts thousands of frames), before any game here can end.
+const std::string kKilledMidRound = " --kill-at-frame 400";
+
 // Under the sanitizers a game runs many times slower, and in lockstep every
 // process waits for the slowest: there the games are cut to 1200 frames.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -375,12 +379,10 @@ TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {
   for (size_t i = 1; i <= 2; ++i) {
     const fs::path dir = Folder(i);
     WriteHumanScript(dir / "human.txt", 100);
-    Start(dir, JoinArg(port) + "--name PLAYER" + std::to_string(i) + " " + Length("--rounds 2") + " --input human.txt");
+    // The second is killed in the middle of the first round.
+    Start(dir, JoinArg(port) + "--name PLAYER" + std::to_string(i) + " " + Length("--rounds 2") +
+                   " --input human.txt" + (i == 2 ? kKilledMidRound : ""));
   }
-  // Killed once the game is under way.
-  ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
-  std::this_thread::sleep_for(500ms);
-  ::kill(games_[2].pid, SIGKILL);
   WaitAll();
   EXPECT_EQ(games_[0].exitCode, 0) << games_[0].Stderr();
   EXPECT_EQ(games_[1].exitCode, 0) << games_[1].Stderr();
@@ -398,13 +400,11 @@ TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {
 
 TEST_F(NetworkGame, TheHostKilledEndsTheGameForTheOthersWithAMessage) {
   games_.reserve(4);
-  const uint16_t port = StartHost("--new-game normal,remote,remote --seed 5 --rounds 3");
+  const uint16_t port = StartHost("--new-game normal,remote,remote --seed 5 --rounds 3" + kKilledMidRound);
   ASSERT_NE(port, 0);
   for (size_t i = 1; i <= 2; ++i) Start(Folder(i), JoinArg(port) + "--rounds 3");
-  ASSERT_TRUE(Said(games_[0], "the game starts")) << games_[0].Stderr();
-  std::this_thread::sleep_for(500ms);
-  ::kill(games_[0].pid, SIGKILL);
   WaitAll();
+  EXPECT_EQ(games_[0].exitCode, -1) << "the host was not killed: " << games_[0].Stderr();
   for (size_t i = 1; i <= 2; ++i) {
     EXPECT_EQ(games_[i].exitCode, 1);
     EXPECT_NE(games_[i].Stderr().find("The host left the game"), std::string::npos) << games_[i].Stderr();
@@ -493,11 +493,9 @@ TEST_F(NetworkGame, APlayerTheHostWaitsForComesBackAndTheGameGoesOn) {
   const fs::path dir = Folder(1);
   WriteHumanScript(dir / "human.txt", 130);
   const std::string join = JoinArg(port) + "--name PLAYER1 --input human.txt " + length;
-  Start(dir, join);
-  ASSERT_TRUE(Said(host, "the game starts")) << host.Stderr();
-  std::this_thread::sleep_for(300ms);
-  ::kill(games_[1].pid, SIGKILL);
-  Wait(games_[1], Clock::now() + 5s);
+  Start(dir, join + kKilledMidRound);
+  Wait(games_[1], Clock::now() + kRunLimit);
+  ASSERT_EQ(games_[1].exitCode, -1) << "the player was not killed: " << games_[1].Stderr();
   ASSERT_TRUE(Said(host, "PLAYER1 left the game: the game waits for them to come back")) << host.Stderr();
   const fs::path again = root_.Path() / "computer1-again";
   fs::rename(dir, again);
@@ -531,10 +529,7 @@ TEST_F(NetworkGame, TheHostGivesUpWaitingWithC) {
       Start(hostDir, "--host 0 --wait-for-players --new-game hard,remote --seed 6 " + length + " --input give_up.txt");
   const uint16_t port = HostPort(host);
   ASSERT_NE(port, 0);
-  Start(Folder(1), JoinArg(port) + "--name PLAYER1 " + length);
-  ASSERT_TRUE(Said(host, "the game starts")) << host.Stderr();
-  std::this_thread::sleep_for(300ms);
-  ::kill(games_[1].pid, SIGKILL);
+  Start(Folder(1), JoinArg(port) + "--name PLAYER1 " + length + kKilledMidRound);
   WaitAll();
   ASSERT_EQ(host.exitCode, 0) << host.Stderr();
   EXPECT_NE(host.Stderr().find("PLAYER1 left the game: the game waits for them to come back"), std::string::npos)
