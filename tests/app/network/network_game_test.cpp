@@ -380,8 +380,8 @@ TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {
     const fs::path dir = Folder(i);
     WriteHumanScript(dir / "human.txt", 100);
     // The second is killed in the middle of the first round.
-    Start(dir, JoinArg(port) + "--name PLAYER" + std::to_string(i) + " " + Length("--rounds 2") +
-                   " --input human.txt" + (i == 2 ? kKilledMidRound : ""));
+    Start(dir, JoinArg(port) + "--name PLAYER" + std::to_string(i) + " " + Length("--rounds 2") + " --input human.txt" +
+                   (i == 2 ? kKilledMidRound : ""));
   }
   WaitAll();
   EXPECT_EQ(games_[0].exitCode, 0) << games_[0].Stderr();
