@@ -1,7 +1,9 @@
 // The game in a window on a private X server that dies under it: the process
 // ends at once with a message, without running its destructors under the
 // game thread (which showed as a use after free or a double free in the
-// sanitizer builds).
+// sanitizer builds). Killed while the window comes up, and with a round
+// under way: the game says when it reaches the frame, and the same game run
+// headless shows the round at that frame.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -15,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/data_folder.h"
+#include "support/run_game.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -86,20 +90,42 @@ std::string ReadText(const fs::path& path) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-class XServerLost : public ::testing::TestWithParam<int> {};
+struct Moment {
+  const char* name;
+  int frame;  // the frame at which the X server dies; 0: as soon as the window is up
+};
+
+void PrintTo(const Moment& m, std::ostream* os) { *os << m.name; }
+
+class XServerLost : public ::testing::TestWithParam<Moment> {};
+
+constexpr const char* kGame[] = {"--new-game", "easy,hard", "--rounds", "5", "--seed", "3"};
 
 TEST_P(XServerLost, EndsTheGameAtOnceWithAMessage) {
+  const int frame = GetParam().frame;
+  testsupport::TempDir dir;
+  std::string error;
+  // The game's data, and its settings in place, so that it starts without a
+  // message box (SDL shows those from a forked process, which the
+  // sanitizers' allocators do not survive).
+  const std::vector<std::string> settings = {"game.ini", "music.ini", "name.ini"};
+  ASSERT_TRUE(testsupport::AddDataFiles(dir.Path(), testsupport::DataFiles::Links, settings, &error)) << error;
+  for (const std::string& name : settings) fs::copy_file(testsupport::DataFolder() / name, dir.Path() / name);
+  std::string command;
+  for (const char* arg : kGame) command.append(" ").append(arg);
+  if (frame > 0) {
+    // The same game, headless, is in the middle of its first round there.
+    const testsupport::GameRun run =
+        testsupport::RunGameHeadless(dir.Path(), command + " --frames " + std::to_string(frame));
+    ASSERT_TRUE(run.state.is_object()) << "no state from the headless run";
+    ASSERT_LT(run.state["round"]["RoundTime"].get<int>(), 8000) << run.state.dump();
+    ASSERT_GT(run.state["round"]["RoundTime"].get<int>(), 0) << run.state.dump();
+  }
   XServer x = StartXvfb();
   if (x.display < 0) {
     Stop(x.pid);
     GTEST_SKIP() << "no Xvfb to run the window on";
   }
-  testsupport::TempDir dir;
-  // With its settings in place the game starts without a message box (SDL
-  // shows those from a forked process, which the sanitizers' allocators do
-  // not survive).
-  for (const char* name : {"game.ini", "music.ini", "name.ini"})
-    fs::copy_file(fs::path(TORVANE_DATA_DIR) / name, dir.Path() / name);
   const fs::path recording = dir.Path() / "rec.txt";
   const fs::path errors = dir.Path() / "stderr.txt";
   const std::string suppressions = fs::path(TORVANE_TESTS_DIR) / "tsan-system.supp";
@@ -116,8 +142,13 @@ TEST_P(XServerLost, EndsTheGameAtOnceWithAMessage) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("TSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-    execl(TORVANE_BINARY, "torvane", "--window", "--record", "rec.txt", "--new-game", "easy,hard", "--rounds", "5",
-          static_cast<char*>(nullptr));
+    std::vector<std::string> args = {"torvane", "--window", "--record", "rec.txt"};
+    args.insert(args.end(), std::begin(kGame), std::end(kGame));
+    if (frame > 0) args.insert(args.end(), {"--say-frame", std::to_string(frame)});
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(TORVANE_BINARY, argv.data());
     _exit(127);
   }
 
@@ -135,7 +166,17 @@ TEST_P(XServerLost, EndsTheGameAtOnceWithAMessage) {
     Stop(x.pid);
     FAIL() << "the game did not come up on the X server:\n" << ReadText(errors);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
+  if (frame > 0) {
+    const std::string reached = "frame " + std::to_string(frame) + " reached";
+    while (ReadText(errors).find(reached) == std::string::npos && WaitFor(game, std::chrono::seconds(0)) == -1 &&
+           Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (ReadText(errors).find(reached) == std::string::npos) {
+      StopGroup(game);
+      Stop(x.pid);
+      FAIL() << "the game did not reach frame " << frame << ":\n" << ReadText(errors);
+    }
+  }
 
   kill(x.pid, SIGTERM);
   waitpid(x.pid, nullptr, 0);
@@ -150,7 +191,8 @@ TEST_P(XServerLost, EndsTheGameAtOnceWithAMessage) {
   EXPECT_EQ(text.find("runtime error"), std::string::npos) << text;
 }
 
-// Killed while the game starts up, and with a round under way.
-INSTANTIATE_TEST_SUITE_P(Moments, XServerLost, ::testing::Values(0, 2000));
+INSTANTIATE_TEST_SUITE_P(Moments, XServerLost,
+                         ::testing::Values(Moment{"WhileTheWindowComesUp", 0}, Moment{"WithARoundUnderWay", 40}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
