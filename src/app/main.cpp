@@ -28,6 +28,7 @@
 #include "platform/input.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sound_card.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torvane: network game: %s\n", error.c_str());
     return 1;
   }
+  // From here on Ctrl-C and SIGTERM end the game as closing its window does
+  // (a network game still gathering its players above just stops).
+  plat::EndRunOnSignals();
   plat::TheDisplay().SetPixelLayout(cl->layout == 555 ? plat::Layout::RGB555 : plat::Layout::RGB565);
 
   const std::string script = cl->headless ? cl->inputScript : cl->replayPath;
@@ -202,6 +206,7 @@ int main(int argc, char** argv) {
   // Data the game cannot run without was missing or damaged: it said which.
   if (plat::FatalErrorReported()) status = 1;
   if (FinishComputerGames(*cl) != 0) status = 1;
+  if (plat::EndingSignal() != 0) status = 128 + plat::EndingSignal();
   if (!cl->dumpStatePath.empty() && !torvane::WriteStateDump(cl->dumpStatePath)) {
     std::fprintf(stderr, "torvane: cannot write %s\n", cl->dumpStatePath.c_str());
     status = 1;

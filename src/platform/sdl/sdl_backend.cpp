@@ -1,17 +1,21 @@
 #include "platform/sdl/sdl_backend.h"
 
 #include <SDL.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/sdl/x11_desktop.h"
 #include "platform/sdl/x11_loss.h"
+#include "platform/signals.h"
 #include "platform/timer.h"
 
 namespace plat {
@@ -115,6 +119,7 @@ SdlBackend::SdlBackend(bool windowed, bool replaying, PresenterChoice presenter)
     : fullScreen_(!windowed), replaying_(replaying), presenterChoice_(presenter) {}
 
 SdlBackend::~SdlBackend() {
+  SetSignalInterrupt(nullptr);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -123,6 +128,7 @@ SdlBackend::~SdlBackend() {
 
 bool SdlBackend::Init() {
   g_windowThread = std::this_thread::get_id();
+  SetSignalInterrupt([this] { Interrupt(); });
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
@@ -273,15 +279,21 @@ void SdlBackend::FramePresented(const Surface& front, Layout layout, bool) {
   Wake();
 }
 
-void SdlBackend::ShowMessage(const std::string& utf8Text) {
-  if (std::this_thread::get_id() == g_windowThread) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", utf8Text.c_str(), window_) != 0)
-      std::fprintf(stderr, "torvane: %s\n", utf8Text.c_str());
-    return;
+void SdlBackend::ShowBox(const std::string& utf8Text) {
+  if (!interrupted_) {
+    boxShown_ = true;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", utf8Text.c_str(), window_) == 0;
+    boxShown_ = false;
+    if (shown) return;
   }
+  std::fprintf(stderr, "torvane: %s\n", utf8Text.c_str());
+}
+
+void SdlBackend::ShowMessage(const std::string& utf8Text) {
+  if (std::this_thread::get_id() == g_windowThread) return ShowBox(utf8Text);
   // From the game thread: the window thread shows it; wait until it is closed.
   std::unique_lock lock(mutex_);
-  if (quit_) {
+  if (quit_ || interrupted_) {
     std::fprintf(stderr, "torvane: %s\n", utf8Text.c_str());
     return;
   }
@@ -290,7 +302,31 @@ void SdlBackend::ShowMessage(const std::string& utf8Text) {
   lock.unlock();
   Wake();
   lock.lock();
-  messageDone_.wait(lock, [&] { return messagesShown_ >= mine || quit_; });
+  messageDone_.wait(lock, [&] { return messagesShown_ >= mine || quit_ || interrupted_; });
+}
+
+namespace {
+
+// SDL shows a message box on X from a process of its own and waits for it:
+// ending that process closes the box. (The game starts no other process.)
+void EndMessageBoxProcesses() {
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t pid = 0; children >> pid;) ::kill(pid, SIGKILL);
+  }
+}
+
+}  // namespace
+
+void SdlBackend::Interrupt() {
+  {
+    std::lock_guard lock(mutex_);
+    interrupted_ = true;
+    messageDone_.notify_all();
+  }
+  if (boxShown_) EndMessageBoxProcesses();
+  Wake();
 }
 
 void SdlBackend::RequestQuit() {
@@ -311,8 +347,7 @@ void SdlBackend::ShowPendingMessages() {
       text = messages_.front();
       messages_.pop_front();
     }
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "", text.c_str(), window_) != 0)
-      std::fprintf(stderr, "torvane: %s\n", text.c_str());
+    ShowBox(text);
     std::lock_guard lock(mutex_);
     ++messagesShown_;
     messageDone_.notify_all();

@@ -86,6 +86,12 @@ class SdlBackend : public Backend {
   // The picture's point under a point of the window.
   void PicturePoint(int wx, int wy, int* px, int* py) const;
   void ShowPendingMessages();
+  // A message box on the window thread; on standard error when no box can be
+  // shown, or once the run is ended from outside.
+  void ShowBox(const std::string& utf8Text);
+  // A signal ends the run (on the signal's thread): no box is shown or
+  // waited for any more, and the one showing is closed.
+  void Interrupt();
   // Wakes the window thread from its wait for events (from the game thread:
   // a new picture, a message to show, the end).
   void Wake();
@@ -125,6 +131,7 @@ class SdlBackend : public Backend {
   std::deque<std::string> messages_;
   long long messagesShown_ = 0, messagesQueued_ = 0;
   bool quit_ = false;
+  std::atomic<bool> interrupted_{false}, boxShown_{false};
   int timerPeriodMs_ = 0;
   bool timerRunning_ = true;
 };

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/e2e/game_process.h"
 #include "support/data_folder.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
@@ -24,71 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-struct XServer {
-  pid_t pid = -1;
-  int display = -1;
-};
-
-// Xvfb on a display number it picks itself; display -1 when there is none.
-XServer StartXvfb() {
-  XServer x;
-  int fds[2];
-  if (pipe(fds) != 0) return x;
-  x.pid = fork();
-  if (x.pid == 0) {
-    close(fds[0]);
-    const int devnull = open("/dev/null", O_WRONLY);
-    dup2(devnull, STDOUT_FILENO);
-    dup2(devnull, STDERR_FILENO);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  // Xvfb writes its display number once it accepts clients.
-  std::string text;
-  pollfd p{fds[0], POLLIN, 0};
-  while (text.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0) {
-    char buf[32];
-    const ssize_t n = read(fds[0], buf, sizeof buf);
-    if (n <= 0) break;
-    text.append(buf, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  if (text.find('\n') != std::string::npos) x.display = std::stoi(text);
-  return x;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
-// The game and anything it started.
-void StopGroup(pid_t pid) {
-  kill(-pid, SIGKILL);
-  waitpid(pid, nullptr, WNOHANG);
-}
-
-// Waits up to `limit` for the child; -1 if it is still running.
-int WaitFor(pid_t pid, std::chrono::seconds limit) {
-  const auto end = Clock::now() + limit;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return status;
-    if (Clock::now() > end) return -1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
-
-std::string ReadText(const fs::path& path) {
-  const std::vector<uint8_t> bytes = testsupport::ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
+using namespace e2e;
 
 struct Moment {
   const char* name;
@@ -128,54 +65,20 @@ TEST_P(XServerLost, EndsTheGameAtOnceWithAMessage) {
   }
   const fs::path recording = dir.Path() / "rec.txt";
   const fs::path errors = dir.Path() / "stderr.txt";
-  const std::string suppressions = fs::path(TORVANE_TESTS_DIR) / "tsan-system.supp";
-
-  const pid_t game = fork();
-  if (game == 0) {
-    setpgid(0, 0);  // its own group, so whatever it starts is ended with it
-    if (chdir(dir.Path().c_str()) != 0) _exit(126);
-    const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(err, STDOUT_FILENO);
-    dup2(err, STDERR_FILENO);
-    const std::string display = std::string(":").append(std::to_string(x.display));
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("TSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
-    std::vector<std::string> args = {"torvane", "--window", "--record", "rec.txt"};
-    args.insert(args.end(), std::begin(kGame), std::end(kGame));
-    if (frame > 0) args.insert(args.end(), {"--say-frame", std::to_string(frame)});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(TORVANE_BINARY, argv.data());
-    _exit(127);
-  }
-
+  std::vector<std::string> args = {"--window", "--record", "rec.txt"};
+  args.insert(args.end(), std::begin(kGame), std::end(kGame));
+  if (frame > 0) args.insert(args.end(), {"--say-frame", std::to_string(frame)});
+  const pid_t game = StartInWindow(dir.Path(), x.display, args);
   // The recording is opened once the window's side is up (and the X server
   // watched); the game then starts its rounds.
-  const auto deadline = Clock::now() + std::chrono::seconds(120);
-  int early = -1;
-  while (!fs::exists(recording) && Clock::now() < deadline) {
-    early = WaitFor(game, std::chrono::seconds(0));
-    if (early != -1) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  if (early != -1 || !fs::exists(recording)) {
+  const std::string reached = "frame " + std::to_string(frame) + " reached";
+  const bool ready = WaitWhileRunning(game, [&] {
+    return fs::exists(recording) && (frame == 0 || ReadText(errors).find(reached) != std::string::npos);
+  });
+  if (!ready) {
     StopGroup(game);
     Stop(x.pid);
-    FAIL() << "the game did not come up on the X server:\n" << ReadText(errors);
-  }
-  if (frame > 0) {
-    const std::string reached = "frame " + std::to_string(frame) + " reached";
-    while (ReadText(errors).find(reached) == std::string::npos && WaitFor(game, std::chrono::seconds(0)) == -1 &&
-           Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (ReadText(errors).find(reached) == std::string::npos) {
-      StopGroup(game);
-      Stop(x.pid);
-      FAIL() << "the game did not reach frame " << frame << ":\n" << ReadText(errors);
-    }
+    FAIL() << "the game did not come up on the X server or reach frame " << frame << ":\n" << ReadText(errors);
   }
 
   kill(x.pid, SIGTERM);
