@@ -65,7 +65,7 @@ void CheckCastleDestruction();
 void CollectBonusCrate(const BonusCrate& crate);
 void RemoveBonusCrate(BonusCrate& crate);
 
-// Add the debris and the crates in use, by slot, to the hash.
+// Adds the debris and the crates in use, by slot, to the hash.
 void HashDebrisInto(StateHasher& h);
 void HashBonusCratesInto(StateHasher& h);
 
