@@ -5,12 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/game_app.h"
+#include "combat/battle_hash.h"
 #include "game/round_loop.h"
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "state/game_state.h"
 #include "state/random.h"
+#include "state/state_hash.h"
 
 namespace torvane {
 
@@ -144,13 +146,11 @@ uint64_t SharedStateHash() {
   dump.erase("framesPresented");
   dump["randomState"] = RandomState();
   for (const char* own : {"EffectsVolume", "MusicVolume", "AmbientVolume"}) dump["settings"].erase(own);
-  // FNV-1a over the text.
-  uint64_t hash = 14695981039346656037ull;
-  for (const char c : dump.dump()) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
+  const std::string text = dump.dump();
+  StateHasher h;
+  h.AddBytes(text.data(), text.size());
+  HashBattleInto(h);
+  return h.value;
 }
 
 bool WriteStateDump(const std::string& path) {

@@ -160,6 +160,10 @@ float LaunchPointY(const PlayerSlot& p) { return static_cast<float>(p.y + 10.0);
 
 SpriteFrame& CastlePicture(int player) { return MainSprites[kCastlePictureFirst + player]; }
 
+void HashCastlePicturesInto(StateHasher& h) {
+  for (int i = 0; i < game.PlayerCount && i < kPlayerSlots; ++i) HashFrameInto(h, CastlePicture(i));
+}
+
 FramePlacement CastlePlacement(int player) {
   const PlayerSlot& p = game.players[player];
   return {kCastlePictureFirst + player, static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};

@@ -8,6 +8,7 @@
 
 #include "gfx/sprite_set.h"
 #include "state/game_state.h"
+#include "state/state_hash.h"
 
 namespace torvane {
 
@@ -62,5 +63,9 @@ FramePlacement ShieldPlacement(const PlayerSlot& p);
 // of the current animation step placed there.
 void AddOnCentre(const PlayerSlot& p, int k, int32_t* cx, int32_t* cy);
 FramePlacement AddOnPlacement(const PlayerSlot& p, int k);
+
+// Adds the castle picture of every taking-part player, as explosions have
+// eroded it, to the hash.
+void HashCastlePicturesInto(StateHasher& h);
 
 }  // namespace torvane

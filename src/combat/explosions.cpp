@@ -201,4 +201,26 @@ void CollectBonusCrate(const BonusCrate& crate) {
 
 void RemoveBonusCrate(BonusCrate& crate) { crate = BonusCrate{}; }
 
+void HashDebrisInto(StateHasher& h) {
+  for (int i = 0; i < kDebrisSlots; ++i) {
+    const Debris& d = debris[i];
+    if (d.look == 0) continue;
+    h.Add(i);
+    for (const float v : {d.x, d.y, d.vx, d.vy}) h.Add(v);
+    h.Add(d.look);
+  }
+  h.Add(-1);
+}
+
+void HashBonusCratesInto(StateHasher& h) {
+  for (int i = 0; i < kBonusCrateSlots; ++i) {
+    const BonusCrate& c = bonusCrates[i];
+    if (c.crateType == 0) continue;
+    h.Add(i);
+    for (const float v : {c.x, c.y, c.vy}) h.Add(v);
+    h.Add(c.crateType);
+  }
+  h.Add(-1);
+}
+
 }  // namespace torvane

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "state/state_hash.h"
+
 namespace torvane {
 
 struct Debris {
@@ -62,5 +64,9 @@ void CheckCastleDestruction();
 // removes the crate.
 void CollectBonusCrate(const BonusCrate& crate);
 void RemoveBonusCrate(BonusCrate& crate);
+
+// Adds the debris and the crates in use, by slot, to the hash.
+void HashDebrisInto(StateHasher& h);
+void HashBonusCratesInto(StateHasher& h);
 
 }  // namespace torvane

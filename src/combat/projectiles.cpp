@@ -341,6 +341,27 @@ int CountProjectilesInUse() {
   return n;
 }
 
+void HashProjectilesInto(StateHasher& h) {
+  for (int i = 0; i < kProjectileSlots; ++i) {
+    const Projectile& p = projectiles[i];
+    if (p.kind == 0) continue;
+    h.Add(i);
+    for (const float v : {p.x, p.y, p.vx, p.vy}) h.Add(v);
+    for (const uint16_t v : {p.kind, p.frameIndex, p.animCounter, p.script, p.step, p.stepTicksLeft, p.state}) h.Add(v);
+    h.Add(p.graceTicks);
+  }
+  h.Add(-1);
+  for (const BehaviourScript& script : behaviourScripts) {
+    h.Add(script.length);
+    for (const ScriptStep& s : script.steps) {
+      h.Add(s.command);
+      h.Add(s.p1);
+      h.Add(s.p2);
+      h.Add(s.duration);
+    }
+  }
+}
+
 void FocusOnProjectiles() {
   for (const Projectile& p : projectiles) {
     if (p.kind == 0 || WeaponDefOfKind(p.kind).cameraFollows != 1) continue;

@@ -13,6 +13,7 @@
 
 #include "gfx/sprite_set.h"
 #include "state/game_state.h"
+#include "state/state_hash.h"
 
 namespace torvane {
 
@@ -78,6 +79,11 @@ int SpawnProjectile(uint16_t kind, uint16_t script, float x, float y);
 void FreeProjectile(int slot);
 
 int CountProjectilesInUse();
+
+// Adds every projectile in use, by slot (the order they are updated in), and
+// the behaviour scripts (the missiles' target is in them) to the hash. The
+// sound channels are this computer's own and are left out.
+void HashProjectilesInto(StateHasher& h);
 
 // The per-frame steps, in this order among the round's steps.
 void FocusOnProjectiles();

@@ -125,4 +125,26 @@ void UpdateWeather() {
 
 void ClearWeather() { weather = WeatherPools{}; }
 
+void HashWeatherInto(StateHasher& h) {
+  for (const DropPool* pool : {&weather.first, &weather.second}) {
+    for (int i = 0; i < kWeatherDropSlots; ++i) {
+      const WeatherDrop& d = (*pool)[i];
+      if (d.active == 0) continue;
+      h.Add(i);
+      h.Add(d.x);
+      h.Add(d.y);
+    }
+    h.Add(-1);
+  }
+  for (int i = 0; i < kCloudSlots; ++i) {
+    const Cloud& c = weather.clouds[i];
+    if (c.active == 0) continue;
+    h.Add(i);
+    for (const float v : {c.x, c.y, c.speed}) h.Add(v);
+    for (const int16_t v : {c.active, c.direction, c.shape}) h.Add(v);
+  }
+  h.Add(-1);
+  h.Add(weather.counter);
+}
+
 }  // namespace torvane

@@ -13,6 +13,8 @@
 #include <array>
 #include <cstdint>
 
+#include "state/state_hash.h"
+
 namespace torvane {
 
 struct WeatherDrop {
@@ -68,5 +70,9 @@ void ClearWeather();
 // of a pool (nothing when the pool is full), and a drop's removal test.
 void SpawnDrop(std::array<WeatherDrop, kWeatherDropSlots>& pool);
 void RemoveDropIfGone(WeatherDrop& drop);
+
+// Adds the drops and clouds in use, by pool and slot, and the weather counter
+// to the hash: they draw from the game's random numbers.
+void HashWeatherInto(StateHasher& h);
 
 }  // namespace torvane

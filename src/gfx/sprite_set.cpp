@@ -12,4 +12,14 @@ const SpriteFrame& MainFrame(int frame) {
   return MainSprites[frame];
 }
 
+void HashFrameInto(StateHasher& h, const SpriteFrame& frame) {
+  h.Add(frame.width);
+  h.Add(frame.height);
+  const uint16_t* pixels = frame.surface ? frame.surface->Read() : nullptr;
+  h.Add(static_cast<uint8_t>(pixels != nullptr));
+  if (!pixels) return;
+  const plat::Surface& s = *frame.surface;
+  h.AddPixels(pixels, static_cast<size_t>(s.Pitch()) * static_cast<size_t>(s.Height()));
+}
+
 }  // namespace torvane

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/surface.h"
+#include "state/state_hash.h"
 
 namespace torvane {
 
@@ -31,5 +32,9 @@ extern ItemSpriteSet ItemSprites;
 // A MainSprites frame by number; numbers outside the set give an empty frame,
 // which is never drawn and never hits anything.
 const SpriteFrame& MainFrame(int frame);
+
+// Adds a frame's size and pixels to the hash (a frame without pixels, or
+// whose surface is lost, by its size alone).
+void HashFrameInto(StateHasher& h, const SpriteFrame& frame);
 
 }  // namespace torvane

@@ -211,4 +211,6 @@ void RefreshBattlefieldTiles(int32_t cx, int32_t cy, int32_t r) {
   }
 }
 
+void HashTerrainInto(StateHasher& h) { HashFrameInto(h, MainSprites[kBattlefieldFrame]); }
+
 }  // namespace torvane

@@ -10,6 +10,7 @@
 
 #include "gfx/sprite_set.h"
 #include "platform/surface.h"
+#include "state/state_hash.h"
 
 namespace torvane {
 
@@ -61,5 +62,9 @@ void StampWall(const SpriteFrame& frame, int32_t cx, int32_t cy);
 // Redraws the border strip and copies the battlefield picture again into every
 // tile that holds a corner of the square of half-size r around (cx, cy).
 void RefreshBattlefieldTiles(int32_t cx, int32_t cy, int32_t r);
+
+// Adds the terrain, the battlefield picture pixel by pixel, to the hash. Its
+// display tiles are copies of it and are left out.
+void HashTerrainInto(StateHasher& h);
 
 }  // namespace torvane

@@ -70,4 +70,13 @@ void AdvanceFrameCounters() {
   }
 }
 
+void HashCountersInto(StateHasher& h) {
+  h.Add(game.SlowTickCounter);
+  h.Add(frameCounters.debris);
+  h.Add(animation.addOnA);
+  h.Add(animation.addOnB);
+  h.Add(animation.shield);
+  h.Add(animation.crateStep);
+}
+
 }  // namespace torvane

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "state/state_hash.h"
+
 namespace torvane {
 
 struct FrameCounters {
@@ -48,6 +50,11 @@ void SlowTick();
 // SlowTick when it passes 2 / FrameScale), the debris counter, the air raid
 // counter, the wave and swing counters.
 void AdvanceFrameCounters();
+
+// Adds what of the counters decides a battle to the hash: the slow-tick and
+// debris counters, and the animation steps of what projectiles hit (the
+// shield, the add-ons, the crates). The others only change pictures.
+void HashCountersInto(StateHasher& h);
 
 // True in frames in which the debris counter has come round to 0.
 inline bool DebrisTick() { return frameCounters.debris == 0; }

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <set>
 #include <vector>
 
 #include "landscape/battlefield.h"
 #include "landscape/battlefield_support.h"
+#include "state/state_hash.h"
 
 namespace torvane::landtest {
 namespace {
@@ -194,6 +196,50 @@ TEST_F(TerrainDamageTest, AWallPartlyOutsideIsClippedAndOneFarOutsideDrawsNothin
   StampWall(wall, -100000, -100000);
   for (int y = 0; y < kBorderTop; ++y)
     for (int x = 0; x < kTerrainWidth; ++x) ASSERT_EQ(At(Picture(), x, y), 0) << x << "," << y;
+}
+
+uint64_t TerrainHash() {
+  StateHasher h;
+  HashTerrainInto(h);
+  return h.value;
+}
+
+TEST_F(TerrainDamageTest, EveryChangeToTheGroundChangesTheTerrainHashAndTheSameGroundHashesTheSame) {
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const SpriteFrame wall = Filled(21, 11, kItem);
+  const Case cases[] = {
+      {"a crater", [] { CutCrater(MainSprites[kBattlefieldFrame].surface.get(), 700, 400, 20); }},
+      {"a crater in the far corner", [] { CutCrater(MainSprites[kBattlefieldFrame].surface.get(), 1535, 767, 3); }},
+      {"a wall in the sky", [&wall] { StampWall(wall, 300, 100); }},
+      {"the last pixel erased", [] { Pixel(MainSprites[kBattlefieldFrame], 1535, 767) = 0; }},
+  };
+  auto ground = [this] {
+    FillPicture(0);
+    for (int y = 300; y < kTerrainHeight; ++y)
+      for (int x = 0; x < kTerrainWidth; ++x) Pixel(Picture(), x, y) = kGround;
+    // The border strip, which every crater and wall draws again, stands already.
+    RefreshBattlefieldTiles(-1000, -1000, 0);
+  };
+  ground();
+  const uint64_t untouched = TerrainHash();
+  // The display tiles are copies of the picture: they are not the terrain.
+  TileSprites[3] = Filled(kTileWidth, kTileHeight, 0);
+  EXPECT_EQ(TerrainHash(), untouched);
+  for (const Case& c : cases) {
+    ground();
+    c.damage();
+    const uint64_t damaged = TerrainHash();
+    EXPECT_NE(damaged, untouched) << c.name;
+    // The same battle on another computer: a picture of its own, the same
+    // ground, the same damage.
+    MainSprites[kBattlefieldFrame] = Filled(kTerrainWidth, kTerrainHeight, 0);
+    ground();
+    c.damage();
+    EXPECT_EQ(TerrainHash(), damaged) << c.name;
+  }
 }
 
 }  // namespace
