@@ -29,18 +29,17 @@ struct End {
   std::vector<std::string> heard;
 
   void Poll(int waitMs) {
-    const NetEvent e = link->Poll(waitMs);
-    const std::string peer = " " + std::to_string(e.peer);
-    switch (e.kind) {
-      case NetEvent::Kind::Connected: heard.push_back("connected" + peer); break;
-      case NetEvent::Kind::Disconnected: heard.push_back("disconnected" + peer); break;
-      case NetEvent::Kind::Received:
-        heard.push_back("received" + peer + " " +
-                        (e.data.size() > 16 ? std::to_string(e.data.size()) + " bytes"
-                                            : std::string(e.data.begin(), e.data.end())));
-        break;
-      case NetEvent::Kind::None: break;
+    NetEvent e = link->Poll(waitMs);
+    if (e.kind == NetEvent::Kind::None) return;
+    std::string word = e.kind == NetEvent::Kind::Connected      ? "connected "
+                       : e.kind == NetEvent::Kind::Disconnected ? "disconnected "
+                                                                : "received ";
+    word += std::to_string(e.peer);
+    if (e.kind == NetEvent::Kind::Received) {
+      word += ' ';
+      word += e.data.size() > 16 ? std::to_string(e.data.size()) + " bytes" : std::string(e.data.begin(), e.data.end());
     }
+    heard.push_back(word);
   }
   bool Heard(const std::string& word) const { return std::find(heard.begin(), heard.end(), word) != heard.end(); }
 };
