@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -57,6 +58,8 @@ bool PollUntil(const std::vector<End*>& ends, const std::function<bool()>& done)
 }
 
 enum class Kind { Enet, Memory };
+const char* Name(Kind k) { return k == Kind::Enet ? "Enet" : "Memory"; }
+void PrintTo(Kind k, std::ostream* os) { *os << Name(k); }
 
 class Links : public ::testing::TestWithParam<Kind> {
  protected:
@@ -122,7 +125,10 @@ TEST_P(Links, AClosingLinkSaysGoodbyeAfterWhatItSent) {
     // ENet's goodbye waits for the host's answer: the host listens meanwhile,
     // in a thread of its own.
     bool heard = false;
-    std::thread host([&] { heard = hostHears(); });
+    std::thread host([&] {
+      heard = hostHears();
+      host_.link->Flush();
+    });
     other_.link->Close(10000);
     host.join();
     EXPECT_TRUE(heard);
@@ -143,7 +149,7 @@ TEST_P(Links, APortIsListenedOnOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, Links, ::testing::Values(Kind::Enet, Kind::Memory),
-                         [](const auto& info) { return std::string(info.param == Kind::Enet ? "Enet" : "Memory"); });
+                         [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST(Link, EnetConnectingWhereNobodyListensIsNoAnswer) {
   std::string error;
