@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -27,8 +28,9 @@ struct LoopbackNetwork::State {
     int peer = -1;
     Slot slot = Slot::Connecting;
   };
+  // A link: where it is, its peers and what is on its way to it.
   struct Node {
-    bool open = true;
+    bool open = true;  // until the link is destroyed
     bool listening = false;
     uint16_t port = 0;
     size_t room = 0;
