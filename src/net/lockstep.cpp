@@ -10,8 +10,6 @@
 namespace net {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // The input delay: the round trip in frames of 1/60 s, and two frames more
 // for the host's own turn and the pass back; never below two frames nor
 // above half a second.
@@ -25,11 +23,16 @@ constexpr int kPollMs = 2;
 // A name from the network as a message shows it.
 std::string Shown(const std::string& name) { return plat::Cp1251ToUtf8(CleanText(name, kMaxNameBytes)); }
 
+Network& NetworkOf(const Environment& env) { return env.network ? *env.network : Enet(); }
+const Clock& ClockOf(const Environment& env) { return env.clock ? *env.clock : SteadyClock(); }
+
 std::string Fingerprints(const std::string& host, const std::string& joiner) {
   return "the host runs build " + host + ", this computer " + joiner;
 }
 
 }  // namespace
+
+Session::Session(const Environment& env) : clock_(ClockOf(env)) {}
 
 Session::~Session() { Leave(""); }
 
@@ -57,12 +60,13 @@ std::optional<Message> Session::Receive(const NetEvent& e, Remote* from) {
   return m;
 }
 
-std::unique_ptr<HostLobby> HostLobby::Open(uint16_t port, const std::string& fingerprint, std::string* error) {
+std::unique_ptr<HostLobby> HostLobby::Open(uint16_t port, const std::string& fingerprint, std::string* error,
+                                           const Environment& env) {
   std::unique_ptr<HostLobby> lobby(new HostLobby());
-  lobby->s_.reset(new Session());
+  lobby->s_.reset(new Session(env));
   lobby->fingerprint_ = fingerprint;
   lobby->room_ = kMaxComputers - 1;
-  lobby->s_->link_ = Link::Listen(port, static_cast<int>(kMaxComputers), error);
+  lobby->s_->link_ = NetworkOf(env).Listen(port, static_cast<int>(kMaxComputers), error);
   if (!lobby->s_->link_) return nullptr;
   return lobby;
 }
@@ -169,12 +173,12 @@ std::unique_ptr<Session> HostLobby::Start(const HostConfig& config, std::string*
   uint32_t worstMs = 0;
   for (Session::Remote& r : s.remotes_) {
     for (int i = 0; i < kPings; ++i) {
-      const auto sent = Clock::now();
+      const auto sent = s.Now();
       s.Send(r.peer, Ping{static_cast<uint32_t>(i)});
       s.link_->Flush();
       const auto until = sent + std::chrono::milliseconds(config.frameTimeoutMs);
       bool answered = false;
-      while (!answered && Clock::now() < until) {
+      while (!answered && s.Now() < until) {
         const NetEvent e = s.link_->Poll(kPollMs);
         // Whoever leaves meanwhile is gone from the lobby, and the start
         // waits for the seats to be taken again.
@@ -193,7 +197,7 @@ std::unique_ptr<Session> HostLobby::Start(const HostConfig& config, std::string*
         answered = pong && pong->token == static_cast<uint32_t>(i);
       }
       if (!answered) return *error = Shown(r.name) + " does not answer", nullptr;
-      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+      const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(s.Now() - sent).count();
       worstMs = std::max(worstMs, static_cast<uint32_t>(ms));
     }
   }
@@ -234,16 +238,17 @@ std::unique_ptr<Session> Session::Host(const HostConfig& config, std::string* er
     for (const std::string& text : news)
       if (config.say) config.say(text);
   };
-  std::unique_ptr<HostLobby> lobby = HostLobby::Open(config.port, config.fingerprint, error);
+  std::unique_ptr<HostLobby> lobby = HostLobby::Open(config.port, config.fingerprint, error, config.env);
   if (!lobby) return nullptr;
   const size_t wanted = static_cast<size_t>(
       std::count_if(config.seats.begin(), config.seats.end(), [](const Seat& x) { return x.owner == kOpenSeat; }));
   lobby->SetRoom(wanted);
   say({"hosting on port " + std::to_string(lobby->Port()) + ", waiting for " + std::to_string(wanted) +
        (wanted == 1 ? " player" : " players")});
-  const auto end = Clock::now() + std::chrono::milliseconds(config.joinTimeoutMs);
+  const Clock& clock = ClockOf(config.env);
+  const auto end = clock.Now() + std::chrono::milliseconds(config.joinTimeoutMs);
   while (lobby->Joined().size() < wanted) {
-    if (Clock::now() >= end) return *error = "the players did not all join in time", nullptr;
+    if (clock.Now() >= end) return *error = "the players did not all join in time", nullptr;
     lobby->Poll(20);
     say(lobby->TakeNews());
   }
@@ -254,17 +259,17 @@ std::unique_ptr<Session> Session::Host(const HostConfig& config, std::string* er
 
 std::unique_ptr<Joiner> Joiner::Begin(const JoinConfig& config, std::string* error) {
   std::unique_ptr<Joiner> j(new Joiner());
-  j->s_.reset(new Session());
+  j->s_.reset(new Session(config.env));
   j->config_ = config;
   j->s_->frameTimeoutMs_ = config.frameTimeoutMs;
-  j->s_->link_ = Link::BeginConnect(config.host, config.port, error);
+  j->s_->link_ = NetworkOf(config.env).BeginConnect(config.host, config.port, error);
   if (!j->s_->link_) return nullptr;
   Session::Remote host;
   host.peer = 0;
   host.name = "the host";
   host.live = true;
   j->s_->remotes_.push_back(host);
-  j->connectBy_ = Clock::now() + std::chrono::milliseconds(config.connectTimeoutMs);
+  j->connectBy_ = j->s_->Now() + std::chrono::milliseconds(config.connectTimeoutMs);
   return j;
 }
 
@@ -285,7 +290,7 @@ Joiner::Stage Joiner::Poll(int waitMs) {
     if (e.kind == NetEvent::Kind::None) break;
     if (e.kind == NetEvent::Kind::Connected && stage_ == Stage::Connecting) {
       stage_ = Stage::Waiting;
-      startBy_ = Clock::now() + std::chrono::milliseconds(config_.joinTimeoutMs);
+      startBy_ = s.Now() + std::chrono::milliseconds(config_.joinTimeoutMs);
       s.Send(0, Hello{kProtocolVersion, config_.fingerprint, CleanText(config_.name, kMaxNameBytes)});
       s.link_->Flush();
       continue;
@@ -312,9 +317,9 @@ Joiner::Stage Joiner::Poll(int waitMs) {
       stage_ = Stage::Started;
     }
   }
-  if (stage_ == Stage::Connecting && Clock::now() >= connectBy_)
+  if (stage_ == Stage::Connecting && s.Now() >= connectBy_)
     return Fail("no answer from " + config_.host + ":" + std::to_string(config_.port));
-  if (stage_ == Stage::Waiting && Clock::now() >= startBy_) return Fail("the game did not start in time");
+  if (stage_ == Stage::Waiting && s.Now() >= startBy_) return Fail("the game did not start in time");
   return stage_;
 }
 
@@ -487,10 +492,10 @@ FrameInput Session::Exchange(uint32_t frame, const std::vector<plat::InputEvent>
   uint64_t hash = 0;
   const bool compared = frame % kHashInterval == 0 && stateHash;
   if (compared) hash = stateHash();
-  const auto start = Clock::now();
+  const auto start = Now();
   FrameInput out = IsHost() ? HostExchange(frame, local, compared ? &hash : nullptr)
                             : ClientExchange(frame, local, compared ? &hash : nullptr);
-  traffic_.waited += Clock::now() - start;
+  traffic_.waited += Now() - start;
   traffic_.frames += 1;
   return out;
 }
@@ -504,9 +509,9 @@ FrameInput Session::HostExchange(uint32_t frame, const std::vector<plat::InputEv
     CompareHashes();
   }
   Service();
-  const auto end = Clock::now() + std::chrono::milliseconds(frameTimeoutMs_);
+  const auto end = Now() + std::chrono::milliseconds(frameTimeoutMs_);
   while (!HostHasInput(frame) && !desyncFrame_) {
-    if (Clock::now() >= end) {
+    if (Now() >= end) {
       const auto it = inputs_.find(frame);
       for (Remote& r : remotes_)
         if (r.live && (it == inputs_.end() || !it->second.contains(r.computer)))
@@ -561,9 +566,9 @@ FrameInput Session::ClientExchange(uint32_t frame, const std::vector<plat::Input
     link_->Flush();
   }
   Service();
-  const auto end = Clock::now() + std::chrono::milliseconds(frameTimeoutMs_);
+  const auto end = Now() + std::chrono::milliseconds(frameTimeoutMs_);
   while (!frames_.contains(frame) && !desyncFrame_) {
-    if (!remotes_[0].live || !hostGone_.empty() || Clock::now() >= end) {
+    if (!remotes_[0].live || !hostGone_.empty() || Now() >= end) {
       out.stop = true;
       out.why = !hostGone_.empty() ? hostGone_ : "The host stopped answering";
       return out;

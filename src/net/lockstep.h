@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "net/clock.h"
 #include "net/packet.h"
 #include "net/transport.h"
 
@@ -24,6 +25,13 @@ namespace net {
 
 // Frames between two comparisons of the game state: a second of play.
 constexpr uint32_t kHashInterval = 60;
+
+// What a session runs on: the network its links are made by and the clock
+// it waits by. Unset: ENet and the computer's steady clock.
+struct Environment {
+  Network* network = nullptr;
+  const Clock* clock = nullptr;
+};
 
 struct HostConfig {
   uint16_t port = 0;  // 0: any free port
@@ -43,6 +51,7 @@ struct HostConfig {
   bool waitForReturn = false;
   // Told when the host listens (with its port) and as players join.
   std::function<void(const std::string&)> say;
+  Environment env;
 };
 
 struct JoinConfig {
@@ -53,6 +62,7 @@ struct JoinConfig {
   int connectTimeoutMs = 10000;  // for the host's computer to answer at all
   int joinTimeoutMs = 300000;    // then for the game to start
   int frameTimeoutMs = 15000;
+  Environment env;
 };
 
 // How the exchange of a frame ended.
@@ -77,7 +87,8 @@ class Session;
 // between frames, so a screen can show it.
 class HostLobby {
  public:
-  static std::unique_ptr<HostLobby> Open(uint16_t port, const std::string& fingerprint, std::string* error);
+  static std::unique_ptr<HostLobby> Open(uint16_t port, const std::string& fingerprint, std::string* error,
+                                         const Environment& env = {});
   ~HostLobby();
   uint16_t Port() const;
   // How many may join; those past it are turned away ("the game is full").
@@ -132,7 +143,7 @@ class Joiner {
   Stage stage_ = Stage::Connecting;
   std::string error_;
   std::optional<Lobby> told_;
-  std::chrono::steady_clock::time_point connectBy_, startBy_;
+  Clock::TimePoint connectBy_, startBy_;
 };
 
 class Session {
@@ -169,7 +180,8 @@ class Session {
  private:
   friend class HostLobby;
   friend class Joiner;
-  Session() = default;
+  explicit Session(const Environment& env);
+  Clock::TimePoint Now() const { return clock_.Now(); }
   struct Remote {
     int peer = -1;
     uint8_t computer = 0;
@@ -190,6 +202,7 @@ class Session {
   void CompareHashes();
   Remote* ByPeer(int peer);
 
+  const Clock& clock_;
   std::unique_ptr<Link> link_;
   Start setup_;
   int frameTimeoutMs_ = 15000;

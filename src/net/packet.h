@@ -1,9 +1,9 @@
 // The messages computers of a network game send each other, and their bytes.
 // Every message is one ENet packet: a kind byte, then its fields, little-endian.
 // The reader checks every length and count against the bytes it has and the
-// bounds below; names and text are cut to their bound and cleaned to printable
-// bytes before anything draws or logs them. A packet that does not read is
-// refused whole.
+// bounds below. The writer cuts names and text to their bound; the reader
+// refuses longer ones, and cleans them to printable bytes before anything
+// draws or logs them. A packet that does not read is refused whole.
 #pragma once
 
 #include <array>

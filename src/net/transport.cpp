@@ -30,12 +30,43 @@ bool Initialised() {
 
 void SetTimeouts(ENetPeer* peer) { enet_peer_timeout(peer, 0, kTimeoutMinMs, kTimeoutMaxMs); }
 
+class EnetLink final : public Link {
+ public:
+  explicit EnetLink(ENetHost* host) : host_(host) {}
+  ~EnetLink() override { enet_host_destroy(host_); }
+  // The peer's number on this link, given at first sight.
+  int PeerNumber(ENetPeer* peer);
+
+  NetEvent Poll(int timeoutMs) override;
+  void Send(int peer, const std::vector<uint8_t>& bytes) override;
+  void Flush() override { enet_host_flush(host_); }
+  void Disconnect(int peer) override;
+  void Drop(int peer) override;
+  void Close(int timeoutMs) override;
+  bool Connected(int peer) const override;
+  uint32_t RoundTripMs(int peer) const override;
+  uint16_t Port() const override { return host_->address.port; }
+
+ private:
+  ENetHost* host_;
+  std::vector<ENetPeer*> peers_;
+};
+
+class EnetNetwork final : public Network {
+ public:
+  std::unique_ptr<Link> Listen(uint16_t port, int peers, std::string* error) override {
+    return Link::Listen(port, peers, error);
+  }
+  std::unique_ptr<Link> BeginConnect(const std::string& host, uint16_t port, std::string* error) override {
+    return Link::BeginConnect(host, port, error);
+  }
+};
+
 }  // namespace
 
-Link::Link(ENetHost* host) : host_(host) {}
-
-Link::~Link() {
-  if (host_) enet_host_destroy(host_);
+Network& Enet() {
+  static EnetNetwork network;
+  return network;
 }
 
 std::unique_ptr<Link> Link::Listen(uint16_t port, int peers, std::string* error) {
@@ -45,7 +76,7 @@ std::unique_ptr<Link> Link::Listen(uint16_t port, int peers, std::string* error)
   address.port = port;
   ENetHost* host = enet_host_create(&address, static_cast<size_t>(peers), kChannels, 0, 0);
   if (!host) return *error = "cannot listen on port " + std::to_string(port) + " (in use?)", nullptr;
-  return std::unique_ptr<Link>(new Link(host));
+  return std::make_unique<EnetLink>(host);
 }
 
 std::unique_ptr<Link> Link::BeginConnect(const std::string& hostName, uint16_t port, std::string* error) {
@@ -55,7 +86,7 @@ std::unique_ptr<Link> Link::BeginConnect(const std::string& hostName, uint16_t p
   address.port = port;
   ENetHost* host = enet_host_create(nullptr, 1, kChannels, 0, 0);
   if (!host) return *error = "the network does not start", nullptr;
-  std::unique_ptr<Link> link(new Link(host));
+  auto link = std::make_unique<EnetLink>(host);
   ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
   if (!peer) return *error = "cannot connect to " + hostName, nullptr;
   link->PeerNumber(peer);
@@ -75,14 +106,14 @@ std::unique_ptr<Link> Link::Connect(const std::string& hostName, uint16_t port, 
   return nullptr;
 }
 
-int Link::PeerNumber(ENetPeer* peer) {
+int EnetLink::PeerNumber(ENetPeer* peer) {
   for (size_t i = 0; i < peers_.size(); ++i)
     if (peers_[i] == peer) return static_cast<int>(i);
   peers_.push_back(peer);
   return static_cast<int>(peers_.size() - 1);
 }
 
-NetEvent Link::Poll(int timeoutMs) {
+NetEvent EnetLink::Poll(int timeoutMs) {
   NetEvent out;
   ENetEvent e;
   if (enet_host_service(host_, &e, static_cast<enet_uint32>(timeoutMs)) <= 0) return out;
@@ -106,25 +137,23 @@ NetEvent Link::Poll(int timeoutMs) {
   return out;
 }
 
-void Link::Send(int peer, const std::vector<uint8_t>& bytes) {
+void EnetLink::Send(int peer, const std::vector<uint8_t>& bytes) {
   if (!Connected(peer)) return;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
   if (packet && enet_peer_send(peers_[static_cast<size_t>(peer)], 0, packet) != 0) enet_packet_destroy(packet);
 }
 
-void Link::Flush() { enet_host_flush(host_); }
-
-void Link::Disconnect(int peer) {
+void EnetLink::Disconnect(int peer) {
   if (Connected(peer)) enet_peer_disconnect_later(peers_[static_cast<size_t>(peer)], 0);
 }
 
-void Link::Drop(int peer) {
+void EnetLink::Drop(int peer) {
   if (!Connected(peer)) return;
   enet_peer_reset(peers_[static_cast<size_t>(peer)]);
   peers_[static_cast<size_t>(peer)] = nullptr;
 }
 
-void Link::Close(int timeoutMs) {
+void EnetLink::Close(int timeoutMs) {
   bool any = false;
   for (size_t i = 0; i < peers_.size(); ++i) {
     if (!peers_[i]) continue;
@@ -141,15 +170,13 @@ void Link::Close(int timeoutMs) {
   enet_host_flush(host_);
 }
 
-bool Link::Connected(int peer) const {
+bool EnetLink::Connected(int peer) const {
   return peer >= 0 && static_cast<size_t>(peer) < peers_.size() && peers_[static_cast<size_t>(peer)] != nullptr;
 }
 
-uint32_t Link::RoundTripMs(int peer) const {
+uint32_t EnetLink::RoundTripMs(int peer) const {
   return Connected(peer) ? peers_[static_cast<size_t>(peer)]->roundTripTime : 0;
 }
-
-uint16_t Link::Port() const { return host_->address.port; }
 
 std::vector<std::string> LocalAddresses() {
   std::vector<std::string> out;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -120,6 +122,60 @@ TEST(Packet, DamagedBytesAreRefused) {
       {"a computer past five back", With(frame, frame.size() - 1, 0x80)},
   };
   for (const Damage& c : cases) EXPECT_FALSE(Decode(c.bytes).has_value()) << c.what;
+}
+
+// `bytes` with its text of `n` 'x' made one 'x' longer, and its length byte
+// with it: what a writer that does not cut would send.
+std::vector<uint8_t> Lengthened(std::vector<uint8_t> bytes, size_t n) {
+  const std::vector<uint8_t> run(n, 'x');
+  const auto at = std::search(bytes.begin(), bytes.end(), run.begin(), run.end());
+  if (at == bytes.begin() || at == bytes.end() || *(at - 1) != n) return {};
+  *(at - 1) = static_cast<uint8_t>(n + 1);
+  bytes.insert(at + static_cast<std::ptrdiff_t>(n), 'x');
+  return bytes;
+}
+
+// Every text read from the network has its bound: one at it reads back as
+// sent; one longer is not cut to it but makes the packet not read.
+TEST(Packet, TextLongerThanItsBoundIsRefusedNotCut) {
+  struct Case {
+    const char* what;
+    size_t bound;
+    std::function<Message(const std::string&)> with;
+  };
+  const auto seat = [](const std::string& name) { return net::Seat{net::SeatKind::Human, 1, 1, name}; };
+  const std::vector<Case> cases = {
+      {"a hello's name", net::kMaxNameBytes,
+       [](const std::string& t) {
+         return net::Hello{2, "fp", t};
+       }},
+      {"a hello's build", net::kMaxFingerprintBytes,
+       [](const std::string& t) {
+         return net::Hello{2, t, "Bob"};
+       }},
+      {"a refusal's reason", net::kMaxTextBytes, [](const std::string& t) { return net::Refuse{t}; }},
+      {"a goodbye's reason", net::kMaxTextBytes, [](const std::string& t) { return net::Bye{t}; }},
+      {"a started seat's name", net::kMaxNameBytes,
+       [&](const std::string& t) {
+         net::Start s = TwoSeats();
+         s.seats[1] = seat(t);
+         return s;
+       }},
+      {"a lobby seat's name", net::kMaxNameBytes,
+       [&](const std::string& t) {
+         return net::Lobby{1, {}, {seat(t)}, 25, 0};
+       }},
+  };
+  for (const Case& c : cases) {
+    const Message atBound = c.with(std::string(c.bound, 'x'));
+    const std::vector<uint8_t> bytes = Encode(atBound);
+    const auto back = Decode(bytes);
+    ASSERT_TRUE(back.has_value()) << c.what;
+    EXPECT_TRUE(*back == atBound) << c.what;
+    const std::vector<uint8_t> longer = Lengthened(bytes, c.bound);
+    ASSERT_EQ(longer.size(), bytes.size() + 1) << c.what;
+    EXPECT_FALSE(Decode(longer).has_value()) << c.what;
+  }
 }
 
 // The fuzz target's seeds are well-formed messages of every kind.

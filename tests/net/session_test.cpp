@@ -1,36 +1,41 @@
-// The lockstep session between computers on the loopback address, each in a
-// thread of its own: the lobby before the start (players join, hear the seats,
-// leave, are turned away when it is full), the handshake refuses another build, a packet that does
-// not read is refused without harm, every computer gets the same input at the
-// same frames, and states that differ stop the game on both sides.
+// The lockstep session between computers on a network in memory, driven from
+// one thread on a clock that moves only while someone waits: the lobby before
+// the start (players join, hear the seats, leave, are turned away when it is
+// full), the handshake refuses another build, a packet that does not read is
+// refused without harm, the input delay follows the round trip, every
+// computer gets the same input at the same frames, and states that differ
+// stop the game on both sides.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <future>
+#include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "net/lockstep.h"
+#include "net/loopback.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using Stage = net::Joiner::Stage;
 
 constexpr int kTimeoutMs = 10000;
+constexpr uint16_t kPort = 7000;
 
-// The port a host says it listens on, heard through its `say`.
-struct PortSaid {
-  std::promise<uint16_t> said;
-  std::future<uint16_t> known = said.get_future();
-  // Waits for it (bounded): 0 when the host did not say it.
-  uint16_t Wait() { return known.wait_for(10s) == std::future_status::ready ? known.get() : 0; }
+// The computers' network and the time they share.
+struct Wire {
+  net::ManualClock clock;
+  net::LoopbackNetwork network{&clock};
+  net::Environment env{&network, &clock};
 };
 
-net::HostConfig HostOf(int remotes, PortSaid* port) {
+net::HostConfig HostOf(int remotes, const Wire& w) {
   net::HostConfig c;
+  c.port = kPort;
   c.fingerprint = "build-a";
   c.seed = 7;
   c.settings = {0, 0, 1, 1, 1, 0, 0, 150};
@@ -38,21 +43,75 @@ net::HostConfig HostOf(int remotes, PortSaid* port) {
   for (int i = 0; i < remotes; ++i) c.seats.push_back({net::SeatKind::Human, 1, net::kOpenSeat, ""});
   c.joinTimeoutMs = kTimeoutMs;
   c.frameTimeoutMs = kTimeoutMs;
-  c.say = [port](const std::string& text) {
-    if (text.rfind("hosting on port ", 0) == 0) port->said.set_value(static_cast<uint16_t>(std::stoi(text.substr(16))));
-  };
+  c.env = w.env;
   return c;
 }
 
-net::JoinConfig JoinOf(uint16_t port, const std::string& name, const std::string& fingerprint = "build-a") {
+net::JoinConfig JoinOf(const Wire& w, const std::string& name, const std::string& fingerprint = "build-a") {
   net::JoinConfig c;
   c.host = "127.0.0.1";
-  c.port = port;
+  c.port = kPort;
   c.fingerprint = fingerprint;
   c.name = name;
   c.joinTimeoutMs = kTimeoutMs;
   c.frameTimeoutMs = kTimeoutMs;
+  c.env = w.env;
   return c;
+}
+
+std::unique_ptr<net::Joiner> Begin(const Wire& w, const std::string& name, const std::string& fingerprint = "build-a") {
+  std::string error;
+  auto j = net::Joiner::Begin(JoinOf(w, name, fingerprint), &error);
+  EXPECT_NE(j, nullptr) << error;
+  return j;
+}
+
+// Takes `step` (which polls without waiting) until `done` holds, the clock
+// moving on a millisecond between steps; false when a minute of it passes.
+bool Until(Wire& w, const std::function<void()>& step, const std::function<bool()>& done) {
+  const auto end = w.clock.Now() + 60s;
+  while (w.clock.Now() < end) {
+    step();
+    if (done()) return true;
+    w.clock.Advance(1ms);
+  }
+  return false;
+}
+
+// Starts `config`'s game with Session::Host, the players joining under
+// `names` in turn while the host waits: the host's session and theirs, or no
+// host's session, `error` saying why, when the game did not start everywhere.
+struct Game {
+  std::unique_ptr<net::Session> host;
+  std::vector<std::unique_ptr<net::Session>> joined;
+};
+Game StartGame(Wire& w, const net::HostConfig& config, const std::vector<std::string>& names, std::string* error) {
+  std::vector<std::unique_ptr<net::Joiner>> joiners;
+  w.network.WhileWaiting([&] {
+    for (auto& j : joiners) j->Poll(0);
+    if (joiners.size() < names.size() && (joiners.empty() || joiners.back()->Now() == Stage::Waiting))
+      joiners.push_back(Begin(w, names[joiners.size()]));
+  });
+  Game g;
+  g.host = net::Session::Host(config, error);
+  w.network.WhileWaiting(nullptr);
+  if (!g.host) return g;
+  const auto started = [&] {
+    for (auto& j : joiners)
+      if (j->Now() != Stage::Started) return false;
+    return true;
+  };
+  EXPECT_TRUE(Until(
+      w,
+      [&] {
+        for (auto& j : joiners) j->Poll(0);
+      },
+      started));
+  for (auto& j : joiners) {
+    g.joined.push_back(j->TakeSession());
+    if (!g.joined.back()) *error = j->Error(), g.host.reset();
+  }
+  return g;
 }
 
 plat::InputEvent Key(int key) {
@@ -62,192 +121,231 @@ plat::InputEvent Key(int key) {
   return e;
 }
 
-// What one computer saw: each frame's input as "frame:origin:key" words.
+// What one computer saw: each frame's input as "frame:origin:key", and the
+// frames that mark a going or a coming back as "frame:away:bits" and
+// "frame:back:bits".
 using Seen = std::vector<std::string>;
 
-// Plays `frames` frames: computer `me` presses key 'A' + me at every frame
-// divisible by its number plus one, and hashes its state as `hash` says.
-Seen Play(net::Session& s, uint32_t frames, uint64_t hash, bool* stopped = nullptr) {
+// One computer in a game: computer `me` presses key 'A' + me at every frame
+// divisible by its number plus one, and hashes its state as `hash`.
+struct Player {
+  explicit Player(net::Session* session, uint64_t stateHash = 1) : s(session), hash(stateHash) {}
+  net::Session* s;
+  uint64_t hash;
   Seen seen;
-  const uint8_t me = s.Setup().you;
-  for (uint32_t f = 1; f <= frames; ++f) {
+  bool stopped = false, desync = false;
+
+  void Frame(uint32_t f) {
+    const uint8_t me = s->Setup().you;
     std::vector<plat::InputEvent> local;
     if (f % (me + 1u) == 0) local.push_back(Key('A' + me));
-    const net::FrameInput in = s.Exchange(f, local, [hash] { return hash; });
+    const net::FrameInput in = s->Exchange(f, local, [this] { return hash; });
     if (in.stop) {
-      if (stopped) *stopped = in.desync;
-      break;
+      stopped = true;
+      desync = in.desync;
+      return;
     }
+    const std::string at = std::to_string(f) + ":";
     for (const net::OwnedEvent& e : in.frame.events)
-      seen.push_back(std::to_string(f) + ":" + std::to_string(e.origin) + ":" + std::to_string(e.event.key));
+      seen.push_back(at + std::to_string(e.origin) + ":" + std::to_string(e.event.key));
+    if (in.frame.away) seen.push_back(at + "away:" + std::to_string(in.frame.away));
+    if (in.frame.back) seen.push_back(at + "back:" + std::to_string(in.frame.back));
   }
-  return seen;
+};
+
+// Plays frames `from` to `to`, each computer in turn, the host first. The
+// host's frame needs the others' input for it, which they sent input-delay
+// frames before; theirs needs only the host's: nobody waits for a move not
+// yet made.
+void PlayInTurn(const std::vector<Player*>& players, uint32_t from, uint32_t to) {
+  for (uint32_t f = from; f <= to; ++f)
+    for (Player* p : players)
+      if (!p->stopped) p->Frame(f);
 }
 
-TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
-  PortSaid port;
-  std::vector<std::string> hostSaid;
-  auto config = HostOf(1, &port);
-  auto portSay = config.say;
-  config.say = [&](const std::string& text) {
-    hostSaid.push_back(text);
-    portSay(text);
-  };
-  auto host = std::async(std::launch::async, [&] {
-    std::string error;
-    return net::Session::Host(config, &error);
-  });
-  const uint16_t p = port.Wait();
-  ASSERT_NE(p, 0);
-  std::string error;
-  EXPECT_EQ(net::Session::Join(JoinOf(p, "Eve", "build-b"), &error), nullptr);
-  EXPECT_NE(error.find("the host refused: a different build of the game"), std::string::npos) << error;
-  EXPECT_NE(error.find("build-a"), std::string::npos) << error;
-  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
-  ASSERT_NE(bob, nullptr) << error;
-  ASSERT_EQ(host.wait_for(10s), std::future_status::ready);
-  auto hostSession = host.get();
-  ASSERT_NE(hostSession, nullptr);
-  bool refusalSaid = false;
-  for (const std::string& line : hostSaid) refusalSaid = refusalSaid || line.find("refused Eve") != std::string::npos;
-  EXPECT_TRUE(refusalSaid);
-  EXPECT_EQ(bob->Setup().you, 1);
-  EXPECT_EQ(bob->Setup().seed, 7u);
-  ASSERT_EQ(bob->Setup().seats.size(), 2u);
-  EXPECT_EQ(bob->Setup().seats[1].name, "Bob");
-  EXPECT_EQ(bob->Setup().seats[1].owner, 1);
-  EXPECT_EQ(bob->Setup().inputDelay, hostSession->Setup().inputDelay);
-}
-
-TEST(Session, BytesThatDoNotReadAreRefusedAndTheGameStillStarts) {
-  PortSaid port;
-  const auto config = HostOf(1, &port);
-  auto host = std::async(std::launch::async, [&] {
-    std::string error;
-    return net::Session::Host(config, &error);
-  });
-  const uint16_t p = port.Wait();
-  ASSERT_NE(p, 0);
-  std::string error;
-  {
-    auto raw = net::Link::Connect("127.0.0.1", p, kTimeoutMs, &error);
-    ASSERT_NE(raw, nullptr) << error;
-    for (const std::vector<uint8_t>& junk : std::vector<std::vector<uint8_t>>{
-             {}, {0xFF}, {1, 1}, {4, 0, 0, 0, 0, 0xFF, 0xFF}, std::vector<uint8_t>(3000, 0x05)})
-      raw->Send(0, junk);
-    raw->Flush();
-    raw->Close(1000);
-  }
-  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
-  ASSERT_NE(bob, nullptr) << error;
-  ASSERT_EQ(host.wait_for(10s), std::future_status::ready);
-  EXPECT_NE(host.get(), nullptr);
-}
-
-TEST(Session, AComputerThatComesLateIsRefused) {
-  PortSaid port;
-  const auto config = HostOf(1, &port);
-  std::atomic<bool> done{false};
-  auto host = std::async(std::launch::async, [&] {
-    std::string error;
-    auto s = net::Session::Host(config, &error);
-    while (s && !done) {
-      s->Service();
-      std::this_thread::sleep_for(1ms);
-    }
-    return s != nullptr;
-  });
-  const uint16_t p = port.Wait();
-  ASSERT_NE(p, 0);
-  std::string error;
-  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
-  ASSERT_NE(bob, nullptr) << error;
-  EXPECT_EQ(net::Session::Join(JoinOf(p, "Late"), &error), nullptr);
-  EXPECT_EQ(error, "the host refused: the game has already started");
-  done = true;
-  EXPECT_TRUE(host.get());
-}
-
-TEST(Session, EveryComputerGetsTheSameInputAtTheSameFrames) {
-  PortSaid port;
-  const auto config = HostOf(2, &port);
-  auto host = std::async(std::launch::async, [&] {
-    std::string error;
-    auto s = net::Session::Host(config, &error);
-    return s ? Play(*s, 300, 1) : Seen{"no game: " + error};
-  });
-  const uint16_t p = port.Wait();
-  ASSERT_NE(p, 0);
-  auto client = [p](const std::string& name) {
-    std::string error;
-    auto s = net::Session::Join(JoinOf(p, name), &error);
-    return s ? Play(*s, 300, 1) : Seen{"no game: " + error};
-  };
-  auto bob = std::async(std::launch::async, client, "Bob");
-  auto ann = std::async(std::launch::async, client, "Ann");
-  const Seen seen = host.get();
-  EXPECT_EQ(bob.get(), seen);
-  EXPECT_EQ(ann.get(), seen);
-  // Every computer's keys are there, none before the input delay.
-  ASSERT_FALSE(seen.empty());
-  for (const char* key : {":0:65", ":1:66", ":2:67"}) {
-    bool found = false;
-    for (const std::string& s : seen) found = found || s.find(key) != std::string::npos;
-    EXPECT_TRUE(found) << key;
-  }
-  EXPECT_GT(std::stoi(seen.front()), 2);
-}
-
-TEST(Session, StatesThatDifferStopTheGameOnBothSides) {
-  PortSaid port;
-  const auto config = HostOf(1, &port);
-  bool hostDesync = false, bobDesync = false;
-  auto host = std::async(std::launch::async, [&] {
-    std::string error;
-    auto s = net::Session::Host(config, &error);
-    return s ? Play(*s, 600, 1, &hostDesync) : Seen{};
-  });
-  const uint16_t p = port.Wait();
-  ASSERT_NE(p, 0);
-  std::string error;
-  auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
-  ASSERT_NE(bob, nullptr) << error;
-  const Seen bobSeen = Play(*bob, 600, 2, &bobDesync);
-  const Seen hostSeen = host.get();
-  EXPECT_TRUE(hostDesync);
-  EXPECT_TRUE(bobDesync);
-  // Found at the first comparison, a second in, not at the end.
-  EXPECT_LT(hostSeen.size(), 300u);
-}
-
-// Polls the joiners and the lobby until `done` holds (bounded).
-template <typename Done>
-bool PollUntil(net::HostLobby& lobby, std::vector<net::Joiner*> joiners, Done done) {
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (std::chrono::steady_clock::now() < end) {
-    lobby.Poll(1);
-    for (net::Joiner* j : joiners) j->Poll(1);
-    if (done()) return true;
-  }
+bool Said(const std::vector<std::string>& lines, const std::string& part) {
+  for (const std::string& line : lines)
+    if (line.find(part) != std::string::npos) return true;
   return false;
 }
 
-TEST(Lobby, PlayersJoinHearTheSeatsLeaveAndAreTurnedAwayWhenItIsFull) {
+TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
+  Wire w;
+  std::vector<std::string> hostSaid;
+  auto config = HostOf(1, w);
+  config.say = [&](const std::string& text) { hostSaid.push_back(text); };
+  std::unique_ptr<net::Joiner> eve, bob;
+  // Eve, of another build, first; Bob once she is turned away.
+  w.network.WhileWaiting([&] {
+    if (!eve) eve = Begin(w, "Eve", "build-b");
+    if (eve->Poll(0) != Stage::Failed) return;
+    if (!bob) bob = Begin(w, "Bob");
+    bob->Poll(0);
+  });
   std::string error;
-  auto lobby = net::HostLobby::Open(0, "build-a", &error);
+  auto host = net::Session::Host(config, &error);
+  w.network.WhileWaiting(nullptr);
+  ASSERT_NE(host, nullptr) << error;
+  ASSERT_TRUE(eve && bob);
+  EXPECT_NE(eve->Error().find("the host refused: a different build of the game"), std::string::npos) << eve->Error();
+  EXPECT_NE(eve->Error().find("build-a"), std::string::npos) << eve->Error();
+  EXPECT_TRUE(Said(hostSaid, "refused Eve"));
+  EXPECT_TRUE(Said(hostSaid, "hosting on port " + std::to_string(kPort)));
+  ASSERT_TRUE(Until(
+      w, [&] { bob->Poll(0); }, [&] { return bob->Now() == Stage::Started; }));
+  const auto bobSession = bob->TakeSession();
+  EXPECT_EQ(bobSession->Setup().you, 1);
+  EXPECT_EQ(bobSession->Setup().seed, 7u);
+  ASSERT_EQ(bobSession->Setup().seats.size(), 2u);
+  EXPECT_EQ(bobSession->Setup().seats[1].name, "Bob");
+  EXPECT_EQ(bobSession->Setup().seats[1].owner, 1);
+  EXPECT_EQ(bobSession->Setup().inputDelay, host->Setup().inputDelay);
+}
+
+TEST(Session, BytesThatDoNotReadAreRefusedAndTheGameStillStarts) {
+  Wire w;
+  std::string error;
+  auto lobby = net::HostLobby::Open(kPort, "build-a", &error, w.env);
+  ASSERT_NE(lobby, nullptr) << error;
+  auto raw = w.network.BeginConnect("127.0.0.1", kPort, &error);
+  ASSERT_NE(raw, nullptr) << error;
+  bool connected = false;
+  ASSERT_TRUE(Until(
+      w,
+      [&] {
+        lobby->Poll(0);
+        connected = connected || raw->Poll(0).kind == net::NetEvent::Kind::Connected;
+      },
+      [&] { return connected; }));
+  for (const std::vector<uint8_t>& junk : std::vector<std::vector<uint8_t>>{
+           {}, {0xFF}, {1, 1}, {4, 0, 0, 0, 0, 0xFF, 0xFF}, std::vector<uint8_t>(3000, 0x05)})
+    raw->Send(0, junk);
+  raw->Close(1000);
+  raw.reset();
+  auto bob = Begin(w, "Bob");
+  ASSERT_TRUE(Until(
+      w,
+      [&] {
+        lobby->Poll(0);
+        bob->Poll(0);
+      },
+      [&] { return !lobby->Joined().empty(); }));
+  EXPECT_EQ(lobby->Joined(), std::vector<std::string>{"Bob"});
+  auto config = HostOf(1, w);
+  w.network.WhileWaiting([&] { bob->Poll(0); });
+  EXPECT_NE(lobby->Start(config, &error), nullptr) << error;
+  w.network.WhileWaiting(nullptr);
+  EXPECT_TRUE(Until(
+      w, [&] { bob->Poll(0); }, [&] { return bob->Now() == Stage::Started; }))
+      << bob->Error();
+}
+
+TEST(Session, AComputerThatComesLateIsRefused) {
+  Wire w;
+  std::string error;
+  Game g = StartGame(w, HostOf(1, w), {"Bob"}, &error);
+  ASSERT_NE(g.host, nullptr) << error;
+  auto late = Begin(w, "Late");
+  ASSERT_TRUE(Until(
+      w,
+      [&] {
+        g.host->Service();
+        late->Poll(0);
+      },
+      [&] { return late->Now() == Stage::Failed; }));
+  EXPECT_EQ(late->Error(), "the host refused: the game has already started");
+}
+
+// With the round trip as short as it gets and as a slow network's.
+TEST(Session, EveryComputerGetsTheSameInputAtTheSameFrames) {
+  for (const auto oneWay : {0ms, 50ms}) {
+    SCOPED_TRACE(oneWay.count());
+    Wire w;
+    w.network.SetDelay(oneWay);
+    std::string error;
+    Game g = StartGame(w, HostOf(2, w), {"Bob", "Ann"}, &error);
+    ASSERT_NE(g.host, nullptr) << error;
+    ASSERT_EQ(g.joined.size(), 2u);
+    Player host{g.host.get()}, bob{g.joined[0].get()}, ann{g.joined[1].get()};
+    PlayInTurn({&host, &bob, &ann}, 1, 300);
+    EXPECT_FALSE(host.stopped || bob.stopped || ann.stopped);
+    EXPECT_EQ(bob.seen, host.seen);
+    EXPECT_EQ(ann.seen, host.seen);
+    // Every computer's keys are there, none before the input delay.
+    ASSERT_FALSE(host.seen.empty());
+    for (const char* key : {":0:65", ":1:66", ":2:67"}) EXPECT_TRUE(Said(host.seen, key)) << key;
+    EXPECT_GT(std::stoi(host.seen.front()), 2);
+  }
+}
+
+TEST(Session, StatesThatDifferStopTheGameOnBothSides) {
+  Wire w;
+  std::string error;
+  Game g = StartGame(w, HostOf(1, w), {"Bob"}, &error);
+  ASSERT_NE(g.host, nullptr) << error;
+  Player host{g.host.get(), 1}, bob{g.joined[0].get(), 2};
+  PlayInTurn({&host, &bob}, 1, 600);
+  EXPECT_TRUE(host.desync);
+  EXPECT_TRUE(bob.desync);
+  // Found at the first comparison, a second in, not at the end.
+  EXPECT_LT(host.seen.size(), 300u);
+}
+
+// The host measures the round trip before the start and chooses the input
+// delay from it: the round trip in frames and two more, at most half a second.
+TEST(Session, TheInputDelayGrowsWithTheRoundTrip) {
+  struct Case {
+    std::chrono::milliseconds oneWay;
+    int delay;
+  };
+  for (const Case& c : std::vector<Case>{{0ms, 2}, {50ms, 8}, {200ms, 26}, {300ms, 30}}) {
+    SCOPED_TRACE(c.oneWay.count());
+    Wire w;
+    w.network.SetDelay(c.oneWay);
+    std::vector<std::string> hostSaid;
+    auto config = HostOf(1, w);
+    config.say = [&](const std::string& text) { hostSaid.push_back(text); };
+    std::string error;
+    Game g = StartGame(w, config, {"Bob"}, &error);
+    ASSERT_NE(g.host, nullptr) << error;
+    EXPECT_EQ(g.host->Setup().inputDelay, c.delay);
+    EXPECT_EQ(g.joined[0]->Setup().inputDelay, c.delay);
+    EXPECT_TRUE(Said(hostSaid, "(round trip " + std::to_string(2 * c.oneWay.count()) + " ms)"));
+  }
+}
+
+// Polls the lobby and the joiners until `done` holds (bounded).
+bool PollUntil(Wire& w, net::HostLobby& lobby, std::vector<net::Joiner*> joiners, const std::function<bool()>& done) {
+  return Until(
+      w,
+      [&] {
+        lobby.Poll(0);
+        for (net::Joiner* j : joiners) j->Poll(0);
+      },
+      done);
+}
+
+TEST(Lobby, PlayersJoinHearTheSeatsLeaveAndAreTurnedAwayWhenItIsFull) {
+  Wire w;
+  std::string error;
+  auto lobby = net::HostLobby::Open(0, "build-a", &error, w.env);
   ASSERT_NE(lobby, nullptr) << error;
   lobby->SetRoom(2);
-  auto bob = net::Joiner::Begin(JoinOf(lobby->Port(), "Bob"), &error);
-  auto ann = net::Joiner::Begin(JoinOf(lobby->Port(), "Ann"), &error);
+  auto join = [&](const std::string& name) {
+    net::JoinConfig c = JoinOf(w, name);
+    c.port = lobby->Port();
+    return net::Joiner::Begin(c, &error);
+  };
+  auto bob = join("Bob");
+  auto ann = join("Ann");
   ASSERT_TRUE(bob && ann) << error;
-  ASSERT_TRUE(PollUntil(*lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
-  ASSERT_TRUE(PollUntil(*lobby, {bob.get(), ann.get()}, [&] { return lobby->Joined().size() == 2; }));
+  ASSERT_TRUE(PollUntil(w, *lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
+  ASSERT_TRUE(PollUntil(w, *lobby, {bob.get(), ann.get()}, [&] { return lobby->Joined().size() == 2; }));
   EXPECT_EQ(lobby->Joined(), (std::vector<std::string>{"Bob", "Ann"}));
 
-  auto eve = net::Joiner::Begin(JoinOf(lobby->Port(), "Eve"), &error);
+  auto eve = join("Eve");
   ASSERT_NE(eve, nullptr) << error;
-  ASSERT_TRUE(
-      PollUntil(*lobby, {bob.get(), ann.get(), eve.get()}, [&] { return eve->Now() == net::Joiner::Stage::Failed; }));
+  ASSERT_TRUE(PollUntil(w, *lobby, {bob.get(), ann.get(), eve.get()}, [&] { return eve->Now() == Stage::Failed; }));
   EXPECT_EQ(eve->Error(), "the host refused: the game is full");
 
   // The seats as the host sets them up: its own player, two open seats, a
@@ -257,7 +355,7 @@ TEST(Lobby, PlayersJoinHearTheSeatsLeaveAndAreTurnedAwayWhenItIsFull) {
                                         {net::SeatKind::Computer, 0, 0, "EASY ONE"},
                                         {net::SeatKind::Human, 1, net::kOpenSeat, ""}};
   lobby->Announce(seats, {0, 0, 1, 1, 1, 0, 0, 150}, 40, 3);
-  ASSERT_TRUE(PollUntil(*lobby, {bob.get(), ann.get()}, [&] { return ann->Told() && bob->Told(); }));
+  ASSERT_TRUE(PollUntil(w, *lobby, {bob.get(), ann.get()}, [&] { return ann->Told() && bob->Told(); }));
   EXPECT_EQ(bob->Told()->you, 1);
   EXPECT_EQ(ann->Told()->you, 2);
   ASSERT_EQ(ann->Told()->seats.size(), 4u);
@@ -270,10 +368,8 @@ TEST(Lobby, PlayersJoinHearTheSeatsLeaveAndAreTurnedAwayWhenItIsFull) {
   // Bob leaves before the start: the host hears it, and one open seat is
   // left for Ann; a start with two open seats is refused.
   bob.reset();
-  ASSERT_TRUE(PollUntil(*lobby, {ann.get()}, [&] { return lobby->Joined().size() == 1; }));
-  bool leftSaid = false;
-  for (const std::string& news : lobby->TakeNews()) leftSaid = leftSaid || news == "Bob left before the start";
-  EXPECT_TRUE(leftSaid);
+  ASSERT_TRUE(PollUntil(w, *lobby, {ann.get()}, [&] { return lobby->Joined().size() == 1; }));
+  EXPECT_TRUE(Said(lobby->TakeNews(), "Bob left before the start"));
   net::HostConfig config;
   config.seed = 5;
   config.seats = seats;
@@ -282,36 +378,33 @@ TEST(Lobby, PlayersJoinHearTheSeatsLeaveAndAreTurnedAwayWhenItIsFull) {
   EXPECT_EQ(error, "the seats left open and the players who joined differ");
   config.seats.pop_back();
 
-  std::atomic<bool> hostDone{false};
-  auto annPolls = std::async(std::launch::async, [&] {
-    while (!hostDone && ann->Poll(1) == net::Joiner::Stage::Waiting) {
-    }
-    while (ann->Now() == net::Joiner::Stage::Waiting) ann->Poll(1);
-    return ann->TakeSession();
-  });
+  // Ann answers the host's pings while it starts.
+  w.network.WhileWaiting([&] { ann->Poll(0); });
   auto hostSession = lobby->Start(config, &error);
-  hostDone = true;
+  w.network.WhileWaiting(nullptr);
   ASSERT_NE(hostSession, nullptr) << error;
-  auto annSession = annPolls.get();
+  ASSERT_TRUE(Until(
+      w, [&] { ann->Poll(0); }, [&] { return ann->Now() != Stage::Waiting; }));
+  auto annSession = ann->TakeSession();
   ASSERT_NE(annSession, nullptr) << ann->Error();
   EXPECT_EQ(annSession->Setup().you, 1);
   EXPECT_EQ(annSession->Setup().seats[1].name, "Ann");
   EXPECT_EQ(annSession->Setup().seed, 5u);
-  auto hostPlays = std::async(std::launch::async, [&] { return Play(*hostSession, 120, 1); });
-  const Seen annSeen = Play(*annSession, 120, 1);
-  EXPECT_EQ(hostPlays.get(), annSeen);
-  EXPECT_FALSE(annSeen.empty());
+  Player hostPlays{hostSession.get()}, annPlays{annSession.get()};
+  PlayInTurn({&hostPlays, &annPlays}, 1, 120);
+  EXPECT_EQ(hostPlays.seen, annPlays.seen);
+  EXPECT_FALSE(annPlays.seen.empty());
 }
 
 // A player who leaves while the host measures the round trips before the
 // start: the start fails, naming them, and they are gone from the lobby.
 TEST(Lobby, APlayerLeavingAsTheGameStartsIsGoneFromTheLobby) {
+  Wire w;
   std::string error;
-  auto lobby = net::HostLobby::Open(0, "build-a", &error);
+  auto lobby = net::HostLobby::Open(kPort, "build-a", &error, w.env);
   ASSERT_NE(lobby, nullptr) << error;
-  auto bob = net::Joiner::Begin(JoinOf(lobby->Port(), "Bob"), &error);
-  ASSERT_NE(bob, nullptr) << error;
-  ASSERT_TRUE(PollUntil(*lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
+  auto bob = Begin(w, "Bob");
+  ASSERT_TRUE(PollUntil(w, *lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
   bob.reset();  // says goodbye; the lobby hears it only while starting
   net::HostConfig config;
   config.seats = {{net::SeatKind::Computer, 1, 0, "CPU"}, {net::SeatKind::Human, 1, net::kOpenSeat, ""}};
@@ -321,30 +414,43 @@ TEST(Lobby, APlayerLeavingAsTheGameStartsIsGoneFromTheLobby) {
   EXPECT_TRUE(lobby->Joined().empty());
 }
 
-TEST(Lobby, AJoinerHearsWhenTheHostClosesTheLobbyOrNobodyAnswers) {
+TEST(Lobby, AJoinerHearsWhenTheHostClosesTheLobby) {
+  Wire w;
   std::string error;
-  auto lobby = net::HostLobby::Open(0, "build-a", &error);
+  auto lobby = net::HostLobby::Open(kPort, "build-a", &error, w.env);
   ASSERT_NE(lobby, nullptr) << error;
-  const uint16_t port = lobby->Port();
-  auto bob = net::Joiner::Begin(JoinOf(port, "Bob"), &error);
-  ASSERT_NE(bob, nullptr) << error;
-  ASSERT_TRUE(PollUntil(*lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
+  auto bob = Begin(w, "Bob");
+  ASSERT_TRUE(PollUntil(w, *lobby, {bob.get()}, [&] { return lobby->Joined().size() == 1; }));
   lobby.reset();
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (bob->Poll(5) == net::Joiner::Stage::Waiting && std::chrono::steady_clock::now() < end) {
-  }
-  EXPECT_EQ(bob->Now(), net::Joiner::Stage::Failed);
+  ASSERT_TRUE(Until(
+      w, [&] { bob->Poll(0); }, [&] { return bob->Now() != Stage::Waiting; }));
+  EXPECT_EQ(bob->Now(), Stage::Failed);
   EXPECT_EQ(bob->Error(), "the host closed the game");
-  // Nobody listens on the port now.
-  net::JoinConfig config = JoinOf(port, "Ann");
-  config.connectTimeoutMs = 500;
-  auto ann = net::Joiner::Begin(config, &error);
-  ASSERT_NE(ann, nullptr) << error;
-  const auto end2 = std::chrono::steady_clock::now() + 20s;
-  while (ann->Poll(5) == net::Joiner::Stage::Connecting && std::chrono::steady_clock::now() < end2) {
+}
+
+// Nobody listens: the joiner gives up when its own time is out, or earlier
+// when the network gives up on the connection.
+TEST(Lobby, AJoinerGivesUpWhenNobodyAnswers) {
+  struct Case {
+    int connectTimeoutMs;
+    std::chrono::milliseconds failsAfter;
+  };
+  for (const Case& c :
+       std::vector<Case>{{500, 500ms}, {kTimeoutMs, std::chrono::milliseconds(net::LoopbackNetwork::kGoneAfterMs)}}) {
+    SCOPED_TRACE(c.connectTimeoutMs);
+    Wire w;
+    net::JoinConfig config = JoinOf(w, "Ann");
+    config.connectTimeoutMs = c.connectTimeoutMs;
+    std::string error;
+    auto ann = net::Joiner::Begin(config, &error);
+    ASSERT_NE(ann, nullptr) << error;
+    const auto began = w.clock.Now();
+    ASSERT_TRUE(Until(
+        w, [&] { ann->Poll(0); }, [&] { return ann->Now() != Stage::Connecting; }));
+    EXPECT_EQ(ann->Now(), Stage::Failed);
+    EXPECT_EQ(ann->Error(), "no answer from 127.0.0.1:" + std::to_string(kPort));
+    EXPECT_EQ(w.clock.Now() - began, c.failsAfter);
   }
-  EXPECT_EQ(ann->Now(), net::Joiner::Stage::Failed);
-  EXPECT_EQ(ann->Error(), "no answer from 127.0.0.1:" + std::to_string(port));
 }
 
 // A host that waits for players who leave: Bob leaves after 100 frames; the
@@ -352,68 +458,50 @@ TEST(Lobby, AJoinerHearsWhenTheHostClosesTheLobbyOrNobodyAnswers) {
 // the whole game through from its start and then plays on in step, his keys
 // counting again.
 TEST(Session, APlayerTheHostWaitsForComesBackAndCatchesUp) {
-  PortSaid port;
-  auto config = HostOf(1, &port);
+  Wire w;
+  auto config = HostOf(1, w);
   config.waitForReturn = true;
-  constexpr uint32_t kFrames = 400;
-  // Each frame as "frame:origin:key", and the frames that mark a going or a
-  // coming back as "frame:away:bits" / "frame:back:bits".
-  auto play = [](net::Session& s, uint32_t from, uint32_t to, Seen* seen, const std::function<void(uint32_t)>& each) {
-    const uint8_t me = s.Setup().you;
-    for (uint32_t f = from; f <= to; ++f) {
-      if (each) each(f);
-      std::vector<plat::InputEvent> local;
-      if (f % (me + 1u) == 0) local.push_back(Key('A' + me));
-      const net::FrameInput in = s.Exchange(f, local, [] { return 1; });
-      if (in.stop) return;
-      for (const net::OwnedEvent& e : in.frame.events)
-        seen->push_back(std::to_string(f) + ":" + std::to_string(e.origin) + ":" + std::to_string(e.event.key));
-      if (in.frame.away) seen->push_back(std::to_string(f) + ":away:" + std::to_string(in.frame.away));
-      if (in.frame.back) seen->push_back(std::to_string(f) + ":back:" + std::to_string(in.frame.back));
-    }
-  };
-  std::atomic<bool> bobLeft{false};
-  auto host = std::async(std::launch::async, [&] {
-    std::string error;
-    auto s = net::Session::Host(config, &error);
-    Seen seen;
-    if (!s) return Seen{"no game: " + error};
-    // The host holds at frame 200 until Bob is back (bounded).
-    play(*s, 1, kFrames, &seen, [&](uint32_t f) {
-      if (f != 200) return;
-      const auto end = std::chrono::steady_clock::now() + 10s;
-      while ((!bobLeft || s->Waiting()) && std::chrono::steady_clock::now() < end) {
-        s->Service();
-        std::this_thread::sleep_for(1ms);
-      }
-    });
-    return seen;
-  });
-  const uint16_t p = port.Wait();
-  ASSERT_NE(p, 0);
   std::string error;
+  Game g = StartGame(w, config, {"Bob"}, &error);
+  ASSERT_NE(g.host, nullptr) << error;
+  Player host{g.host.get()};
   Seen before;
   {
-    auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
-    ASSERT_NE(bob, nullptr) << error;
-    play(*bob, 1, 100, &before, nullptr);
+    Player bob{g.joined[0].get()};
+    PlayInTurn({&host, &bob}, 1, 100);
+    before = bob.seen;
   }
-  bobLeft = true;
-  auto again = net::Session::Join(JoinOf(p, "Bob"), &error);
-  ASSERT_NE(again, nullptr) << error;
-  EXPECT_EQ(again->Setup().you, 1);
-  Seen after;
-  bool caughtUp = false;
-  play(*again, 1, kFrames, &after, [&](uint32_t) { caughtUp = caughtUp || !again->Behind(); });
-  const Seen hostSeen = host.get();
-  EXPECT_EQ(after, hostSeen);
-  ASSERT_LE(before.size(), hostSeen.size());
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), hostSeen.begin()));
-  EXPECT_TRUE(caughtUp);
+  g.joined[0].reset();
+  PlayInTurn({&host}, 101, 199);
+  EXPECT_TRUE(g.host->Waiting());
+
+  auto again = Begin(w, "Bob");
+  ASSERT_TRUE(Until(
+      w,
+      [&] {
+        g.host->Service();
+        again->Poll(0);
+      },
+      [&] { return again->Now() == Stage::Started; }))
+      << again->Error();
+  EXPECT_FALSE(g.host->Waiting());
+  const auto bobAgain = again->TakeSession();
+  EXPECT_EQ(bobAgain->Setup().you, 1);
+  Player bob{bobAgain.get()};
+  // The frames he missed pile up until he has played them through.
+  PlayInTurn({&bob}, 1, 1);
+  EXPECT_TRUE(bobAgain->Behind());
+  PlayInTurn({&bob}, 2, 199);
+  PlayInTurn({&host, &bob}, 200, 400);
+  EXPECT_FALSE(bobAgain->Behind());
+  EXPECT_FALSE(host.stopped || bob.stopped);
+  EXPECT_EQ(bob.seen, host.seen);
+  ASSERT_LE(before.size(), host.seen.size());
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), host.seen.begin()));
   // Bob went away and came back, and his keys count again afterwards.
   size_t away = 0, back = 0, bobKeysAfter = 0;
-  for (size_t i = 0; i < hostSeen.size(); ++i) {
-    const std::string& word = hostSeen[i];
+  for (size_t i = 0; i < host.seen.size(); ++i) {
+    const std::string& word = host.seen[i];
     if (word.find(":away:2") != std::string::npos) away = i;
     if (word.find(":back:2") != std::string::npos) back = i;
     if (back && i > back && word.find(":1:66") != std::string::npos) ++bobKeysAfter;
@@ -424,37 +512,36 @@ TEST(Session, APlayerTheHostWaitsForComesBackAndCatchesUp) {
 }
 
 TEST(Session, AComputerOtherThanTheOneAwayIsRefused) {
-  PortSaid port;
-  auto config = HostOf(1, &port);
+  Wire w;
+  auto config = HostOf(1, w);
   config.waitForReturn = true;
-  std::atomic<bool> done{false}, waiting{false};
-  auto host = std::async(std::launch::async, [&] {
-    std::string error;
-    auto s = net::Session::Host(config, &error);
-    for (uint32_t f = 1; s && !done && f < 100000; ++f) {
-      if (s->Exchange(f, {}, nullptr).stop) break;
-      waiting = s->Waiting();
-      std::this_thread::sleep_for(1ms);
-    }
-    return s != nullptr;
-  });
-  const uint16_t p = port.Wait();
-  ASSERT_NE(p, 0);
   std::string error;
+  Game g = StartGame(w, config, {"Bob"}, &error);
+  ASSERT_NE(g.host, nullptr) << error;
+  Player host{g.host.get()};
   {
-    auto bob = net::Session::Join(JoinOf(p, "Bob"), &error);
-    ASSERT_NE(bob, nullptr) << error;
-    for (uint32_t f = 1; f <= 20; ++f) bob->Exchange(f, {}, nullptr);
+    Player bob{g.joined[0].get()};
+    PlayInTurn({&host, &bob}, 1, 20);
   }
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!waiting && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(waiting);
-  EXPECT_EQ(net::Session::Join(JoinOf(p, "Eve"), &error), nullptr);
-  EXPECT_EQ(error, "the host refused: the game has already started");
-  EXPECT_EQ(net::Session::Join(JoinOf(p, "Bob", "build-b"), &error), nullptr);
-  EXPECT_EQ(error, "the host refused: the game has already started");
-  done = true;
-  EXPECT_TRUE(host.get());
+  g.joined[0].reset();
+  uint32_t frame = 20;
+  ASSERT_TRUE(Until(
+      w, [&] { host.Frame(++frame); }, [&] { return g.host->Waiting(); }));
+  for (const auto& [name, build] :
+       std::vector<std::pair<std::string, std::string>>{{"Eve", "build-a"}, {"Bob", "build-b"}}) {
+    auto other = Begin(w, name, build);
+    ASSERT_TRUE(Until(
+        w,
+        [&] {
+          host.Frame(++frame);
+          other->Poll(0);
+        },
+        [&] { return other->Now() == Stage::Failed; }))
+        << name;
+    EXPECT_EQ(other->Error(), "the host refused: the game has already started") << name;
+  }
+  EXPECT_TRUE(g.host->Waiting());
+  EXPECT_FALSE(host.stopped);
 }
 
 }  // namespace
