@@ -57,7 +57,6 @@ TEST_P(NetworkLobbyScreen, JoinsAHostAtItsScreenSizeAndLeavesOneAtAnother) {
       }
       for (std::string& n : lobby->TakeNews()) news.push_back(n);
       if (sameSize && announced && !session) {
-        std::this_thread::sleep_for(50ms);
         net::HostConfig config;
         config.seed = 3;
         config.settings = {hostMode, 0, 1, 1, 1, 0, 0, 150};

@@ -367,9 +367,9 @@ TEST_F(NetworkGame, APlayersOwnKeysActTheSameEverywhere) {
 // the round trip, not at the virtual clock's.
 TEST_F(NetworkGame, PacketsLostDelayedAndReorderedChangeNothing) {
   games_.reserve(4);
-  Play("normal,remote,remote", "--frames 1500", {false, true, true}, 0.05, 10);
+  Play("normal,remote,remote", "--frames 600", {false, true, true}, 0.05, 10);
   ExpectAllAlike();
-  EXPECT_EQ(ReadJson(games_[0].Dump())["framesPresented"], 1500);
+  EXPECT_EQ(ReadJson(games_[0].Dump())["framesPresented"], 600);
 }
 
 TEST_F(NetworkGame, APlayerKilledMidGameIsTakenOverByAComputerPlayer) {

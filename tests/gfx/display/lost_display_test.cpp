@@ -27,11 +27,14 @@ TEST(LostDisplay, PresentFrameWaitsForTheDisplayAndRebuildsTheChain) {
   plat::SurfacePtr oldBack = d.BackBuffer();
 
   d.SetLost(true);
+  const int64_t before = plat::NowNs();
+  // The window comes back once the game has waited for it a few times.
   std::thread windowComesBack([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (plat::NowNs() - before < 30 * 1000000LL && std::chrono::steady_clock::now() < bound)
+      std::this_thread::yield();
     d.SetLost(false);
   });
-  const int64_t before = plat::NowNs();
   PresentFrame();
   windowComesBack.join();
 
@@ -39,7 +42,7 @@ TEST(LostDisplay, PresentFrameWaitsForTheDisplayAndRebuildsTheChain) {
   EXPECT_NE(d.BackBuffer(), oldBack);
   EXPECT_NE(d.BackBuffer()->Lock(), nullptr);
   // It waited in 10 ms steps, then 100 ms more before clipping the cursor again.
-  EXPECT_GE(plat::NowNs() - before, 110 * 1000000LL);
+  EXPECT_GE(plat::NowNs() - before, 130 * 1000000LL);
   plat::SetCursorPos(1000, 1000);
   int x = 0, y = 0;
   plat::GetCursorPos(&x, &y);

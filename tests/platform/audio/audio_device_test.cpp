@@ -369,22 +369,24 @@ TEST(SdlAudioOutput, MixesOnItsOwnThread) {
     voices.push_back(device->Duplicate(original.get()));
     voices.back()->Play(i % 2 == 0);
   }
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-  int round = 0;
-  while (std::chrono::steady_clock::now() < deadline) {
+  for (int round = 0; round < 150; ++round) {
     for (auto& v : voices) {
       v->SetVolume(-(round % 100) * 10);
       v->Status();
     }
     voices[round % voices.size()] = device->Duplicate(original.get());
     voices[round % voices.size()]->Play(true);
-    ++round;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the device's thread mixes meanwhile
   }
-  // A looped voice that was never replaced has moved on.
-  bool moved = false;
-  for (auto& v : voices) moved = moved || v->CurrentPosition() != 0;
-  EXPECT_TRUE(moved);
+  // The looped voices play on: one moves (bounded wait).
+  auto moved = [&] {
+    for (auto& v : voices)
+      if (v->CurrentPosition() != 0) return true;
+    return false;
+  };
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!moved() && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+  EXPECT_TRUE(moved());
   plat::CloseAudioOutput();
   EXPECT_EQ(plat::CurrentAudioOutput(), plat::AudioOutputKind::None);
 }
