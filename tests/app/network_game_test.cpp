@@ -9,9 +9,9 @@
 namespace torvane {
 namespace {
 
-// A shot charged with a pad's A has no key or button of the lockstep's to let
-// go of when its player leaves: the seat's change itself lets go of it, and
-// only when the seat was charging.
+// A player who leaves while charging a shot lets go of it: the computer player
+// taking the seat does not go on charging it. Another player's leaving leaves
+// the charge of the player whose turn it is alone.
 TEST(SeatToComputer, AShotBeingChargedIsLetGoOfOnlyByThePlayerWhoseTurnItIs) {
   struct Case {
     const char* what;
