@@ -41,6 +41,7 @@ xlib.XQueryTree.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(Window), cty
                             ctypes.POINTER(ctypes.POINTER(Window)), ctypes.POINTER(ctypes.c_uint)]
 xlib.XFetchName.argtypes = [ctypes.c_void_p, Window, ctypes.POINTER(ctypes.c_char_p)]
 xlib.XFree.argtypes = [ctypes.c_void_p]
+xlib.XDestroyImage.argtypes = [ctypes.c_void_p]
 xlib.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_int, ctypes.c_int,
                                        ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
                                        ctypes.POINTER(Window)]
@@ -100,38 +101,41 @@ def screen_size(dpy):
 
 
 def get_image(dpy, x, y, w, h):
+    """A copy of the bytes of a rectangle of the root window, its bytes a row
+    and its colour masks; the image Xlib made for it (its pixels with it) is
+    freed."""
     ptr = xlib.XGetImage(dpy, xlib.XDefaultRootWindow(dpy), x, y, w, h, AllPlanes, ZPixmap)
     if not ptr:
         sys.exit("xwin: XGetImage failed")
     img = ctypes.cast(ptr, ctypes.POINTER(XImage)).contents
-    if img.bits_per_pixel != 32:
-        sys.exit(f"xwin: {img.bits_per_pixel} bits a pixel: only 32 are read")
-    raw = ctypes.string_at(img.data, img.bytes_per_line * h)
-    return ptr, img, raw
+    bits, stride = img.bits_per_pixel, img.bytes_per_line
+    masks = (img.red_mask, img.green_mask, img.blue_mask)
+    raw = ctypes.string_at(img.data, stride * h) if bits == 32 else b""
+    # XFree would free the structure alone, leaving its pixels behind.
+    xlib.XDestroyImage(ctypes.c_void_p(ptr))
+    if bits != 32:
+        sys.exit(f"xwin: {bits} bits a pixel: only 32 are read")
+    return raw, stride, masks
 
 
 def grab_raw(dpy, x, y, w, h):
     """The server's own bytes of a rectangle of the root window (4 a pixel)."""
-    ptr, _, raw = get_image(dpy, x, y, w, h)
-    xlib.XFree(ctypes.c_void_p(ptr))
-    return raw
+    return get_image(dpy, x, y, w, h)[0]
 
 
 def grab(dpy, x, y, w, h):
     """Rows of (r, g, b) bytes of a rectangle of the root window."""
-    ptr, img, raw = get_image(dpy, x, y, w, h)
-    shifts = [(m & -m).bit_length() - 1 for m in (img.red_mask, img.green_mask, img.blue_mask)]
+    raw, stride, masks = get_image(dpy, x, y, w, h)
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
     rows = []
     for row in range(h):
         line = bytearray(3 * w)
-        words = struct.unpack_from(f"<{w}I", raw, row * img.bytes_per_line)
+        words = struct.unpack_from(f"<{w}I", raw, row * stride)
         for i, v in enumerate(words):
             line[3 * i] = (v >> shifts[0]) & 255
             line[3 * i + 1] = (v >> shifts[1]) & 255
             line[3 * i + 2] = (v >> shifts[2]) & 255
         rows.append(bytes(line))
-    # XDestroyImage is a macro: the image's own destroy function frees it.
-    xlib.XFree(ctypes.c_void_p(ptr))
     return rows
 
 

@@ -64,7 +64,7 @@ void ResetPlayersAtStartup() {
     p.weaponCount = {kUnlimitedStock, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     p.roundsWon = 0;
     p.money = 0;
-    char name[16];
+    char name[20];  // room for any int
     std::snprintf(name, sizeof name, "NONAME 0%i", i + 1);
     p.name = name;
   }

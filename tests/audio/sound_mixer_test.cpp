@@ -229,7 +229,7 @@ TEST_F(MixerTest, ADamagedBankKeepsTheWholeSamplesBeforeTheDamage) {
   };
   const Case cases[] = {
       {"intact", [](auto&) {}, {1, 2, 5}},
-      {"the last sample cut short", [](auto& f) { f.resize(f.size() - 3); }, {1, 2}},
+      {"the last sample cut short", [](auto& f) { f.erase(f.end() - 3, f.end()); }, {1, 2}},
       {"cut inside the header", [](auto& f) { f.resize(4000); }, {}},
       {"only the header", [](auto& f) { f.resize(4411); }, {}},
       {"a size far past the end", [&](auto& f) { setSize(f, 2, 0xFFFFFFF0u); }, {1}},

@@ -280,6 +280,57 @@ TEST_F(SoundDeviceTest, TheMixIsLimitedBelowFullScaleNotClippedOrWrapped) {
   EXPECT_EQ(Advance(10)[0], 10000);
 }
 
+// A music source that adds, frame by frame, the shares in g_musicSteps (in
+// steps of the output, interleaved stereo).
+std::vector<float> g_musicSteps;
+size_t g_musicAt = 0;
+void StepMusic(float* mix, int frames) {
+  for (int i = 0; i < 2 * frames && g_musicAt < g_musicSteps.size(); ++i)
+    mix[i] += g_musicSteps[g_musicAt++] / 32768.0f;
+}
+
+// Under the limiter's threshold (up to 0.75 of full scale on either side) the
+// sum of an effect and the music reaches the output sample for sample, each
+// rounded to the nearest step.
+TEST_F(SoundDeviceTest, AMixUnderTheThresholdPassesTheLimiterExactly) {
+  struct Frame {
+    int16_t effectLeft, effectRight;
+    float musicLeft, musicRight;
+    int16_t left, right;
+  };
+  const Frame frames[] = {
+      {0, 0, 0.0f, 0.0f, 0, 0},
+      {0, 0, 0.4f, -0.4f, 0, 0},
+      {1000, -1000, 0.3f, -0.3f, 1000, -1000},
+      {1000, -1000, 0.7f, -0.7f, 1001, -1001},
+      {-5, 7, -0.6f, 0.6f, -6, 8},
+      {20000, -3, 4000.2f, 2.9f, 24000, 0},
+      {12288, -12288, 12288.0f, -12288.0f, 24576, -24576},
+      {-24576, 24576, 0.0f, 0.0f, -24576, 24576},
+      {300, 200, -0.2f, 24375.8f, 300, 24576},
+      {7, -7, 0.0f, 0.0f, 7, -7},
+  };
+  const auto n = static_cast<uint32_t>(std::size(frames));
+  std::vector<int16_t> effect;
+  g_musicSteps.clear();
+  for (const Frame& f : frames) {
+    effect.insert(effect.end(), {f.effectLeft, f.effectRight});
+    g_musicSteps.insert(g_musicSteps.end(), {f.musicLeft, f.musicRight});
+  }
+  auto b = device_->CreateBuffer({2, plat::kOutputRate, 16}, n * 4);
+  ASSERT_TRUE(b->Write(0, effect.data(), n * 4));
+  g_musicAt = 0;
+  plat::SetMusicSource(&StepMusic);
+  ASSERT_TRUE(b->Play(false));
+  const auto out = Advance(n);
+  plat::SetMusicSource(nullptr);
+  ASSERT_EQ(out.size(), n * 2);
+  for (uint32_t i = 0; i < n; ++i) {
+    EXPECT_EQ(out[2 * i], frames[i].left) << "frame " << i;
+    EXPECT_EQ(out[2 * i + 1], frames[i].right) << "frame " << i;
+  }
+}
+
 TEST_F(SoundDeviceTest, TheMixDependsOnlyOnTheClockNotOnHowOftenItIsRendered) {
   auto run = [&](int64_t chunk) {
     auto a = Constant16(1, 22050, 3000, 7000);
