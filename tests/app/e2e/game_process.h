@@ -88,6 +88,7 @@ inline std::string ReadText(const std::filesystem::path& path) {
 // and error in dir/stderr.txt; `args` after the program's name.
 inline pid_t StartInWindow(const std::filesystem::path& dir, int display, std::vector<std::string> args) {
   const std::string suppressions = std::filesystem::path(TORVANE_TESTS_DIR) / "tsan-system.supp";
+  const std::string leaks = std::filesystem::path(TORVANE_TESTS_DIR) / "lsan-system.supp";
   const std::string errors = (dir / "stderr.txt").string();
   const pid_t game = fork();
   if (game != 0) return game;
@@ -100,6 +101,7 @@ inline pid_t StartInWindow(const std::filesystem::path& dir, int display, std::v
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("TSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
+  setenv("LSAN_OPTIONS", ("suppressions=" + leaks).c_str(), 1);
   args.insert(args.begin(), "torvane");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
