@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
   // heap and stayed resident after they were freed (16 MB at the menu). With
   // a fixed threshold every large block goes back to the system when freed.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  torvane::SetBuildFingerprint(torvane::CompiledBuildFingerprint());
   std::string error;
   auto cl = torvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), &error);
   if (!cl) {

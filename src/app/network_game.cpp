@@ -27,6 +27,13 @@
 #include "view/battle_hud.h"
 
 namespace torvane {
+
+namespace {
+const char* g_fingerprint = "";
+}  // namespace
+
+const char* BuildFingerprint() { return g_fingerprint; }
+void SetBuildFingerprint(const char* fingerprint) { g_fingerprint = fingerprint; }
 namespace {
 
 constexpr int kKeyGiveUp = 0x43;  // C

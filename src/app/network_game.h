@@ -11,8 +11,13 @@
 namespace torvane {
 
 // This build's fingerprint: the version, the compiler, its flags and a hash of
-// the sources. Computers whose fingerprints differ do not play together.
+// the sources. Computers whose fingerprints differ do not play together. The
+// program compiles it in alone (CompiledBuildFingerprint, made again at every
+// change of a source) and sets it at start-up, so an edit relinks only the
+// game, not every program that links the libraries; until then it is "".
 const char* BuildFingerprint();
+void SetBuildFingerprint(const char* fingerprint);
+const char* CompiledBuildFingerprint();
 
 // Hosts or joins as the command line says and waits until the game starts;
 // then the quick-start players, the seed and the settings are the network
