@@ -335,7 +335,7 @@ TEST_F(InstalledGame, RunningInTheInstallItSavesNothingThere) {
     ASSERT_EQ(::stat((share_ / "music.ini").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(ReadBytes(share_ / "music.ini"), installed);
-    EXPECT_EQ(Entries(share_), entries);  // no temporary file, no log
+    EXPECT_EQ(Entries(share_), entries);  // nothing new: no temporary file
   }
 }
 
