@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#include "state/settings.h"
 
 namespace torvane {
 namespace fs = std::filesystem;
@@ -24,28 +27,62 @@ std::string Describe(const fs::path& path, const std::error_code& ec) { return p
 
 std::string Describe(const fs::path& path, int err) { return path.string() + ": " + std::strerror(err); }
 
+// A name beside `path` for a temporary file of this call alone: first starts
+// running at once never meet in each other's temporary files.
+fs::path TemporaryBeside(const fs::path& path, const char* kind) {
+  static std::atomic<unsigned> calls{0};
+  return path.string() + "." + kind + "." + std::to_string(::getpid()) + "." + std::to_string(calls++);
+}
+
+// Copies the file `from` to the new file `to`, on the disk when it returns
+// true; false with errno set (the system's reason, "No space left on device")
+// when it cannot. A copy that failed may be left half-written.
+bool CopyToNewFile(const fs::path& from, const fs::path& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  // The installed defaults may be read-only; the player's copy is theirs to save.
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  bool ok = out >= 0;
+  char buffer[16384];
+  while (ok) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    for (ssize_t done = 0; ok && done < got;) {
+      errno = ENOSPC;  // a write that takes nothing: the disk is full
+      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+      ok = put > 0;
+      done += ok ? put : 0;
+    }
+  }
+  ok = ok && ::fsync(out) == 0;
+  const int err = errno;
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0 && ok) return false;
+  errno = err;
+  return ok;
+}
+
 // Copies `from` to `to` unless `to` exists. The copy is written to a
 // temporary name and linked into place, so a half-copied file never takes the
-// place of a default, and a file the player made meanwhile is never replaced.
+// place of a default, and a file the player (or another start) made meanwhile
+// is never replaced. A copy that fails (a full disk) leaves nothing behind.
 bool CopyIfMissing(const fs::path& from, const fs::path& to, std::string* error) {
   std::error_code ec;
   if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) return true;
-  const fs::path temp = to.string() + ".default";
-  fs::remove(temp, ec);
-  if (!fs::copy_file(from, temp, fs::copy_options::overwrite_existing, ec)) {
-    *error = Describe(temp, ec);
+  const fs::path temp = TemporaryBeside(to, "default");
+  fs::remove(temp, ec);  // left by a start that died, whose number this one has
+  if (!CopyToNewFile(from, temp)) {
+    *error = "copying " + Describe(from, errno);
+    fs::remove(temp, ec);
     return false;
-  }
-  // The installed defaults may be read-only; the player's copy is theirs to save.
-  fs::permissions(temp, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
-  const int fd = ::open(temp.c_str(), O_RDONLY);
-  if (fd >= 0) {
-    ::fsync(fd);
-    ::close(fd);
   }
   const bool linked = ::link(temp.c_str(), to.c_str()) == 0;
   const int err = errno;
   fs::remove(temp, ec);
+  // Another start may have put its copy there first: one is as good as the other.
   if (!linked && err != EEXIST) {
     *error = Describe(to, err);
     return false;
@@ -64,7 +101,7 @@ bool LinkTo(const fs::path& target, const fs::path& link, std::string* error) {
   } else if (status.type() != fs::file_type::not_found) {
     return true;
   }
-  const fs::path temp = link.string() + ".link";
+  const fs::path temp = TemporaryBeside(link, "link");
   fs::remove(temp, ec);
   fs::create_symlink(target, temp, ec);
   if (ec) {
@@ -102,6 +139,14 @@ void MakeAbsolute(std::string* path) {
   if (!path->empty()) *path = Absolute(*path).string();
 }
 
+// Works in the install itself. The game saves nothing there, even where it
+// could (run as root): the install is the same for every player, and an
+// update would overwrite it.
+void RunInInstall(const fs::path& install) {
+  RefuseSaving("the game runs in its installed folder " + install.string() + " and saves nothing there");
+  if (::chdir(install.c_str()) != 0) std::fprintf(stderr, "torvane: cannot enter %s\n", install.c_str());
+}
+
 }  // namespace
 
 bool HoldsGameData(const fs::path& folder) {
@@ -125,9 +170,12 @@ std::optional<fs::path> UserDataFolder(const char* xdgDataHome, const char* home
 
 bool PrepareUserDataFolder(const fs::path& install, const fs::path& user, std::string* error) {
   std::error_code ec;
-  fs::create_directories(user, ec);
-  if (ec || !fs::is_directory(user, ec)) {
-    *error = Describe(user, ec ? ec : std::make_error_code(std::errc::not_a_directory));
+  // Another start making it at the same moment is no failure: what counts is
+  // that the folder is there.
+  std::error_code made;
+  fs::create_directories(user, made);
+  if (!fs::is_directory(user, ec)) {
+    *error = Describe(user, made ? made : ec ? ec : std::make_error_code(std::errc::not_a_directory));
     return false;
   }
   if (::access(user.c_str(), W_OK | X_OK) != 0) {
@@ -162,7 +210,7 @@ void EnterUserDataFolder(CommandLine& cl) {
   const auto user = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (!user) {
     std::fprintf(stderr, "torvane: no HOME: the game runs in %s and cannot save its settings\n", install->c_str());
-    if (::chdir(install->c_str()) != 0) std::fprintf(stderr, "torvane: cannot enter %s\n", install->c_str());
+    RunInInstall(*install);
     return;
   }
   std::string error;
@@ -170,9 +218,9 @@ void EnterUserDataFolder(CommandLine& cl) {
     std::fprintf(stderr, "torvane: preparing %s: %s\n", user->c_str(), error.c_str());
   if (!HoldsGameData(*user)) {
     // Without its links the player's folder is no place to play: run in the
-    // install itself (the settings then cannot be saved).
-    std::fprintf(stderr, "torvane: the game runs in %s\n", install->c_str());
-    if (::chdir(install->c_str()) != 0) std::fprintf(stderr, "torvane: cannot enter %s\n", install->c_str());
+    // install itself.
+    std::fprintf(stderr, "torvane: the game runs in %s and cannot save its settings\n", install->c_str());
+    RunInInstall(*install);
     return;
   }
   if (::chdir(user->c_str()) != 0)

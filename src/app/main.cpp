@@ -145,9 +145,9 @@ int main(int argc, char** argv) {
   if (cl->headless) {
     plat::UseClock(plat::ClockKind::Virtual);
     // The virtual sound output mixes as the virtual clock moves, so headless
-    // runs take the same sound path as a window; --audio-out keeps what it mixed.
-    if (!plat::OpenVirtualAudioOutput(cl->audioOutPath))
-      std::fprintf(stderr, "torvane: cannot write %s\n", cl->audioOutPath.c_str());
+    // runs take the same sound path as a window; --audio-out keeps what it
+    // mixed (a file it cannot write is refused, as --record's is: it said why).
+    if (!plat::OpenVirtualAudioOutput(cl->audioOutPath)) return 1;
     torvane::mixer.CreateDevice();
     plat::HeadlessOptions options;
     options.frames = cl->frames;
@@ -174,8 +174,9 @@ int main(int argc, char** argv) {
     plat::StopRecording();
     plat::TheDisplay().SetBackend(nullptr);
     plat::RenderAudioToNow();
-    plat::CloseAudioOutput();
-    if (!started || backend.FailedShots() > 0) status = 1;
+    // A sound output that could not be written whole said so and is gone.
+    const bool audioWritten = plat::CloseAudioOutput();
+    if (!started || backend.FailedShots() > 0 || !audioWritten) status = 1;
   } else {
     plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty(),
                              plat::ParsePresenterChoice(cl->renderer).value_or(plat::PresenterChoice::Auto));

@@ -1,9 +1,11 @@
 #include "platform/audio_device.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +38,9 @@ struct AudioCore {
   int64_t virtualStartFrame = 0;
   int64_t virtualFrames = 0;
   std::FILE* wav = nullptr;
+  std::string wavPath;
   uint64_t wavDataBytes = 0;
+  int wavError = 0;  // the first failed write's errno; nothing is written after it
   bool capture = false;
   std::vector<int16_t> captured;
 
@@ -89,7 +93,9 @@ void WriteU16(uint8_t* p, uint16_t v) {
   p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-void WriteWavHeader(std::FILE* f, uint64_t dataBytes) {
+// Writes the header at the file's start and goes back to its end; false, with
+// errno set, when a write fails.
+bool WriteWavHeader(std::FILE* f, uint64_t dataBytes) {
   const uint32_t data = static_cast<uint32_t>(std::min<uint64_t>(dataBytes, 0xFFFFFFFFu - 36));
   uint8_t h[44];
   std::memcpy(h, "RIFF", 4);
@@ -104,9 +110,35 @@ void WriteWavHeader(std::FILE* f, uint64_t dataBytes) {
   WriteU16(h + 34, 16);
   std::memcpy(h + 36, "data", 4);
   WriteU32(h + 40, data);
-  std::fseek(f, 0, SEEK_SET);
-  std::fwrite(h, 1, sizeof h, f);
-  std::fseek(f, 0, SEEK_END);
+  return std::fseek(f, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, f) == sizeof h &&
+         std::fseek(f, 0, SEEK_END) == 0;
+}
+
+// Notes the WAV file's first failed write and says so; nothing more is
+// written to the file.
+void WavWriteFailed(AudioCore& core, int err) {
+  if (core.wavError != 0) return;
+  core.wavError = err != 0 ? err : EIO;
+  std::fprintf(stderr, "torvane: cannot write the sound output to %s: %s\n", core.wavPath.c_str(),
+               std::strerror(core.wavError));
+}
+
+// Completes and closes the WAV file (under the render lock). A file that
+// could not be written whole is removed, unless it is not a file of its own
+// (a device): a WAV file shorter than its mix is not left looking like one.
+bool FinishWav(AudioCore& core) {
+  errno = 0;
+  if (core.wavError == 0 && !(WriteWavHeader(core.wav, core.wavDataBytes) && std::fflush(core.wav) == 0))
+    WavWriteFailed(core, errno);
+  struct stat st {};
+  const bool regular = ::fstat(::fileno(core.wav), &st) == 0 && S_ISREG(st.st_mode);
+  errno = 0;
+  if (std::fclose(core.wav) != 0) WavWriteFailed(core, errno);
+  core.wav = nullptr;
+  if (core.wavError == 0) return true;
+  if (regular && std::remove(core.wavPath.c_str()) == 0)
+    std::fprintf(stderr, "torvane: removed the incomplete %s\n", core.wavPath.c_str());
+  return false;
 }
 
 // The virtual output mixes up to the clock before anything changes what is
@@ -405,14 +437,19 @@ bool OpenVirtualAudioOutput(const std::string& wavPath) {
   core.virtualStartFrame = AudioFrameAt(NowNs());
   core.virtualFrames = 0;
   core.wavDataBytes = 0;
+  core.wavError = 0;
+  core.wavPath = wavPath;
   core.limiterCut = 0.0f;
   bool ok = true;
   if (!wavPath.empty()) {
+    errno = 0;
     core.wav = std::fopen(wavPath.c_str(), "wb");
-    if (core.wav) {
-      WriteWavHeader(core.wav, 0);
-    } else {
-      std::fprintf(stderr, "torvane: cannot write the sound output to %s\n", wavPath.c_str());
+    if (!core.wav) {
+      WavWriteFailed(core, errno);
+      ok = false;
+    } else if (!WriteWavHeader(core.wav, 0)) {
+      WavWriteFailed(core, errno);
+      FinishWav(core);
       ok = false;
     }
   }
@@ -439,25 +476,25 @@ void RenderAudioToNow() {
     const int frames = static_cast<int>(std::min<int64_t>(kBlockFrames, target - core.virtualFrames));
     core.block.resize(static_cast<size_t>(frames) * 2);
     MixLocked(core, core.block.data(), frames);
-    if (core.wav) {
-      std::fwrite(core.block.data(), sizeof(int16_t), core.block.size(), core.wav);
-      core.wavDataBytes += core.block.size() * sizeof(int16_t);
+    if (core.wav && core.wavError == 0) {
+      errno = 0;
+      if (std::fwrite(core.block.data(), sizeof(int16_t), core.block.size(), core.wav) == core.block.size())
+        core.wavDataBytes += core.block.size() * sizeof(int16_t);
+      else
+        WavWriteFailed(core, errno);
     }
     if (core.capture) core.captured.insert(core.captured.end(), core.block.begin(), core.block.end());
     core.virtualFrames += frames;
   }
 }
 
-void CloseAudioOutput() {
+bool CloseAudioOutput() {
   AudioCore& core = Core();
   SDL_AudioDeviceID device = 0;
+  bool whole = true;
   {
     std::lock_guard render(core.renderMutex);
-    if (core.wav) {
-      WriteWavHeader(core.wav, core.wavDataBytes);
-      std::fclose(core.wav);
-      core.wav = nullptr;
-    }
+    if (core.wav) whole = FinishWav(core);
     device = core.sdlDevice;
     core.sdlDevice = 0;
     core.kind.store(AudioOutputKind::None);
@@ -467,6 +504,7 @@ void CloseAudioOutput() {
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+  return whole;
 }
 
 AudioOutputKind CurrentAudioOutput() { return Core().kind.load(); }

@@ -139,8 +139,8 @@ bool OpenSdlAudioOutput();
 
 // Headless backend: opens the virtual output, which starts at the clock's
 // current time. With a path, the mix is written there as a WAV file (44100 Hz,
-// 16-bit, stereo); false when that file cannot be created (the output is
-// still open, without the file).
+// 16-bit, stereo); false, with a message on stderr, when that file cannot be
+// created (the output is still open, without the file).
 bool OpenVirtualAudioOutput(const std::string& wavPath = {});
 
 // Virtual output: mixes everything up to the clock's current time (the
@@ -149,8 +149,11 @@ bool OpenVirtualAudioOutput(const std::string& wavPath = {});
 void RenderAudioToNow();
 
 // Closes the output that is open (and completes the WAV file). Buffers keep
-// their state; nothing more is mixed until an output opens again.
-void CloseAudioOutput();
+// their state; nothing more is mixed until an output opens again. False when
+// the WAV file could not be written whole (a full disk): the first failed
+// write was reported on stderr, nothing more was written after it, and the
+// file, which could not hold the whole mix, is removed.
+bool CloseAudioOutput();
 
 enum class AudioOutputKind { None, Sdl, Virtual };
 AudioOutputKind CurrentAudioOutput();

@@ -159,9 +159,26 @@ int OpenLockedTemp(const std::string& temp) {
   }
 }
 
+std::mutex refusalMutex;
+std::optional<std::string> refusal;  // why nothing is saved, while it is not
+
+std::optional<std::string> SavingRefusal() {
+  std::lock_guard lock(refusalMutex);
+  return refusal;
+}
+
 }  // namespace
 
+void RefuseSaving(std::optional<std::string> why) {
+  std::lock_guard lock(refusalMutex);
+  refusal = std::move(why);
+}
+
 bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason) {
+  if (auto why = SavingRefusal()) {
+    if (reason) *reason = *why;
+    return false;
+  }
   // The first failing call's reason, as the system words it.
   int failure = 0;
   auto check = [&failure](bool ok) {
@@ -330,7 +347,7 @@ void SavePlayerList() {
 }
 
 void WriteLog(const std::string& cp1251Message) {
-  if (!game.DebugLog) return;
+  if (!game.DebugLog || SavingRefusal()) return;
   std::FILE* f = std::fopen("log.txt", "ab");
   if (!f) {
     plat::ShowMessage("no save log.txt");

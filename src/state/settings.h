@@ -55,6 +55,12 @@ void AppendArchiveString(std::vector<uint8_t>& out, const std::string& text);
 // inside it (pos is then left unchanged).
 std::optional<std::string> ReadArchiveString(const std::vector<uint8_t>& data, size_t* pos);
 
+// Saving can be refused: the game running in its installed folder leaves that
+// folder as it is. While `why` is set, SaveFileAtomically writes nothing and
+// fails with `why` as its reason, and the log is not written; nullopt lets
+// the game save again.
+void RefuseSaving(std::optional<std::string> why);
+
 // Writes `bytes` to `path` through a temporary file renamed over it. On
 // failure the old file stays, and `reason` says why (disk full, read-only...).
 bool SaveFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string* reason = nullptr);

@@ -1,7 +1,8 @@
 // The installed game's data folder: finding the install from the program's
 // path, choosing the player's folder, preparing it (defaults copied once,
-// data linked, links refreshed) and, through the real program copied into a
-// fake install, running in it and saving there.
+// data linked, links refreshed; on a full disk and by several starts at
+// once) and, through the real program copied into a fake install, running in
+// it and saving there, or running in the install and saving nothing.
 #include "app/data_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/data_folder.h"
+#include "support/file_size_limit.h"
 #include "support/run_game.h"
 #include "support/temp_dir.h"
 
@@ -45,6 +50,31 @@ struct FakeInstall {
   }
   fs::path prefix, share;
 };
+
+// The names in a folder.
+std::set<std::string> Entries(const fs::path& folder) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.insert(it->path().filename().string());
+  return names;
+}
+
+// What a first start makes of the fake install: everything, nothing more.
+const std::set<std::string> kWholeFolder = {"data2.ddm", "extra",    "game.ini",  "level.frc",
+                                            "music.ini", "name.ini", "small.spr", "sound.sdf"};
+
+// The player's folder holds the install's defaults and links to its data.
+void ExpectWholeFolder(const FakeInstall& install, const fs::path& user) {
+  EXPECT_EQ(Entries(user), kWholeFolder);
+  for (const char* name : kUserSettingsFiles) {
+    EXPECT_EQ(fs::symlink_status(user / name).type(), fs::file_type::regular) << name;
+    EXPECT_EQ(ReadBytes(user / name), ReadBytes(install.share / name)) << name;
+  }
+  std::error_code ec;
+  for (const char* name : {"level.frc", "sound.sdf", "small.spr", "data2.ddm", "extra"})
+    EXPECT_EQ(fs::read_symlink(user / name, ec), install.share / name) << name;
+}
 
 TEST(DataFolder, ThePlayersFolderFollowsXdgDataHomeElseHome) {
   struct Case {
@@ -143,6 +173,55 @@ TEST(DataFolder, LinksFollowTheInstallAndLinksToDroppedFilesGo) {
   EXPECT_TRUE(fs::is_symlink(user / "notes.txt"));
 }
 
+TEST(DataFolder, ADefaultTheDiskCannotHoldLeavesNothingBehind) {
+  TempDir dir;
+  FakeInstall install(dir.Path());
+  fs::permissions(install.share / "name.ini", fs::perms::owner_write, fs::perm_options::add);
+  WriteBytes(install.share / "name.ini", std::vector<uint8_t>(256 * 1024, 7));  // longer than the room left
+  const fs::path user = dir.Path() / "user";
+  std::string error;
+  bool prepared = true;
+  {
+    testsupport::FileSizeLimit limit(64 * 1024);
+    ASSERT_TRUE(limit.Ok());
+    prepared = PrepareUserDataFolder(install.share, user, &error);
+  }
+  EXPECT_FALSE(prepared);
+  EXPECT_NE(error.find((install.share / "name.ini").string() + ": File too large"), std::string::npos) << error;
+  // No half copy and no temporary file: all but that default is there.
+  std::set<std::string> expected = kWholeFolder;
+  expected.erase("name.ini");
+  EXPECT_EQ(Entries(user), expected);
+  // With room again, the next start copies it.
+  ASSERT_TRUE(PrepareUserDataFolder(install.share, user, &error)) << error;
+  ExpectWholeFolder(install, user);
+}
+
+// First starts at the same moment (the game started three times at once)
+// each make the folder ready without a message, and it ends whole: every
+// start's copies and links are as good as another's.
+TEST(DataFolder, FirstStartsAtOnceAllSucceedAndMakeOneWholeFolder) {
+  TempDir dir;
+  FakeInstall install(dir.Path());
+  constexpr int kStarts = 4;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const fs::path user = dir.Path() / ("home" + std::to_string(round)) / ".local" / "share" / "torvane";
+    std::latch ready(kStarts);
+    std::vector<std::string> errors(kStarts);
+    std::vector<char> prepared(kStarts, 0);
+    std::vector<std::thread> starts;
+    for (int i = 0; i < kStarts; ++i)
+      starts.emplace_back([&, i] {
+        ready.arrive_and_wait();
+        prepared[i] = PrepareUserDataFolder(install.share, user, &errors[i]);
+      });
+    for (std::thread& t : starts) t.join();
+    for (int i = 0; i < kStarts; ++i) EXPECT_TRUE(prepared[i]) << errors[i];
+    ExpectWholeFolder(install, user);
+  }
+}
+
 TEST(DataFolder, AFolderThatCannotBeMadeIsReported) {
   TempDir dir;
   FakeInstall install(dir.Path());
@@ -171,6 +250,14 @@ class InstalledGame : public ::testing::Test {
   int Run(const std::string& args) {
     const std::string cmd = "cd '" + work_.string() + "' && env -u XDG_DATA_HOME HOME='" + home_.string() + "' '" +
                             (prefix_ / "bin" / "torvane").string() + "' " + args + " 2>stderr.txt";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The same with HOME set to `home`, or without HOME when it is empty.
+  int RunWithHome(const std::string& home, const std::string& args) {
+    const std::string env = home.empty() ? "env -u XDG_DATA_HOME -u HOME" : "env -u XDG_DATA_HOME HOME='" + home + "'";
+    const std::string cmd = "cd '" + work_.string() + "' && " + env + " '" + (prefix_ / "bin" / "torvane").string() +
+                            "' " + args + " 2>stderr.txt";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -214,6 +301,42 @@ TEST_F(InstalledGame, RunsInThePlayersFolderAndSavesItsSettingsThere) {
   EXPECT_EQ(ReadBytes(User() / "music.ini").size(), 3u);
   EXPECT_EQ(ReadBytes(share_ / "music.ini"), ReadBytes(fs::path(TORVANE_DATA_DIR) / "music.ini"));
   EXPECT_FALSE(fs::exists(work_ / "music.ini"));
+}
+
+// Without a folder of the player's own (no HOME, or one where no folder can
+// be made) the game runs in the install and saves nothing there, even where
+// it could (as root, or with the install's folder writable, as here).
+TEST_F(InstalledGame, RunningInTheInstallItSavesNothingThere) {
+  WriteText(home_ / "a-file", "not a folder");
+  // Open the options and leave them: they save "music.ini".
+  WriteText(work_ / "in.txt",
+            "2.5 key 0x41 down\n2.6 key 0x41 up\n"
+            "20 mouse 320 194\n21 lbutton down\n23 lbutton up\n"
+            "60 key 0x1B down\n62 key 0x1B up\n");
+  const std::vector<uint8_t> installed = ReadBytes(share_ / "music.ini");
+  const std::set<std::string> entries = Entries(share_);
+  struct stat before {};
+  ASSERT_EQ(::stat((share_ / "music.ini").c_str(), &before), 0);
+  for (const std::string& home : {std::string(), (home_ / "a-file").string()}) {
+    SCOPED_TRACE("HOME=" + home);
+    ASSERT_EQ(RunWithHome(home, "--headless --frames 100 --input in.txt --dump-state state.json"), 0);
+    const auto said = ReadBytes(work_ / "stderr.txt");
+    EXPECT_NE(std::string(said.begin(), said.end()).find("the game runs in " + share_.string() + " and cannot save"),
+              std::string::npos);
+    std::ifstream in(work_ / "state.json");
+    const auto state = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(state.is_object());
+    // The options tried to save and were told why they could not.
+    EXPECT_EQ(state["messages"]["no open music.ini: the game runs in its installed folder " + share_.string() +
+                                " and saves nothing there"],
+              1)
+        << state["messages"].dump();
+    struct stat after {};
+    ASSERT_EQ(::stat((share_ / "music.ini").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(share_ / "music.ini"), installed);
+    EXPECT_EQ(Entries(share_), entries);  // nothing new: no temporary file
+  }
 }
 
 TEST_F(InstalledGame, AFolderHoldingTheDataOrDataOptionKeepsTheGameWhereItIs) {

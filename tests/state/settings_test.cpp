@@ -292,6 +292,29 @@ TEST_F(SettingsTest, SavingLeavesNoTemporaryFileBehind) {
   EXPECT_EQ(names, (std::vector<std::string>{"music.ini", "name.ini"}));
 }
 
+TEST_F(SettingsTest, WhileSavingIsRefusedNothingIsWrittenAndEverySaveSaysWhy) {
+  WriteBytes("music.ini", {1, 2, 3});
+  game.DebugLog = 1;
+  RefuseSaving("the game runs in its installed folder /opt/x and saves nothing there");
+  game.EffectsVolume = 5000;
+  SaveMusicSettings();
+  SavePlayerList();
+  WriteLog("awral 3");
+  RefuseSaving(std::nullopt);
+  EXPECT_EQ(ReadBytes("music.ini"), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_FALSE(std::filesystem::exists("name.ini"));
+  EXPECT_FALSE(std::filesystem::exists("log.txt"));
+  EXPECT_FALSE(std::filesystem::exists("music.ini.tmp"));
+  EXPECT_EQ(plat::MessagesShown(),
+            (std::vector<std::string>{
+                "no open music.ini: the game runs in its installed folder /opt/x and saves nothing there",
+                "no open name.ini: the game runs in its installed folder /opt/x and saves nothing there"}));
+  // Allowed again, saving works as before.
+  SaveMusicSettings();
+  EXPECT_EQ(ReadBytes("music.ini"), (std::vector<uint8_t>{50, 0, 0}));
+  game.DebugLog = 0;
+}
+
 TEST_F(SettingsTest, LogIsWrittenOnlyWithTheDebugSwitchAsArchiveStringsInCp1251) {
   WriteLogUtf8("Запуск игры");
   EXPECT_FALSE(std::filesystem::exists("log.txt"));

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/audio/test_media.h"
 #include "platform/clock.h"
 #include "platform/headless/testing.h"
+#include "support/file_size_limit.h"
 #include "support/game_test.h"
 #include "support/unique_dir.h"
 
@@ -403,6 +405,42 @@ TEST_F(SoundDeviceTest, TheVirtualOutputWritesAWavFile) {
   EXPECT_EQ(file[44] | file[45] << 8, 1234);
   EXPECT_FALSE(plat::OpenVirtualAudioOutput("/nonexistent-dir/x.wav"));
   EXPECT_EQ(plat::CurrentAudioOutput(), plat::AudioOutputKind::Virtual);
+}
+
+// A WAV file the disk cannot hold is not left behind looking whole: the
+// first failed write is reported, closing fails and the file is removed. A
+// device that takes nothing (/dev/full) is refused at the start.
+TEST_F(SoundDeviceTest, AWavFileThatCannotBeWrittenWholeIsReportedAndRemoved) {
+  plat::CloseAudioOutput();
+  const std::string path = testsupport::UniqueTestDir() + "torvane_cut_short.wav";
+  {
+    testsupport::FileSizeLimit limit(64 * 1024);  // a third of a second of the mix
+    ASSERT_TRUE(limit.Ok());
+    ASSERT_TRUE(plat::OpenVirtualAudioOutput(path));
+    auto d = plat::SoundDevice::Create();
+    auto b = d->CreateBuffer({2, plat::kOutputRate, 16}, 4000);
+    b->Play(true);
+    testing::internal::CaptureStderr();
+    Advance(plat::kOutputRate);
+    const bool whole = plat::CloseAudioOutput();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(whole);
+    EXPECT_NE(said.find("cannot write the sound output to " + path + ": File too large"), std::string::npos) << said;
+    EXPECT_NE(said.find("removed the incomplete " + path), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    // Under the limit the same output is written whole.
+    ASSERT_TRUE(plat::OpenVirtualAudioOutput(path));
+    Advance(4410);
+    EXPECT_TRUE(plat::CloseAudioOutput());
+  }
+  EXPECT_EQ(std::filesystem::file_size(path), 44u + 4410 * 4);
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(plat::OpenVirtualAudioOutput("/dev/full"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("/dev/full: No space left on device"), std::string::npos) << said;
+  EXPECT_TRUE(plat::CloseAudioOutput());  // nothing more to write
+  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
 
 // The SDL output mixes on SDL's own thread while the caller changes what
