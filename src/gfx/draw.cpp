@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -26,6 +27,8 @@ struct StretchCache {
   std::unique_ptr<plat::Surface> result;
 };
 StretchCache g_stretchCache;
+
+std::atomic<uint64_t> g_glyphsMeasured{0};
 
 // The glyph table, in the order it is searched: Latin capitals in keyboard
 // order, then M, signs and digits, then the Cyrillic capitals (Ь before Ъ).
@@ -217,12 +220,17 @@ void DrawFontText(plat::Surface* target, uint16_t x, uint16_t y, std::string_vie
 
 int32_t FontTextWidth(std::string_view text) {
   int32_t width = 0;
+  uint64_t measured = 0;
   for (const char c : text) {
     if (c == '\0') break;
     width += FindGlyph(static_cast<uint8_t>(c)).width + 1;
+    ++measured;
   }
+  g_glyphsMeasured.fetch_add(measured, std::memory_order_relaxed);
   return width;
 }
+
+uint64_t FontGlyphsMeasured() { return g_glyphsMeasured.load(std::memory_order_relaxed); }
 
 uint8_t FramesOverlap(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB, int32_t yB) {
   if (!Drawable(a) || !Drawable(b)) return 0;
