@@ -209,12 +209,17 @@ const Glyph& FindGlyph(uint8_t code) {
 }
 
 void DrawFontText(plat::Surface* target, uint16_t x, uint16_t y, std::string_view text) {
+  if (!target) return;
   const SpriteFrame& strip = MainSprites[kFontFrame];
-  for (const char c : text) {
-    if (c == '\0') break;
-    const Glyph& g = FindGlyph(static_cast<uint8_t>(c));
-    DrawFramePart(target, strip, g.x, 0, static_cast<uint16_t>(g.x + g.width), kFontHeight, x, y);
-    x = static_cast<uint16_t>(x + g.width + 1);
+  // Past the target's right edge no glyph fits any more: a long text (a name
+  // of thousands of bytes) stops there instead of running on round the
+  // 16-bit position to the left of the picture.
+  int32_t at = x;
+  for (size_t i = 0; i < text.size() && text[i] != '\0' && at < target->Width(); ++i) {
+    const Glyph& g = FindGlyph(static_cast<uint8_t>(text[i]));
+    DrawFramePart(target, strip, g.x, 0, static_cast<uint16_t>(g.x + g.width), kFontHeight, static_cast<uint16_t>(at),
+                  y);
+    at += g.width + 1;
   }
 }
 

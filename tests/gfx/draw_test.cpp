@@ -267,6 +267,19 @@ TEST_F(DrawTest, FontGlyphCrossingTheEdgeIsLeftOutButTheTextGoesOn) {
   EXPECT_EQ(CountNonZero(target), (6 + 17 + 6) * kFontHeight);
 }
 
+// A text far wider than the picture ends at its edge: a name of 70,000
+// bytes, past the 16-bit positions, draws just what its first characters do.
+TEST_F(DrawTest, AFontTextEndsAtTheTargetsEdge) {
+  MainSprites[kFontFrame] = MakeFilledFrame(960, kFontHeight, 0x0101);
+  auto whole = Target(640, 20);
+  auto start = Target(640, 20);
+  DrawFontText(whole.get(), 10, 0, std::string(70000, 'I'));
+  DrawFontText(start.get(), 10, 0, std::string(640 / 7 + 1, 'I'));
+  EXPECT_EQ(CountNonZero(whole), CountNonZero(start));
+  EXPECT_EQ(CountNonZero(whole), (640 - 10) / 7 * 6 * kFontHeight);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(At(whole, x, 0), 0) << x;
+}
+
 struct OverlapCase {
   uint16_t a, b;
   uint8_t expected;
