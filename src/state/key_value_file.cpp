@@ -52,11 +52,15 @@ bool SomethingAt(const char* file) {
 }
 
 // Why the file at `file` cannot be read although it is there, or "" when it
-// reads or nothing is there.
+// reads, is too large (a damaged file, as one with a bad line) or nothing is
+// there.
 std::string WhyUnreadable(const char* file, const plat::FileRead& read) {
-  if (read.status == plat::FileReadStatus::Ok) return "";
-  if (read.status != plat::FileReadStatus::Missing) return plat::DescribeFileProblem(file, read.status);
-  return SomethingAt(file) ? std::string(file) + ": cannot be opened" : "";
+  switch (read.status) {
+    case plat::FileReadStatus::Ok:
+    case plat::FileReadStatus::TooLarge: return "";
+    case plat::FileReadStatus::Missing: return SomethingAt(file) ? std::string(file) + ": cannot be opened" : "";
+    default: return plat::DescribeFileProblem(file, read.status);
+  }
 }
 
 // The files found there but unreadable in this run, by their full path: the
@@ -115,7 +119,11 @@ bool ReadKeyValueFile(const char* file, const char* fallback,
     return false;
   }
   if (read.status == plat::FileReadStatus::Missing) return false;  // nothing chosen yet
-  if (parse(std::string(read.bytes.begin(), read.bytes.end()), &error)) return true;
+  if (read.status == plat::FileReadStatus::TooLarge) {
+    error = plat::DescribeFileProblem(file, read.status);
+  } else if (parse(std::string(read.bytes.begin(), read.bytes.end()), &error)) {
+    return true;
+  }
   plat::ShowMessage(error + ": " + fallback);
   WriteLogUtf8(error);
   return false;

@@ -25,11 +25,12 @@ bool ReadKeyValueText(const std::string& text, const char* file, const char* noE
                       std::string* error);
 
 // Reads `file` and hands its text to `parse`, which says whether it read whole.
-// Without the file: false, silently. A text `parse` refuses: false, and one
-// message, "<why>: <fallback>", shown and logged. A file that is there but
-// cannot be read (no permission, a folder, a pipe, a link that leads nowhere
-// or round in a loop, over 64 KB): false, one message that says it is kept,
-// and SaveKeyValueFile never writes over it while the game runs.
+// Without the file: false, silently. A file over 64 KB or a text `parse`
+// refuses: false, and one message, "<why>: <fallback>", shown and logged. A
+// file that is there but cannot be read (no permission, a folder, a pipe, a
+// device, a link that leads nowhere or round in a loop): false, one message
+// that says it is kept, and SaveKeyValueFile never writes over it while the
+// game runs.
 bool ReadKeyValueFile(const char* file, const char* fallback,
                       const std::function<bool(const std::string& text, std::string* error)>& parse);
 

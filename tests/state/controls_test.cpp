@@ -163,7 +163,6 @@ TEST_F(ControlsTest, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
       {"a device", [] { fs::create_symlink("/dev/zero", "controls.txt"); }, "not a regular file"},
       {"a link in a loop", [] { fs::create_symlink("controls.txt", "controls.txt"); }, "cannot be opened"},
       {"a link to nothing", [] { fs::create_symlink("elsewhere/controls.txt", "controls.txt"); }, "cannot be opened"},
-      {"too large", [] { WriteText("controls.txt", "fire = F\n" + std::string(70000, '#')); }, "too large"},
       {"no permission",
        [] {
          WriteText("controls.txt", "fire = F\n");
@@ -205,10 +204,16 @@ TEST_F(ControlsTest, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
     const auto bytes = ReadBytes("controls.txt");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "fire = F\n");
   }
-  // A file that was read, or none, is saved as before.
+  // A file that was read, a damaged one (one over 64 KB too), or none, is
+  // saved over as before: the keys the player chose are then all there is.
   testsupport::InTempDir here;
   EXPECT_TRUE(SaveControls());
+  WriteText("controls.txt", "fire = F\n" + std::string(70000, '#'));
+  plat::ClearMessagesShown();
+  ReadControls();
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"controls.txt: too large: the default keys are used"});
   EXPECT_TRUE(SaveControls());
+  EXPECT_EQ(fs::file_size("controls.txt"), FormatControls(controls).size());
 }
 
 TEST_F(ControlsTest, SavingWritesTheFileWholeAndReadsBack) {
