@@ -211,10 +211,11 @@ const Glyph& FindGlyph(uint8_t code) {
 void DrawFontText(plat::Surface* target, uint16_t x, uint16_t y, std::string_view text) {
   if (!target) return;
   const SpriteFrame& strip = MainSprites[kFontFrame];
-  // Past the target's right edge no glyph fits any more: a long text (a name
-  // of thousands of bytes) stops there instead of running on round the
-  // 16-bit position to the left of the picture.
-  int32_t at = x;
+  // A text that starts left of the picture comes as a negative position in
+  // 16 bits, and its glyphs come in at the left edge. Past the right edge no
+  // glyph fits any more: a long text (a name of thousands of bytes) stops
+  // there instead of running on round the 16 bits over the picture again.
+  int32_t at = static_cast<int16_t>(x);
   for (size_t i = 0; i < text.size() && text[i] != '\0' && at < target->Width(); ++i) {
     const Glyph& g = FindGlyph(static_cast<uint8_t>(text[i]));
     DrawFramePart(target, strip, g.x, 0, static_cast<uint16_t>(g.x + g.width), kFontHeight, static_cast<uint16_t>(at),
