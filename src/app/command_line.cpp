@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 
-#include <cstdlib>
+#include <charconv>
 #include <filesystem>
 #include <system_error>
 
@@ -19,11 +19,12 @@ std::string Usage() {
 
 namespace {
 
+// Decimal digits with at most a leading '-', nothing around them, and in
+// range of a long long.
 bool ToNumber(const std::string& s, long long* v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  *v = std::strtoll(s.c_str(), &end, 10);
-  return *end == '\0';
+  const char* const end = s.data() + s.size();
+  const auto [stop, error] = std::from_chars(s.data(), end, *v);
+  return error == std::errc() && stop == end;
 }
 
 }  // namespace
@@ -54,7 +55,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--data") {
       if (!value(&cl.dataDir)) return fail("--data needs a folder");
     } else if (a == "--frames") {
-      if (!value(&v) || !ToNumber(v, &n) || n < 0) return fail("--frames needs a count");
+      if (!value(&v) || !ToNumber(v, &n) || n < 0 || n > kMostFrames)
+        return fail("--frames needs a count from 0 to " + std::to_string(kMostFrames));
       cl.frames = n;
     } else if (a == "--input") {
       if (!value(&cl.inputScript)) return fail("--input needs a file");
@@ -74,7 +76,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& args
     } else if (a == "--dump-state") {
       if (!value(&cl.dumpStatePath)) return fail("--dump-state needs a file");
     } else if (a == "--new-game") {
-      if (!value(&cl.newGame)) return fail("--new-game needs a list of players");
+      if (!value(&cl.newGame) || cl.newGame.empty()) return fail("--new-game needs a list of players");
     } else if (a == "--rounds") {
       if (!value(&v) || !ToNumber(v, &n) || n < 1 || n > 1000000) return fail("--rounds needs a count");
       cl.rounds = static_cast<int>(n);

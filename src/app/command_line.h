@@ -15,6 +15,10 @@ struct Shot {
   std::string path;
 };
 
+// The most frames --frames takes: six months of play at 60 a second, few
+// enough that the run's time limit for them fits 64-bit nanoseconds.
+inline constexpr long long kMostFrames = 1000000000LL;
+
 struct CommandLine {
   bool window = false;
   // How a window presents its picture: "auto", "gl" or "software".

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -155,6 +156,7 @@ int main(int argc, char** argv) {
     if (cl->frames >= 0) {
       // Whatever the game waits for, the run ends: twice the frames' time
       // plus a minute of virtual time.
+      static_assert(torvane::kMostFrames <= (INT64_MAX - 60 * 1000000000LL) / (2 * 1000000000LL));
       plat::SetRunTimeLimitNs((cl->frames * 2 * 1000000000LL) / 60 + 60 * 1000000000LL);
     } else if (cl->rounds >= 0) {
       // Rounds end by themselves, at the latest when their time runs out: a

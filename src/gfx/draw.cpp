@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -26,6 +27,8 @@ struct StretchCache {
   std::unique_ptr<plat::Surface> result;
 };
 StretchCache g_stretchCache;
+
+std::atomic<uint64_t> g_glyphsMeasured{0};
 
 // The glyph table, in the order it is searched: Latin capitals in keyboard
 // order, then M, signs and digits, then the Cyrillic capitals (Ь before Ъ).
@@ -206,23 +209,34 @@ const Glyph& FindGlyph(uint8_t code) {
 }
 
 void DrawFontText(plat::Surface* target, uint16_t x, uint16_t y, std::string_view text) {
+  if (!target) return;
   const SpriteFrame& strip = MainSprites[kFontFrame];
-  for (const char c : text) {
-    if (c == '\0') break;
-    const Glyph& g = FindGlyph(static_cast<uint8_t>(c));
-    DrawFramePart(target, strip, g.x, 0, static_cast<uint16_t>(g.x + g.width), kFontHeight, x, y);
-    x = static_cast<uint16_t>(x + g.width + 1);
+  // A text that starts left of the picture comes as a negative position in
+  // 16 bits, and its glyphs come in at the left edge. Past the right edge no
+  // glyph fits any more: a long text (a name of thousands of bytes) stops
+  // there instead of running on round the 16 bits over the picture again.
+  int32_t at = static_cast<int16_t>(x);
+  for (size_t i = 0; i < text.size() && text[i] != '\0' && at < target->Width(); ++i) {
+    const Glyph& g = FindGlyph(static_cast<uint8_t>(text[i]));
+    DrawFramePart(target, strip, g.x, 0, static_cast<uint16_t>(g.x + g.width), kFontHeight, static_cast<uint16_t>(at),
+                  y);
+    at += g.width + 1;
   }
 }
 
 int32_t FontTextWidth(std::string_view text) {
   int32_t width = 0;
+  uint64_t measured = 0;
   for (const char c : text) {
     if (c == '\0') break;
     width += FindGlyph(static_cast<uint8_t>(c)).width + 1;
+    ++measured;
   }
+  g_glyphsMeasured.fetch_add(measured, std::memory_order_relaxed);
   return width;
 }
+
+uint64_t FontGlyphsMeasured() { return g_glyphsMeasured.load(std::memory_order_relaxed); }
 
 uint8_t FramesOverlap(const SpriteFrame& a, int32_t xA, int32_t yA, const SpriteFrame& b, int32_t xB, int32_t yB) {
   if (!Drawable(a) || !Drawable(b)) return 0;

@@ -53,6 +53,9 @@ const Glyph& FindGlyph(uint8_t code);
 void DrawFontText(plat::Surface* target, uint16_t x, uint16_t y, std::string_view text);
 // The sum of (glyph width + 1) over the characters.
 int32_t FontTextWidth(std::string_view text);
+// The characters FontTextWidth has measured since the start, on any thread:
+// what fitting a text costs, for tests and benchmarks.
+uint64_t FontGlyphsMeasured();
 
 // Pixel tests, with the frames' top-left corners in one common space.
 // 1 if A and B overlap in a byte that is non-zero in both (bytes, not pixels:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -127,9 +128,11 @@ size_t MostChars(int field) {
 }
 
 std::optional<uint16_t> PortOf(const std::string& text) {
+  // Digits only, whatever was typed after the colon ("A:B", "H:5X").
   if (text.empty() || text.size() > kMostPortChars) return std::nullopt;
-  const long port = std::stol(text);
-  if (port < 1 || port > 65535) return std::nullopt;
+  unsigned port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535) return std::nullopt;
   return static_cast<uint16_t>(port);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <string_view>
 
 #include "audio/effects.h"
 #include "audio/music.h"
@@ -170,10 +171,19 @@ bool UndoPurchase() {
 }
 
 std::string FitFontText(const std::string& text, int32_t width) {
-  if (FontTextWidth(text) <= width) return text;
-  std::string cut = text;
-  while (!cut.empty() && FontTextWidth(cut + "...") > width) cut.pop_back();
-  return cut + "...";
+  // Every character is at least a pixel wide, so no more than `width` of them
+  // fit: the rest of a long text (a name of thousands of bytes) is never
+  // measured, and the characters that fit are measured once each.
+  const std::string_view head = std::string_view(text).substr(0, static_cast<size_t>(std::max(width, 0)) + 1);
+  if (FontTextWidth(head) <= width) return text;
+  const int32_t room = width - FontTextWidth("...");
+  int32_t used = 0;
+  size_t fit = 0;
+  for (; fit < head.size() && head[fit] != '\0'; ++fit) {
+    used += FontTextWidth(head.substr(fit, 1));
+    if (used > room) break;
+  }
+  return std::string(head.substr(0, fit)) + "...";
 }
 
 bool CanBuy(const PlayerSlot& p, uint16_t weapon) {

@@ -1,8 +1,8 @@
 #include "state/controls.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
 #include "state/key_value_file.h"
 
@@ -97,9 +97,11 @@ std::string KeyName(int32_t key) {
 
 std::optional<int32_t> KeyFromName(const std::string& name) {
   if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X')) {
-    char* end = nullptr;
-    const long code = std::strtol(name.c_str() + 2, &end, 16);
-    if (*end != '\0' || end == name.c_str() + 2 || code < 1 || code > 0xFE) return std::nullopt;
+    // Hex digits only: no space, sign or second "0x" after the first.
+    const char* const end = name.data() + name.size();
+    unsigned code = 0;
+    const auto [stop, error] = std::from_chars(name.data() + 2, end, code, 16);
+    if (error != std::errc() || stop != end || code < 1 || code > 0xFE) return std::nullopt;
     return static_cast<int32_t>(code);
   }
   // Every key with a name: the name read back gives the key.

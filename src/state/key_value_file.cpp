@@ -1,6 +1,13 @@
 #include "state/key_value_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "platform/display.h"
@@ -13,6 +20,7 @@ namespace {
 
 // A real file is a few lines.
 constexpr size_t kMaxKeyValueFileBytes = 64u << 10;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string Trim(const std::string& s) {
   const auto first = s.find_first_not_of(" \t\r");
@@ -36,11 +44,53 @@ std::string Quote(const std::string& line) {
   return out + "\"";
 }
 
+// Whether anything stands at `file`, readable or not: a file, a folder, a
+// pipe, a link (one that leads nowhere or round in a loop too).
+bool SomethingAt(const char* file) {
+  struct stat st {};
+  return ::lstat(file, &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+// Why the file at `file` cannot be read although it is there, or "" when it
+// reads, is too large (a damaged file, as one with a bad line) or nothing is
+// there.
+std::string WhyUnreadable(const char* file, const plat::FileRead& read) {
+  switch (read.status) {
+    case plat::FileReadStatus::Ok:
+    case plat::FileReadStatus::TooLarge: return "";
+    case plat::FileReadStatus::Missing: return SomethingAt(file) ? std::string(file) + ": cannot be opened" : "";
+    default: return plat::DescribeFileProblem(file, read.status);
+  }
+}
+
+// The files found there but unreadable in this run, by their full path: the
+// player's choices in them are unknown, so they are never saved over, also
+// once they read again.
+std::mutex g_keptMutex;
+std::set<std::string> g_kept;
+
+std::string FullPath(const char* file) {
+  if (file[0] == '/') return file;
+  char here[4096];
+  return ::getcwd(here, sizeof here) ? std::string(here) + "/" + file : file;
+}
+
+void Keep(const char* file) {
+  std::lock_guard lock(g_keptMutex);
+  g_kept.insert(FullPath(file));
+}
+
+bool Kept(const char* file) {
+  std::lock_guard lock(g_keptMutex);
+  return g_kept.count(FullPath(file)) != 0;
+}
+
 }  // namespace
 
 bool ReadKeyValueText(const std::string& text, const char* file, const char* noEquals, const KeyValueTaker& take,
                       std::string* error) {
-  std::istringstream in(text);
+  // Editors that write UTF-8 may put a byte-order mark first.
+  std::istringstream in(text.starts_with(kByteOrderMark) ? text.substr(kByteOrderMark.size()) : text);
   std::string line;
   int lineNo = 0;
   while (std::getline(in, line)) {
@@ -61,9 +111,15 @@ bool ReadKeyValueText(const std::string& text, const char* file, const char* noE
 bool ReadKeyValueFile(const char* file, const char* fallback,
                       const std::function<bool(const std::string& text, std::string* error)>& parse) {
   const plat::FileRead read = plat::ReadRegularFile(file, kMaxKeyValueFileBytes);
+  std::string error = WhyUnreadable(file, read);
+  if (!error.empty()) {
+    Keep(file);
+    plat::ShowMessage(error + ": " + fallback + "; the file is kept as it is");
+    WriteLogUtf8(error);
+    return false;
+  }
   if (read.status == plat::FileReadStatus::Missing) return false;  // nothing chosen yet
-  std::string error;
-  if (read.status != plat::FileReadStatus::Ok) {
+  if (read.status == plat::FileReadStatus::TooLarge) {
     error = plat::DescribeFileProblem(file, read.status);
   } else if (parse(std::string(read.bytes.begin(), read.bytes.end()), &error)) {
     return true;
@@ -74,6 +130,10 @@ bool ReadKeyValueFile(const char* file, const char* fallback,
 }
 
 bool SaveKeyValueFile(const char* file, const std::string& text) {
+  if (Kept(file) || !WhyUnreadable(file, plat::ReadRegularFile(file, kMaxKeyValueFileBytes)).empty()) {
+    plat::ShowMessage(std::string("no save ") + file + ": the file there cannot be read and is kept as it is");
+    return false;
+  }
   std::string reason;
   if (SaveFileAtomically(file, std::vector<uint8_t>(text.begin(), text.end()), &reason)) return true;
   plat::ShowMessage(std::string("no save ") + file + ": " + reason);

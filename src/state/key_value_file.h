@@ -2,7 +2,8 @@
 // "controls.txt"), read and written the same way.
 //
 // One `name = value` a line; `#` starts a comment that runs to the line's end;
-// blank lines and white space around a name or a value count for nothing.
+// blank lines and white space around a name or a value count for nothing, and
+// so does a UTF-8 byte-order mark at the start.
 // Reading stops at the first line that cannot be read, and the message names
 // it: "<file> line <n>: <why> in \"<the line>\"".
 #pragma once
@@ -24,9 +25,12 @@ bool ReadKeyValueText(const std::string& text, const char* file, const char* noE
                       std::string* error);
 
 // Reads `file` and hands its text to `parse`, which says whether it read whole.
-// Without the file: false, silently. A file that is not a regular one, is over
-// 64 KB, or that `parse` refuses: false, and one message, "<why>: <fallback>",
-// shown and logged.
+// Without the file: false, silently. A file over 64 KB or a text `parse`
+// refuses: false, and one message, "<why>: <fallback>", shown and logged. A
+// file that is there but cannot be read (no permission, a folder, a pipe, a
+// device, a link that leads nowhere or round in a loop): false, one message
+// that says it is kept, and SaveKeyValueFile never writes over it while the
+// game runs.
 bool ReadKeyValueFile(const char* file, const char* fallback,
                       const std::function<bool(const std::string& text, std::string* error)>& parse);
 
@@ -45,7 +49,8 @@ T ReadKeyValueFile(const char* file, const char* fallback, const T& defaults,
 
 // Writes `text` to `file` through a temporary file, as the other settings are
 // written; false, with a message saying why, when it cannot be written (the
-// old file then stays).
+// old file then stays) or when the file there is one that cannot be read: what
+// it holds is the player's, unknown to the game, and is not replaced.
 bool SaveKeyValueFile(const char* file, const std::string& text);
 
 }  // namespace torvane

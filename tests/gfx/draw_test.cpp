@@ -267,6 +267,25 @@ TEST_F(DrawTest, FontGlyphCrossingTheEdgeIsLeftOutButTheTextGoesOn) {
   EXPECT_EQ(CountNonZero(target), (6 + 17 + 6) * kFontHeight);
 }
 
+// A text far wider than the picture ends at its edge: a name of 70,000
+// bytes, past the 16-bit positions, draws just what its first characters do.
+TEST_F(DrawTest, AFontTextEndsAtTheTargetsEdge) {
+  MainSprites[kFontFrame] = MakeFilledFrame(960, kFontHeight, 0x0101);
+  auto whole = Target(640, 20);
+  auto start = Target(640, 20);
+  DrawFontText(whole.get(), 10, 0, std::string(70000, 'I'));
+  DrawFontText(start.get(), 10, 0, std::string(640 / 7 + 1, 'I'));
+  EXPECT_EQ(CountNonZero(whole), CountNonZero(start));
+  EXPECT_EQ(CountNonZero(whole), (640 - 10) / 7 * 6 * kFontHeight);
+  for (int x = 0; x < 10; ++x) EXPECT_EQ(At(whole, x, 0), 0) << x;
+  // Started left of the picture (a centred text wider than it), the glyphs
+  // come in at the left edge: from -700 the 100th is the first at 0 or right.
+  auto left = Target(640, 20);
+  DrawFontText(left.get(), static_cast<uint16_t>(-700), 0, std::string(70000, 'I'));
+  EXPECT_EQ(At(left, 0, 0), 0x0101);
+  EXPECT_EQ(CountNonZero(left), 640 / 7 * 6 * kFontHeight);
+}
+
 struct OverlapCase {
   uint16_t a, b;
   uint8_t expected;

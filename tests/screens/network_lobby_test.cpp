@@ -95,6 +95,30 @@ TEST_P(NetworkLobbyScreen, JoinsAHostAtItsScreenSizeAndLeavesOneAtAnother) {
   EXPECT_TRUE(left);
 }
 
+// Whatever is typed in the join line, Enter answers with a note on the same
+// page: a port that is not a number from 1 to 65535 is refused, and one
+// Escape then leaves the screen (a join would have left the page first).
+TEST_F(ScreenTest, TheJoinLineTakesAnyText) {
+  for (const std::string text : {"A:B", "H:5X", "H:", ":", "H:0", "H:65536", "H:-1", "H:1-2", "1.2.3.4:99999"}) {
+    SCOPED_TRACE(text);
+    std::vector<plat::InputEvent> script;
+    int64_t frame = 5;
+    Press(script, frame, kKeyDown);
+    Press(script, frame + 4, kKeyDown);
+    frame += 8;
+    for (int i = 0; i < 40; ++i, frame += 4) Press(script, frame, torvane::kKeyBackspace);
+    for (const char c : text) {
+      Press(script, frame, c == '.' ? 0xBE : c == ':' ? 0xBA : c == '-' ? 0xBD : c);
+      frame += 4;
+    }
+    Press(script, frame, kKeyEnter);
+    Press(script, frame + 20, kKeyEscape);
+    std::unique_ptr<net::Session> session;
+    EXPECT_TRUE(Run([&] { session = torvane::RunNetworkLobby("build-a"); }, script, 60));
+    EXPECT_EQ(session, nullptr);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, NetworkLobbyScreen, ::testing::Values(true, false),
                          [](const auto& info) { return std::string(info.param ? "Same" : "Another"); });
 

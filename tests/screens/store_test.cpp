@@ -358,5 +358,50 @@ TEST(StoreText, EveryItemHasADescriptionAndLongNamesAreCut) {
   EXPECT_GT(FontTextWidth(cut), 200 - FontTextWidth("W..."));
 }
 
+// The fitting as it reads: the longest start of the text that leaves room
+// for "...", found by measuring ever shorter starts.
+std::string FitByShortening(const std::string& text, int32_t width) {
+  if (FontTextWidth(text) <= width) return text;
+  std::string cut = text;
+  while (!cut.empty() && FontTextWidth(cut + "...") > width) cut.pop_back();
+  return cut + "...";
+}
+
+TEST(StoreText, ACutNameIsTheLongestStartThatFitsWithItsDots) {
+  const std::string names[] = {"",
+                               "ANNA",
+                               "NONAME 01",
+                               std::string(40, 'W'),
+                               std::string(300, 'I'),
+                               "lower case and signs: !?",
+                               std::string("ZERO\0AFTER IT", 14),
+                               std::string("LONG NAME\0") + std::string(300, 'W'),
+                               std::string(30, 'W') + '\0' + "X",
+                               "\xC8\xC2\xC0\xCD \xCF\xC5\xD2\xD0\xCE\xC2"};
+  for (const std::string& name : names) {
+    for (const int32_t width : {-5, 0, 3, 10, 11, 12, 40, 100, 186, 200, 1000}) {
+      EXPECT_EQ(FitFontText(name, width), FitByShortening(name, width)) << name << " in " << width;
+    }
+  }
+}
+
+// A name as long as the file's counted string allows costs what a name just
+// too long for the panel does: the characters past the panel's width are
+// never measured.
+TEST(StoreText, ALongNameIsFittedInWorkBoundedByTheWidth) {
+  const auto measured = [](size_t length) {
+    const std::string name(length, 'W');
+    const uint64_t before = FontGlyphsMeasured();
+    const std::string cut = FitFontText(name, 186);
+    const uint64_t glyphs = FontGlyphsMeasured() - before;
+    EXPECT_EQ(cut, FitByShortening(name.substr(0, 200), 186));
+    return glyphs;
+  };
+  const uint64_t shortName = measured(200);
+  EXPECT_LE(shortName, 2u * (186 + 1) + 3);
+  ASSERT_EQ(measured(5000), shortName);
+  EXPECT_EQ(measured(70000), shortName);
+}
+
 }  // namespace
 }  // namespace torvane

@@ -1,8 +1,11 @@
 #include "state/controls.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@ namespace torvane {
 namespace {
 
 using testsupport::InTempDir;
+using testsupport::ReadBytes;
 using testsupport::WriteBytes;
 
 void WriteText(const std::string& path, const std::string& text) {
@@ -51,7 +55,8 @@ TEST_F(ControlsTest, KeyNamesAndCodesReadBack) {
       {"Space", 0x20},   {"space", 0x20},     {"q", 'Q'},     {"7", '7'},         {"F12", 0x7B},
       {"Keypad5", 0x65}, {"Semicolon", 0xBA}, {"0xBA", 0xBA}, {"0X41", 'A'},      {"Escape", 0x1B},
       {"", {}},          {"Spacebar", {}},    {"0x", {}},     {"0xFF", {}},       {"0x0", {}},
-      {"0x41z", {}},     {"F13", {}},         {"-1", {}},     {"Left Right", {}},
+      {"0x41z", {}},     {"F13", {}},         {"-1", {}},     {"Left Right", {}}, {"0x 20", {}},
+      {"0x\t41", {}},    {"0x+20", {}},       {"0x-1", {}},   {"0x0x20", {}},     {"0x00041", 'A'},
   };
   for (const Case& c : cases) EXPECT_EQ(KeyFromName(c.name), c.key) << c.name;
   // Every key's name, or code, reads back as that key.
@@ -124,7 +129,7 @@ TEST_F(ControlsTest, ADamagedFileGivesTheDefaultsAndOneMessage) {
       {"random bytes",
        {0x00, 0x9C, 0x3D, 0xFF, 0x0A},
        "controls.txt line 1: no such action in \"\\x00\\x9C=\\xFF\": the default keys are used"},
-      {"a folder", {}, "controls.txt: not a regular file: the default keys are used"},
+      {"a folder", {}, "controls.txt: not a regular file: the default keys are used; the file is kept as it is"},
   };
   for (const Case& c : cases) {
     plat::ClearMessagesShown();
@@ -139,6 +144,76 @@ TEST_F(ControlsTest, ADamagedFileGivesTheDefaultsAndOneMessage) {
     EXPECT_EQ(controls, DefaultControls()) << c.what;
     EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{c.message}) << c.what;
   }
+}
+
+// A "controls.txt" that is there but cannot be read holds keys the game does
+// not know: the defaults play, one message says the file is kept, and leaving
+// the controls screen with other keys does not save over it, also once it
+// reads again.
+TEST_F(ControlsTest, AFileThatCannotBeReadIsKeptAndNeverSavedOver) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void()> make;  // puts it in place of controls.txt
+    std::string why;
+  };
+  const Case cases[] = {
+      {"a folder", [] { fs::create_directories("controls.txt/mine"); }, "not a regular file"},
+      {"a named pipe", [] { ASSERT_EQ(::mkfifo("controls.txt", 0600), 0); }, "not a regular file"},
+      {"a device", [] { fs::create_symlink("/dev/zero", "controls.txt"); }, "not a regular file"},
+      {"a link in a loop", [] { fs::create_symlink("controls.txt", "controls.txt"); }, "cannot be opened"},
+      {"a link to nothing", [] { fs::create_symlink("elsewhere/controls.txt", "controls.txt"); }, "cannot be opened"},
+      {"no permission",
+       [] {
+         WriteText("controls.txt", "fire = F\n");
+         fs::permissions("controls.txt", fs::perms::none);
+       },
+       ::geteuid() == 0 ? "" : "cannot be opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.why.empty()) continue;  // root reads a file whatever its permissions
+    testsupport::InTempDir here;
+    c.make();
+    const auto status = fs::symlink_status("controls.txt");
+    const auto size = fs::is_regular_file(status) ? fs::file_size("controls.txt") : 0;
+    plat::ClearMessagesShown();
+    controls.Bind(Action::Fire, 'X');
+    ReadControls();
+    EXPECT_EQ(controls, DefaultControls());
+    EXPECT_EQ(
+        plat::MessagesShown(),
+        std::vector<std::string>{"controls.txt: " + c.why + ": the default keys are used; the file is kept as it is"});
+    controls.Bind(Action::Fire, 'G');
+    plat::ClearMessagesShown();
+    EXPECT_FALSE(SaveControls());
+    EXPECT_EQ(plat::MessagesShown(),
+              std::vector<std::string>{"no save controls.txt: the file there cannot be read and is kept as it is"});
+    EXPECT_EQ(fs::symlink_status("controls.txt").type(), status.type());
+    if (fs::is_regular_file(status)) {
+      EXPECT_EQ(fs::file_size("controls.txt"), size);
+    }
+    if (fs::is_directory(status)) {
+      EXPECT_TRUE(fs::exists("controls.txt/mine"));
+    }
+    EXPECT_FALSE(fs::exists("controls.txt.tmp"));
+    // The player mends it while the game runs: it is still theirs.
+    fs::remove_all("controls.txt");
+    WriteText("controls.txt", "fire = F\n");
+    EXPECT_FALSE(SaveControls());
+    const auto bytes = ReadBytes("controls.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "fire = F\n");
+  }
+  // A file that was read, a damaged one (one over 64 KB too), or none, is
+  // saved over as before: the keys the player chose are then all there is.
+  testsupport::InTempDir here;
+  EXPECT_TRUE(SaveControls());
+  WriteText("controls.txt", "fire = F\n" + std::string(70000, '#'));
+  plat::ClearMessagesShown();
+  ReadControls();
+  EXPECT_EQ(plat::MessagesShown(), std::vector<std::string>{"controls.txt: too large: the default keys are used"});
+  EXPECT_TRUE(SaveControls());
+  EXPECT_EQ(fs::file_size("controls.txt"), FormatControls(controls).size());
 }
 
 TEST_F(ControlsTest, SavingWritesTheFileWholeAndReadsBack) {

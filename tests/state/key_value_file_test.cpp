@@ -23,6 +23,28 @@ TEST(KeyValueFileTest, SplitsAtTheFirstEqualsAndQuotesALongLineShort) {
       {"a = b = c # d = e\n\t=\r\n", {{"a", "b = c"}, {"", ""}}, ""},
       {"a=1\nbad = 2\nb = 3\n", {{"a", "1"}, {"bad", "2"}}, "x.txt line 2: refused in \"bad = 2\""},
       {"# =\na\n", {}, "x.txt line 2: no '=' in \"a\""},
+      // A byte-order mark opens the first line, and is nothing else anywhere.
+      {"\xEF\xBB\xBF"
+       "a = 1\n",
+       {{"a", "1"}},
+       ""},
+      {"\xEF\xBB\xBF"
+       "bad = 1\n",
+       {{"bad", "1"}},
+       "x.txt line 1: refused in \"bad = 1\""},
+      {"a = 1\n\xEF\xBB\xBF"
+       "b = 2\n",
+       {{"a", "1"},
+        {"\xEF\xBB\xBF"
+         "b",
+         "2"}},
+       ""},
+      {"\xEF\xBB"
+       "a = 1\n",
+       {{"\xEF\xBB"
+         "a",
+         "1"}},
+       ""},
       {"bad = " + longValue,
        {{"bad", longValue}},
        "x.txt line 1: refused in \"bad = " + longValue.substr(0, 54) + "...\""},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -81,12 +82,34 @@ TEST_F(PreferencesTest, ReadingTakesTheFileAndADamagedOneGivesTheDefaultsWithOne
   EXPECT_EQ(preferences.rounds, 4);
   EXPECT_FALSE(preferences.additions);
 
+  // As an editor that marks its UTF-8 writes it.
+  WriteText(kPreferencesFile, "\xEF\xBB\xBFrounds = 3\n");
+  ReadPreferences();
+  EXPECT_EQ(preferences.rounds, 3);
+  EXPECT_TRUE(plat::MessagesShown().empty());
+
   WriteText(kPreferencesFile, "rounds = 4\nturn-seconds = many\n");
   ReadPreferences();
   EXPECT_EQ(preferences, Preferences{});
   ASSERT_EQ(plat::MessagesShown().size(), 1u);
   EXPECT_EQ(plat::MessagesShown()[0],
             "options.txt line 2: a value out of range in \"turn-seconds = many\": the default options are used");
+}
+
+// An "options.txt" that cannot be read is the player's all the same: the
+// defaults play and it is not saved over.
+TEST_F(PreferencesTest, AFileThatCannotBeReadIsKept) {
+  std::filesystem::create_symlink(kPreferencesFile, kPreferencesFile);
+  preferences.rounds = 5;
+  ReadPreferences();
+  EXPECT_EQ(preferences, Preferences{});
+  EXPECT_EQ(plat::MessagesShown(),
+            std::vector<std::string>{
+                "options.txt: cannot be opened: the default options are used; the file is kept as it is"});
+  preferences.rounds = 7;
+  EXPECT_FALSE(SavePreferences());
+  EXPECT_TRUE(std::filesystem::is_symlink(kPreferencesFile));
+  EXPECT_EQ(std::filesystem::read_symlink(kPreferencesFile), kPreferencesFile);
 }
 
 TEST_F(PreferencesTest, SavingWritesTheFileTheGameReadsBack) {

@@ -233,6 +233,144 @@ INSTANTIATE_TEST_SUITE_P(EveryFileTheGameReads, DamagedFile, ::testing::ValuesIn
                            return name;
                          });
 
+// The menu run that changes a key or an option and leaves, which saves its
+// file: the options screen (its item clicked), then the controls screen (C:
+// sight-left on A) or the settings screen (S: the display switched), then
+// Escape out of each, Escape and Y at the menu.
+std::string SavingScript(const std::string& file) {
+  std::ostringstream s;
+  int frame = 10;
+  const auto key = [&](int vk) {
+    s << frame << " key " << vk << " down\n" << frame + 2 << " key " << vk << " up\n";
+    frame += 10;
+  };
+  s << "2.5 key 0x41 down\n2.6 key 0x41 up\n";
+  s << "10 mouse 300 214\n11 lbutton down\n13 lbutton up\n";
+  frame = 20;
+  const std::vector<int> keys =
+      file == "controls.txt" ? std::vector<int>{'C', 0x28, 0x0D, 'A', 0x1B} : std::vector<int>{'S', 0x28, 0x27, 0x1B};
+  for (const int vk : keys) key(vk);
+  for (const int vk : {0x1B, 0x1B, static_cast<int>('Y')}) key(vk);
+  return s.str();
+}
+
+// The player's keys and options in a file the game cannot read (a folder, a
+// file without permission, a link to a device, a named pipe) are kept: the
+// game says so, plays with the defaults and does not save over the file when
+// the player changes a key or an option; the same run without the file
+// saves it.
+TEST_F(DamagedData, AnUnreadableKeysOrOptionsFileIsKept) {
+  for (const std::string file : {"controls.txt", "options.txt"}) {
+    std::ofstream(dir_.Path() / "saving.txt") << SavingScript(file);
+    const fs::path path = dir_.Path() / file;
+    for (const Damage d : {Damage::Gone, Damage::Folder, Damage::Unreadable, Damage::Endless, Damage::Pipe}) {
+      SCOPED_TRACE(file + ", " + Name(d));
+      if (UnreadableReads(d)) continue;
+      std::error_code ec;
+      fs::remove_all(path, ec);
+      WriteAll(path, {'#', '\n'});
+      Apply(d, path);
+      const fs::file_status before = fs::symlink_status(path);
+      const GameRun run = RunGame(dir_.Path(), "--frames 400 --input saving.txt");
+      const fs::file_status after = fs::symlink_status(path);
+      if (d == Damage::Unreadable) fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+      ASSERT_EQ(run.exitCode, 0) << run.err;
+      if (d == Damage::Gone) {
+        EXPECT_TRUE(fs::is_regular_file(after)) << "the change was not saved\n" << run.err;
+        EXPECT_EQ(MessageCount(run.err), 0) << run.err;
+        continue;
+      }
+      EXPECT_EQ(after.type(), before.type());
+      EXPECT_EQ(after.permissions(), before.permissions());
+      if (d == Damage::Folder) {
+        EXPECT_TRUE(fs::exists(path / "inside"));
+      }
+      if (d == Damage::Endless && fs::is_symlink(after)) {
+        EXPECT_EQ(fs::read_symlink(path), "/dev/zero");
+      }
+      if (d == Damage::Unreadable) {
+        EXPECT_EQ(ReadAll(path), (std::vector<char>{'#', '\n'}));
+      }
+      EXPECT_NE(run.err.find(file + ": "), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("the file is kept as it is"), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("no save " + file + ": the file there cannot be read and is kept as it is"),
+                std::string::npos)
+          << run.err;
+    }
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+}
+
+// Text files as editors write them and keys as players type them: a
+// byte-order mark before the first line is passed over (the line counts), and
+// a key code is "0x" and hex digits, nothing else. The keys and options read
+// are those the game then saves.
+TEST_F(DamagedData, KeysAndOptionsAsTheyAreTyped) {
+  struct Case {
+    const char* file;
+    std::string text;
+    std::string saved;    // a line the file holds after the run's save
+    std::string message;  // a message the run shows, or "" for none
+  };
+  const Case cases[] = {
+      {"controls.txt",
+       "\xEF\xBB\xBF"
+       "fire = F\n",
+       "fire = F\n", ""},
+      {"options.txt",
+       "\xEF\xBB\xBF"
+       "rounds = 3\n",
+       "rounds = 3 ", ""},
+      {"controls.txt", "fire = 0x 20\n", "fire = Space\n",
+       "controls.txt line 1: no such key in \"fire = 0x 20\": the default keys are used"},
+      {"controls.txt", "fire = 0x46\n", "fire = F\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(dir_.Path() / "saving.txt") << SavingScript(c.file);
+    const fs::path path = dir_.Path() / c.file;
+    WriteAll(path, std::vector<char>(c.text.begin(), c.text.end()));
+    const GameRun run = RunGame(dir_.Path(), "--frames 400 --input saving.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<char> bytes = ReadAll(path);
+    EXPECT_NE(std::string(bytes.begin(), bytes.end()).find(c.saved), std::string::npos)
+        << std::string(bytes.begin(), bytes.end());
+    if (c.message.empty()) {
+      EXPECT_EQ(MessageCount(run.err), 0) << run.err;
+    } else {
+      EXPECT_EQ(MessageCount(run.err), 1) << run.err;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+    fs::remove(path);
+  }
+}
+
+// A name of 70,000 bytes in "name.ini" (the file's longest counted string
+// form) is the player's name: two rounds between computers play as with a
+// short one, the store's panel shows what fits of it, and the file stays.
+TEST_F(DamagedData, AVeryLongNameInNameIni) {
+  std::vector<char> names;
+  for (int i = 0; i < 5; ++i) {
+    const std::string name = i == 0 ? std::string(70000, 'W') : "P" + std::to_string(i + 1);
+    if (name.size() < 255) {
+      names.push_back(static_cast<char>(name.size()));
+    } else {
+      for (const uint8_t b : {0xFF, 0xFF, 0xFF}) names.push_back(static_cast<char>(b));
+      for (int k = 0; k < 4; ++k) names.push_back(static_cast<char>((name.size() >> (8 * k)) & 0xFF));
+    }
+    names.insert(names.end(), name.begin(), name.end());
+    for (const char b : {1, 0, 1, 0}) names.push_back(b);
+  }
+  WriteAll(dir_.Path() / "name.ini", names);
+  const GameRun run = RunGame(dir_.Path(), "--new-game easy,easy --seed 1 --rounds 2 --summary summary.json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<char> summary = ReadAll(dir_.Path() / "summary.json");
+  EXPECT_NE(std::string(summary.begin(), summary.end()).find("\"complete\": true"), std::string::npos);
+  EXPECT_EQ(ReadAll(dir_.Path() / "name.ini"), names);
+  EXPECT_EQ(MessageCount(run.err), 0) << run.err;
+}
+
 // A folder without the game's data (a wrong --data, say) gives one message that
 // names the first file missing, not one for each.
 TEST(DamagedDataFolder, AnEmptyFolderGivesOneMessage) {
