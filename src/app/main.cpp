@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -80,6 +81,80 @@ int FinishComputerGames(const torvane::CommandLine& cl) {
   return status;
 }
 
+// The recording --record asks for, noting `note`; false when it cannot be
+// written (said on standard error).
+bool StartRecordingAsAsked(const torvane::CommandLine& cl, const std::string& note) {
+  if (cl.recordPath.empty() || plat::StartRecording(cl.recordPath, note)) return true;
+  std::fprintf(stderr, "torvane: cannot write %s\n", cl.recordPath.c_str());
+  return false;
+}
+
+// The game on `backend` until it ends: the application starts, the backend's
+// loop runs (the window thread's, or the headless run's) and the game thread
+// is waited for. False when the game could not start.
+template <typename Backend>
+bool RunGame(const torvane::CommandLine& cl, Backend& backend) {
+  plat::TheDisplay().SetBackend(torvane::WatchFrameMarks(Shown(cl, &backend), cl.marks));
+  torvane::GameApp app;
+  const bool started = app.InitInstance();
+  if (started) backend.Run();
+  app.Window()->WaitForGameThread();
+  plat::StopRecording();
+  plat::TheDisplay().SetBackend(nullptr);
+  return started;
+}
+
+// Without a window, on the virtual clock: the run's status, or nullopt when
+// it could not be set up.
+std::optional<int> PlayHeadless(const torvane::CommandLine& cl) {
+  plat::UseClock(plat::ClockKind::Virtual);
+  // The virtual sound output mixes as the virtual clock moves, so headless
+  // runs take the same sound path as a window; --audio-out keeps what it
+  // mixed (a file it cannot write is refused, as --record's is: it said why).
+  if (!plat::OpenVirtualAudioOutput(cl.audioOutPath)) return std::nullopt;
+  torvane::mixer.CreateDevice();
+  plat::HeadlessOptions options;
+  options.frames = cl.frames;
+  for (const auto& shot : cl.shots) options.shots[shot.frame] = shot.path;
+  if (cl.frames >= 0) {
+    // Whatever the game waits for, the run ends: twice the frames' time
+    // plus a minute of virtual time.
+    static_assert(torvane::kMostFrames <= (INT64_MAX - 60 * 1000000000LL) / (2 * 1000000000LL));
+    plat::SetRunTimeLimitNs((cl.frames * 2 * 1000000000LL) / 60 + 60 * 1000000000LL);
+  } else if (cl.rounds >= 0) {
+    // Rounds end by themselves, at the latest when their time runs out: a
+    // run that goes on much longer has hung.
+    plat::SetRunTimeLimitNs(torvane::ComputerGamesTimeLimitNs(cl.rounds));
+  }
+  if (!StartRecordingAsAsked(cl, torvane::NetworkRecordingNote())) return std::nullopt;
+  plat::HeadlessBackend backend(options);
+  const bool started = RunGame(cl, backend);
+  plat::RenderAudioToNow();
+  // A sound output that could not be written whole said so and is gone.
+  const bool audioWritten = plat::CloseAudioOutput();
+  return !started || backend.FailedShots() > 0 || !audioWritten ? 1 : 0;
+}
+
+// In a window (or full screen) with the sound card: the run's status, or
+// nullopt when it could not be set up.
+std::optional<int> PlayInWindow(const torvane::CommandLine& cl) {
+  plat::SdlBackend backend(cl.window || !cl.replayPath.empty(), !cl.replayPath.empty(),
+                           plat::ParsePresenterChoice(cl.renderer).value_or(plat::PresenterChoice::Auto));
+  if (!backend.Init()) return std::nullopt;
+  // Without a sound card the game runs silent.
+  plat::OpenSoundCard();
+  torvane::mixer.CreateDevice();
+  // The recording names the seed: replaying it needs the same command line.
+  const std::string note = cl.Networked()                   ? torvane::NetworkRecordingNote()
+                           : cl.newGame.empty() && !cl.seed ? std::string()
+                                                            : "started with --new-game " + cl.newGame + " --seed " +
+                                                                  std::to_string(torvane::GameThreadSeed());
+  if (!StartRecordingAsAsked(cl, note)) return std::nullopt;
+  const bool started = RunGame(cl, backend);
+  plat::CloseAudioOutput();
+  return started ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,70 +217,9 @@ int main(int argc, char** argv) {
   const std::string script = cl->headless ? cl->inputScript : cl->replayPath;
   if (!script.empty() && !LoadScript(script)) return 1;
 
-  int status = 0;
-  if (cl->headless) {
-    plat::UseClock(plat::ClockKind::Virtual);
-    // The virtual sound output mixes as the virtual clock moves, so headless
-    // runs take the same sound path as a window; --audio-out keeps what it
-    // mixed (a file it cannot write is refused, as --record's is: it said why).
-    if (!plat::OpenVirtualAudioOutput(cl->audioOutPath)) return 1;
-    torvane::mixer.CreateDevice();
-    plat::HeadlessOptions options;
-    options.frames = cl->frames;
-    for (const auto& shot : cl->shots) options.shots[shot.frame] = shot.path;
-    if (cl->frames >= 0) {
-      // Whatever the game waits for, the run ends: twice the frames' time
-      // plus a minute of virtual time.
-      static_assert(torvane::kMostFrames <= (INT64_MAX - 60 * 1000000000LL) / (2 * 1000000000LL));
-      plat::SetRunTimeLimitNs((cl->frames * 2 * 1000000000LL) / 60 + 60 * 1000000000LL);
-    } else if (cl->rounds >= 0) {
-      // Rounds end by themselves, at the latest when their time runs out: a
-      // run that goes on much longer has hung.
-      plat::SetRunTimeLimitNs(torvane::ComputerGamesTimeLimitNs(cl->rounds));
-    }
-    if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath, torvane::NetworkRecordingNote())) {
-      std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
-      return 1;
-    }
-    plat::HeadlessBackend backend(options);
-    plat::TheDisplay().SetBackend(torvane::WatchFrameMarks(Shown(*cl, &backend), cl->marks));
-    torvane::GameApp app;
-    const bool started = app.InitInstance();
-    if (started) backend.Run();
-    app.Window()->WaitForGameThread();
-    plat::StopRecording();
-    plat::TheDisplay().SetBackend(nullptr);
-    plat::RenderAudioToNow();
-    // A sound output that could not be written whole said so and is gone.
-    const bool audioWritten = plat::CloseAudioOutput();
-    if (!started || backend.FailedShots() > 0 || !audioWritten) status = 1;
-  } else {
-    plat::SdlBackend backend(cl->window || !cl->replayPath.empty(), !cl->replayPath.empty(),
-                             plat::ParsePresenterChoice(cl->renderer).value_or(plat::PresenterChoice::Auto));
-    if (!backend.Init()) return 1;
-    // Without a sound card the game runs silent.
-    plat::OpenSoundCard();
-    torvane::mixer.CreateDevice();
-    // The recording names the seed: replaying it needs the same command line.
-    const std::string note =
-        cl->Networked() ? torvane::NetworkRecordingNote()
-        : cl->newGame.empty() && !cl->seed
-            ? std::string()
-            : "started with --new-game " + cl->newGame + " --seed " + std::to_string(torvane::GameThreadSeed());
-    if (!cl->recordPath.empty() && !plat::StartRecording(cl->recordPath, note)) {
-      std::fprintf(stderr, "torvane: cannot write %s\n", cl->recordPath.c_str());
-      return 1;
-    }
-    plat::TheDisplay().SetBackend(torvane::WatchFrameMarks(Shown(*cl, &backend), cl->marks));
-    torvane::GameApp app;
-    const bool started = app.InitInstance();
-    if (started) backend.Run();
-    app.Window()->WaitForGameThread();
-    plat::StopRecording();
-    plat::TheDisplay().SetBackend(nullptr);
-    plat::CloseAudioOutput();
-    if (!started) status = 1;
-  }
+  const std::optional<int> played = cl->headless ? PlayHeadless(*cl) : PlayInWindow(*cl);
+  if (!played) return 1;  // it said why
+  int status = *played;
   if (torvane::EndNetworkGame() != 0) status = 1;
   // Data the game cannot run without was missing or damaged: it said which.
   if (plat::FatalErrorReported()) status = 1;
