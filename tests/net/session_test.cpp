@@ -169,17 +169,20 @@ bool Said(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
+// A build's fingerprint is its version and what tells builds apart: the
+// refusal names the host's version, and neither computer's fingerprint.
 TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
   Wire w;
   std::vector<std::string> hostSaid;
   auto config = HostOf(1, w);
+  config.fingerprint = "1.4-a1b2c3";
   config.say = [&](const std::string& text) { hostSaid.push_back(text); };
   std::unique_ptr<net::Joiner> eve, bob;
   // Eve, of another build, first; Bob once she is turned away.
   w.network.WhileWaiting([&] {
-    if (!eve) eve = Begin(w, "Eve", "build-b");
+    if (!eve) eve = Begin(w, "Eve", "1.4-d4e5f6");
     if (eve->Poll(0) != Stage::Failed) return;
-    if (!bob) bob = Begin(w, "Bob");
+    if (!bob) bob = Begin(w, "Bob", "1.4-a1b2c3");
     bob->Poll(0);
   });
   std::string error;
@@ -187,8 +190,7 @@ TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
   w.network.WhileWaiting(nullptr);
   ASSERT_NE(host, nullptr) << error;
   ASSERT_TRUE(eve && bob);
-  EXPECT_NE(eve->Error().find("the host refused: a different build of the game"), std::string::npos) << eve->Error();
-  EXPECT_NE(eve->Error().find("build-a"), std::string::npos) << eve->Error();
+  EXPECT_EQ(eve->Error(), "the host refused: a different build of the game (the host runs version 1.4)");
   EXPECT_TRUE(Said(hostSaid, "refused Eve"));
   EXPECT_TRUE(Said(hostSaid, "hosting on port " + std::to_string(kPort)));
   ASSERT_TRUE(Until(
@@ -488,10 +490,14 @@ TEST(Session, APlayerTheHostWaitsForComesBackAndCatchesUp) {
   const auto bobAgain = again->TakeSession();
   EXPECT_EQ(bobAgain->Setup().you, 1);
   Player bob{bobAgain.get()};
-  // The frames he missed pile up until he has played them through.
+  // The frames he missed pile up until he has played them through; the host
+  // sends them on as he plays them, half a window ahead of him.
   PlayInTurn({&bob}, 1, 1);
   EXPECT_TRUE(bobAgain->Behind());
+  EXPECT_LE(bobAgain->FramesHeld(), net::kFrameWindow / 2);
+  w.network.WhileWaiting([&] { g.host->Service(); });
   PlayInTurn({&bob}, 2, 199);
+  w.network.WhileWaiting(nullptr);
   PlayInTurn({&host, &bob}, 200, 400);
   EXPECT_FALSE(bobAgain->Behind());
   EXPECT_FALSE(host.stopped || bob.stopped);
