@@ -5,13 +5,16 @@
 // refused without harm, the input delay follows the round trip, every
 // computer gets the same input at the same frames, and states that differ
 // stop the game on both sides.
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -734,6 +737,7 @@ TEST(HostilePeer, ASilentPlayerIsDroppedAndAnInnocentJoinerPlaysOn) {
   const uint32_t waited = 11 + t.g.host->Setup().inputDelay;
   PlayInTurn({&host, &ann}, 11, waited - 1);
   const auto annWaits = t.w.clock.Now();
+  const uint64_t annHeard = t.g.joined[1]->Stats().packetsReceived;
   bool hostPlayed = false;
   t.w.network.WhileWaiting([&] {
     if (hostPlayed || t.w.clock.Now() - annWaits < 100ms) return;
@@ -744,6 +748,8 @@ TEST(HostilePeer, ASilentPlayerIsDroppedAndAnInnocentJoinerPlaysOn) {
   t.w.network.WhileWaiting(nullptr);
   EXPECT_TRUE(hostPlayed);
   EXPECT_FALSE(ann.stopped) << ann.why;
+  // Meanwhile the host told her every second that it waits.
+  EXPECT_GE(t.g.joined[1]->Stats().packetsReceived - annHeard, uint64_t{kTimeoutMs / net::kKeepAliveMs - 1});
   PlayInTurn({&host, &ann}, waited + 1, 200);
   EXPECT_FALSE(host.stopped || ann.stopped) << ann.why;
   EXPECT_EQ(ann.seen, host.seen);
@@ -924,6 +930,61 @@ TEST(HostilePeer, TheHostsReasonsAreShownAsUtf8) {
   Player player{bob.get()};
   player.Frame(1);
   EXPECT_EQ(player.why, "The host ended the game: \xD0\x9F\xD0\xBE\xD0\xBB\xD0\xBD\xD0\xBE");
+}
+
+// On ENet, over UDP: five connections that never complete (a CONNECT sent,
+// the host's answer never acknowledged) and five that never say who they are
+// do not keep Bob out of the lobby.
+TEST(HostilePeer, HalfOpenAndIdleEnetConnectionsDoNotKeepAPlayerOut) {
+  std::string error;
+  auto lobby = net::HostLobby::Open(0, "build-a", &error);
+  ASSERT_NE(lobby, nullptr) << error;
+  ENetAddress address{};
+  ASSERT_EQ(enet_address_set_host(&address, "127.0.0.1"), 0);
+  address.port = lobby->Port();
+  std::vector<std::unique_ptr<ENetHost, void (*)(ENetHost*)>> halfOpen;
+  for (int i = 0; i < 5; ++i) {
+    halfOpen.emplace_back(enet_host_create(nullptr, 1, 1, 0, 0), &enet_host_destroy);
+    ASSERT_NE(halfOpen.back(), nullptr);
+    ASSERT_NE(enet_host_connect(halfOpen.back().get(), &address, 1, 0), nullptr);
+    enet_host_flush(halfOpen.back().get());  // nothing here answers the host again
+  }
+  std::vector<Raw> idle;
+  for (int i = 0; i < 5; ++i) idle.emplace_back(net::Link::BeginConnect("127.0.0.1", lobby->Port(), &error));
+  auto connected = [&] { return std::all_of(idle.begin(), idle.end(), [](const Raw& r) { return r.connected; }); };
+  const auto safety = std::chrono::steady_clock::now() + 10s;
+  while (!connected() && std::chrono::steady_clock::now() < safety) {
+    lobby->Poll(1);
+    for (Raw& r : idle) r.Poll();
+  }
+  ASSERT_TRUE(connected());
+  net::JoinConfig c;
+  c.host = "127.0.0.1";
+  c.port = lobby->Port();
+  c.fingerprint = "build-a";
+  c.name = "Bob";
+  auto bob = net::Joiner::Begin(c, &error);
+  ASSERT_NE(bob, nullptr) << error;
+  const auto bobBegan = std::chrono::steady_clock::now();
+  while (lobby->Joined().empty() && bob->Now() != Stage::Failed && std::chrono::steady_clock::now() < safety) {
+    lobby->Poll(1);
+    bob->Poll(1);
+    for (Raw& r : idle) r.Poll();
+  }
+  EXPECT_EQ(lobby->Joined(), std::vector<std::string>{"Bob"}) << bob->Error();
+  EXPECT_LT(std::chrono::steady_clock::now() - bobBegan, 3s);
+  // The lobby says goodbye while they hear it, so that nobody waits for a
+  // goodbye not heard.
+  std::atomic<bool> closed{false};
+  std::thread closing([&] {
+    lobby.reset();
+    closed = true;
+  });
+  while (!closed) {
+    bob->Poll(1);
+    for (Raw& r : idle) r.Poll();
+  }
+  closing.join();
 }
 
 }  // namespace
