@@ -47,6 +47,10 @@ constexpr int kKeepAliveMs = 1000;
 // The pace the game is entitled to: a computer that holds it below this many
 // frames a second, for longer than the frame timeout all told, is too slow.
 constexpr int kSlowestFramesPerSecond = 5;
+// The host waiting for players who leave keeps every frame for them to come
+// back to, up to this many frames and events all told (hours of a game);
+// past that, players who leave are taken over by computer players.
+constexpr size_t kMostHistory = size_t{1} << 20;
 
 // What a session runs on: the network its links are made by and the clock
 // it waits by. Unset: ENet and the computer's steady clock.
@@ -71,6 +75,7 @@ struct HostConfig {
   // game waits for them to come back (joining again under the same name)
   // until the host gives up on them.
   bool waitForReturn = false;
+  size_t mostHistory = kMostHistory;  // ... and keeps the frames for them up to this
   // Told when the host listens (with its port) and as players join.
   std::function<void(const std::string&)> say;
   Environment env;
@@ -279,6 +284,8 @@ class Session {
   // The host waiting for players to come back: every frame sent, which a
   // computer that comes back plays through to catch up.
   std::vector<Frame> history_;
+  size_t historySize_ = 0, mostHistory_ = kMostHistory;  // its frames and events
+  void StopKeepingHistory();
   void Rejoin(Remote& r, int peer);
   // Hashes by frame: this computer's, and (the host) the others'.
   std::map<uint32_t, uint64_t> ownHashes_;

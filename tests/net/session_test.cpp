@@ -830,39 +830,46 @@ TEST(Session, AComputerOutOfStepWithTheOthersLeavesAndTheOthersPlayOn) {
   }
 }
 
+// A fake joiner, Eve, that joins `config`'s game (one open seat) and answers
+// the host's pings whenever `answer` is called: the host's session.
+struct FakeJoiner {
+  Raw eve;
+  size_t answered = 0;
+  void Answer() {
+    eve.Poll();
+    for (; answered < eve.heard.size(); ++answered)
+      if (const auto* ping = std::get_if<net::Ping>(&eve.heard[answered])) eve.Send(net::Pong{ping->token});
+  }
+  std::unique_ptr<net::Session> Start(Wire& w, const net::HostConfig& config) {
+    std::string error;
+    auto lobby = net::HostLobby::Open(kPort, "build-a", &error, w.env);
+    EXPECT_NE(lobby, nullptr) << error;
+    if (!lobby) return nullptr;
+    eve = Connect(w);
+    auto step = [&] {
+      eve.Poll();
+      lobby->Poll(0);
+    };
+    EXPECT_TRUE(Until(w, step, [&] { return eve.connected; }));
+    eve.Send(net::Hello{net::kProtocolVersion, "build-a", "Eve"});
+    EXPECT_TRUE(Until(w, step, [&] { return lobby->Joined().size() == 1; }));
+    w.network.WhileWaiting([&] { Answer(); });
+    auto session = lobby->Start(config, &error);
+    w.network.WhileWaiting(nullptr);
+    EXPECT_NE(session, nullptr) << error;
+    return session;
+  }
+};
+
 // A joined computer that sends some 100 KB of input a frame is dropped, told
 // why, within a few frames; what the host takes of it stays bounded.
 TEST(HostilePeer, AJoinerFloodingInputIsDropped) {
   Wire w;
-  std::string error;
-  auto lobby = net::HostLobby::Open(kPort, "build-a", &error, w.env);
-  ASSERT_NE(lobby, nullptr) << error;
-  Raw eve = Connect(w);
-  ASSERT_TRUE(Until(
-      w,
-      [&] {
-        eve.Poll();
-        lobby->Poll(0);
-      },
-      [&] { return eve.connected; }));
-  eve.Send(net::Hello{net::kProtocolVersion, "build-a", "Eve"});
-  ASSERT_TRUE(Until(
-      w,
-      [&] {
-        eve.Poll();
-        lobby->Poll(0);
-      },
-      [&] { return lobby->Joined().size() == 1; }));
-  size_t answered = 0;
-  auto answer = [&] {
-    eve.Poll();
-    for (; answered < eve.heard.size(); ++answered)
-      if (const auto* ping = std::get_if<net::Ping>(&eve.heard[answered])) eve.Send(net::Pong{ping->token});
-  };
-  w.network.WhileWaiting(answer);
-  auto session = lobby->Start(HostOf(1, w), &error);
-  w.network.WhileWaiting(nullptr);
-  ASSERT_NE(session, nullptr) << error;
+  FakeJoiner fake;
+  auto session = fake.Start(w, HostOf(1, w));
+  ASSERT_NE(session, nullptr);
+  Raw& eve = fake.eve;
+  auto answer = [&] { fake.Answer(); };
   Player host{session.get()};
   const uint8_t delay = session->Setup().inputDelay;
   net::Input flood;
@@ -985,6 +992,38 @@ TEST(HostilePeer, HalfOpenAndIdleEnetConnectionsDoNotKeepAPlayerOut) {
     for (Raw& r : idle) r.Poll();
   }
   closing.join();
+}
+
+// A host that waits for players who leave keeps the frames for them to come
+// back to only so far: a joiner sending all the input a frame may hold, every
+// frame, makes it stop keeping them, and when Eve leaves a computer player
+// takes her seat.
+TEST(HostilePeer, TheFramesKeptForPlayersComingBackAreBounded) {
+  Wire w;
+  auto config = HostOf(1, w);
+  config.waitForReturn = true;
+  config.mostHistory = 2000;
+  FakeJoiner fake;
+  auto session = fake.Start(w, config);
+  ASSERT_NE(session, nullptr);
+  Player host{session.get()};
+  net::Input full;
+  full.events.assign(net::kMaxEventsPerFrame, Key('E'));
+  const auto said = [] { return Said(plat::MessagesShown(), "The game is too long to come back to"); };
+  uint32_t f = 1;
+  for (; f <= 200 && !said(); ++f) {
+    full.frame = f + session->Setup().inputDelay;
+    fake.eve.Send(full);
+    host.Frame(f);
+  }
+  EXPECT_TRUE(said());
+  // 2000 frames and events are some 30 frames of 64 events.
+  EXPECT_LT(f, 40u);
+  fake.eve.link.reset();
+  ASSERT_TRUE(Until(
+      w, [&] { host.Frame(f++); }, [&] { return Said(host.seen, ":dropped:2") || host.stopped; }));
+  EXPECT_FALSE(session->Waiting());
+  EXPECT_FALSE(Said(host.seen, ":away:"));
 }
 
 }  // namespace
