@@ -279,6 +279,7 @@ std::unique_ptr<Session> HostLobby::Start(const HostConfig& config, std::string*
   if (open > kMaxComputers - 1) return *error = TooManyOpenSeats(), nullptr;
   s.frameTimeoutMs_ = config.frameTimeoutMs;
   s.waitForReturn_ = config.waitForReturn;
+  s.mostHistory_ = config.mostHistory;
   s.fingerprint_ = fingerprint_;
   // The round trip, measured: a few pings to each in turn.
   uint32_t worstMs = 0;
@@ -490,6 +491,17 @@ void Session::GiveUpWaiting() {
     r.away = false;
     droppedSinceLastFrame_ |= static_cast<uint8_t>(1u << r.computer);
   }
+}
+
+// The record of the game grew too long to keep: nobody comes back to it.
+void Session::StopKeepingHistory() {
+  waitForReturn_ = false;
+  for (Remote& r : remotes_)
+    if (r.catchingUp) DropComputer(r, "could not catch up with a game this long and was dropped");
+  GiveUpWaiting();
+  history_ = {};
+  historySize_ = 0;
+  plat::ShowNotice("The game is too long to come back to: players who leave are taken over by computer players");
 }
 
 // A player the game waits for joins again: it gets the start and the frames
@@ -793,7 +805,11 @@ FrameInput Session::HostExchange(uint32_t frame, const std::vector<plat::InputEv
     }
     inputs_.erase(it);
   }
-  if (waitForReturn_) history_.push_back(f);
+  if (waitForReturn_) {
+    history_.push_back(f);
+    historySize_ += 1 + f.events.size();
+    if (historySize_ > mostHistory_) StopKeepingHistory();
+  }
   // Each frame given lets a computer answer it; one coming back is given the
   // frames as it plays them.
   for (Remote& r : remotes_) {
