@@ -63,18 +63,17 @@ Session::Session(const Environment& env) : clock_(ClockOf(env)) {}
 Session::~Session() { Leave(""); }
 
 void Session::Budget::Fill(Clock::TimePoint now) {
-  if (since == Clock::TimePoint{}) {
+  if (!filled) {
+    filled = true;
     messages = kMessagesPerFrame * kReserveFrames;
     bytes = kBytesPerFrame * kReserveFrames;
   } else if (now > since) {
-    const double frames = std::chrono::duration<double>(now - since).count() * kFramesPerSecond;
-    messages = std::min(messages + frames * kMessagesPerFrame, kMessagesPerFrame * kReserveFrames);
-    bytes = std::min(bytes + frames * kBytesPerFrame, kBytesPerFrame * kReserveFrames);
+    Grant(std::chrono::duration<double>(now - since).count() * kFramesPerSecond);
   }
   since = now;
 }
 
-void Session::Budget::Grant(uint32_t frames) {
+void Session::Budget::Grant(double frames) {
   messages = std::min(messages + frames * kMessagesPerFrame, kMessagesPerFrame * kReserveFrames);
   bytes = std::min(bytes + frames * kBytesPerFrame, kBytesPerFrame * kReserveFrames);
 }

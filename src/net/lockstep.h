@@ -46,7 +46,7 @@ constexpr int kListenSlots = 32;
 constexpr int kKeepAliveMs = 1000;
 // The pace the game is entitled to: a computer that holds it below this many
 // frames a second, for longer than the frame timeout all told, is too slow.
-constexpr int kSlowestFramesPerSecond = 5;
+constexpr int kSlowestFramesPerSecond = 2;
 // The host waiting for players who leave keeps every frame for them to come
 // back to, up to this many frames and events all told (hours of a game);
 // past that, players who leave are taken over by computer players.
@@ -217,9 +217,10 @@ class Session {
   // passes, lets it send a few messages and bytes more, up to a reserve.
   struct Budget {
     double messages = 0, bytes = 0;
+    bool filled = false;
     Clock::TimePoint since{};
     void Fill(Clock::TimePoint now);
-    void Grant(uint32_t frames);
+    void Grant(double frames);
     bool Spend(size_t size, Clock::TimePoint now);  // false: past the reserve
   };
   struct Remote {
