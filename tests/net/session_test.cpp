@@ -180,6 +180,12 @@ bool Said(const std::vector<std::string>& lines, const std::string& part) {
 
 // A build's fingerprint is its version and what tells builds apart: the
 // refusal names the host's version, and neither computer's fingerprint.
+// Whether a message shown since the `from`th of the run's says `part`.
+bool ShownSince(size_t from, const std::string& part) {
+  const std::vector<std::string> shown = plat::MessagesShown();
+  return from < shown.size() && Said({shown.begin() + static_cast<long>(from), shown.end()}, part);
+}
+
 TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
   Wire w;
   std::vector<std::string> hostSaid;
@@ -773,6 +779,7 @@ TEST(HostilePeer, APlayerTooSlowForTheGameIsDropped) {
     bobDue = t.w.clock.Now() + 2s;
   });
   const auto began = t.w.clock.Now();
+  const size_t shown = plat::MessagesShown().size();
   while (hostAt < 400 && !host.stopped && t.w.clock.Now() - began < 120s) host.Frame(++hostAt);
   t.w.network.WhileWaiting(nullptr);
   EXPECT_EQ(hostAt, 400u);
@@ -780,7 +787,7 @@ TEST(HostilePeer, APlayerTooSlowForTheGameIsDropped) {
   // Dropped within a minute of being the game's brake.
   EXPECT_LT(t.w.clock.Now() - began, 60s);
   EXPECT_TRUE(Said(host.seen, ":dropped:2"));
-  EXPECT_TRUE(Said(plat::MessagesShown(), "Bob is too slow for the game and was dropped"));
+  EXPECT_TRUE(ShownSince(shown, "Bob is too slow for the game and was dropped"));
   PlayInTurn({&ann}, ann.next, 400);
   EXPECT_EQ(ann.seen, host.seen);
   for (uint32_t f = bob.next; !bob.stopped && f <= 400; ++f) bob.Frame(f);
@@ -1009,7 +1016,8 @@ TEST(HostilePeer, TheFramesKeptForPlayersComingBackAreBounded) {
   Player host{session.get()};
   net::Input full;
   full.events.assign(net::kMaxEventsPerFrame, Key('E'));
-  const auto said = [] { return Said(plat::MessagesShown(), "The game is too long to come back to"); };
+  const size_t shown = plat::MessagesShown().size();
+  const auto said = [&] { return ShownSince(shown, "The game is too long to come back to"); };
   uint32_t f = 1;
   for (; f <= 200 && !said(); ++f) {
     full.frame = f + session->Setup().inputDelay;
