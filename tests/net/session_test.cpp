@@ -4,7 +4,10 @@
 // full), the handshake refuses another build, a packet that does not read is
 // refused without harm, the input delay follows the round trip, every
 // computer gets the same input at the same frames, and states that differ
-// stop the game on both sides.
+// stop the game on both sides, or let go the one computer out of step. And
+// hostile peers: a host or a joiner flooding frames, messages or input, idle
+// and half-open connections, a silent player and one too slow for the game
+// are bounded and let go, with a message, while the others play on.
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
