@@ -5,7 +5,16 @@
 // from the measured round trip and tells everyone), and takes that frame's
 // input of every computer from the host, which gathers it. So every computer
 // applies the same input at the same frames. A hash of the game state goes to
-// the host every second; states that differ stop the game everywhere.
+// the host every second. A computer whose state differs from the host's and
+// the others' went out of step and leaves the game; when the host cannot tell
+// who did (two computers, or no side larger), the game stops everywhere.
+//
+// Everything a peer sends is bounded: a computer holds the host's frames only
+// within kFrameWindow of the frame it plays, and each peer may send only so
+// many messages and bytes for the frames it is given (and the time that
+// passes); a peer past that, one that connects and does not say who it is in
+// time, or one that holds the game far longer than its pace allows, is let
+// go, with a message.
 #pragma once
 
 #include <chrono>
@@ -25,6 +34,23 @@ namespace net {
 
 // Frames between two comparisons of the game state: a second of play.
 constexpr uint32_t kHashInterval = 60;
+// How far ahead of the frame it plays a computer takes the host's frames, and
+// the host the others' input.
+constexpr uint32_t kFrameWindow = 256;
+// A computer that connects says who it is within this, or is let go.
+constexpr int kHelloDeadlineMs = 3000;
+// The host listens for more computers than a game has room for, so that
+// connections that never come to anything do not keep a player out.
+constexpr int kListenSlots = 32;
+// While the host waits for someone's input it tells the others so this often.
+constexpr int kKeepAliveMs = 1000;
+// The pace the game is entitled to: a computer that holds it below this many
+// frames a second, for longer than the frame timeout all told, is too slow.
+constexpr int kSlowestFramesPerSecond = 2;
+// The host waiting for players who leave keeps every frame for them to come
+// back to, up to this many frames and events all told (hours of a game);
+// past that, players who leave are taken over by computer players.
+constexpr size_t kMostHistory = size_t{1} << 20;
 
 // What a session runs on: the network its links are made by and the clock
 // it waits by. Unset: ENet and the computer's steady clock.
@@ -44,11 +70,12 @@ struct HostConfig {
   // (owner kOpenSeat, from packet.h), which they take in the order they join.
   std::vector<Seat> seats;
   int joinTimeoutMs = 300000;
-  int frameTimeoutMs = 15000;
+  int frameTimeoutMs = 15000;  // for one computer's input, and for one computer's stalls all told
   // A player who leaves: false, a computer player takes the seat; true, the
   // game waits for them to come back (joining again under the same name)
   // until the host gives up on them.
   bool waitForReturn = false;
+  size_t mostHistory = kMostHistory;  // ... and keeps the frames for them up to this
   // Told when the host listens (with its port) and as players join.
   std::function<void(const std::string&)> say;
   Environment env;
@@ -61,6 +88,8 @@ struct JoinConfig {
   std::string name;
   int connectTimeoutMs = 10000;  // for the host's computer to answer at all
   int joinTimeoutMs = 300000;    // then for the game to start
+  // For the host to be heard from at all: it tells the computers while it
+  // waits for another, so this runs out only for a host that fell silent.
   int frameTimeoutMs = 15000;
   Environment env;
 };
@@ -173,6 +202,8 @@ class Session {
   // A computer that came back to a game: frames it has been sent but not yet
   // played are piling up, so it plays them as fast as it can.
   bool Behind() const { return !IsHost() && frames_.size() > 2; }
+  // The host's frames this computer holds, not yet played.
+  size_t FramesHeld() const { return IsHost() ? 0 : frames_.size(); }
   // Leaves the game, telling the others why.
   void Leave(const std::string& reason);
   const Traffic& Stats() const { return traffic_; }
@@ -182,6 +213,16 @@ class Session {
   friend class Joiner;
   explicit Session(const Environment& env);
   Clock::TimePoint Now() const { return clock_.Now(); }
+  // What a peer may send: each frame it is given, and each 1/60 s that
+  // passes, lets it send a few messages and bytes more, up to a reserve.
+  struct Budget {
+    double messages = 0, bytes = 0;
+    bool filled = false;
+    Clock::TimePoint since{};
+    void Fill(Clock::TimePoint now);
+    void Grant(double frames);
+    bool Spend(size_t size, Clock::TimePoint now);  // false: past the reserve
+  };
   struct Remote {
     int peer = -1;
     uint8_t computer = 0;
@@ -190,16 +231,43 @@ class Session {
     bool refusedSaid = false;
     bool away = false;        // left; the game waits for it to come back
     uint32_t expectFrom = 0;  // the first frame its input is waited for
+    Budget budget;
+    bool flooding = false;  // sent past its budget
+    // The host: how long it has held the game beyond its pace (see
+    // kSlowestFramesPerSecond); a computer coming back: the last frame it
+    // reported playing and the frames of the history sent to it so far.
+    std::chrono::nanoseconds held{0};
+    uint32_t reached = 0;
+    size_t fed = 0;
+    bool catchingUp = false;
+  };
+  // A computer that connected and has not said who it is.
+  struct Newcomer {
+    int peer = -1;
+    Clock::TimePoint helloBy;
+    bool refused = false;  // turned away: what else it sends is not read
   };
   void Send(int peer, const Message& m);
   std::optional<Message> Receive(const NetEvent& e, Remote* from);
   void HostTake(const NetEvent& e);
   void ClientTake(const NetEvent& e);
-  void DropComputer(Remote& r, const std::string& why);
+  // Lets a computer go; `tell` is what it hears first (nothing: it is cut off).
+  void DropComputer(Remote& r, const std::string& why, const std::optional<Message>& tell = std::nullopt);
+  // The host: connections that have not said who they are.
+  void Welcome(int peer);
+  Newcomer* NewcomerAt(int peer);
+  void Forget(int peer);
+  void TurnAway(int peer, const std::string& reason);
+  void ExpireNewcomers();
+  // The host: the time it stood waiting for input, charged to those it waited for.
+  void Account(uint32_t frame, Clock::TimePoint from, Clock::TimePoint to);
+  // The host: the history sent on to a computer coming back, as it plays it.
+  void Feed(Remote& r);
   FrameInput HostExchange(uint32_t frame, const std::vector<plat::InputEvent>& local, uint64_t* hash);
   FrameInput ClientExchange(uint32_t frame, const std::vector<plat::InputEvent>& local, uint64_t* hash);
   bool HostHasInput(uint32_t frame) const;
-  void CompareHashes();
+  void CompareHashes(uint32_t upTo);
+  void LateHash(Remote& r, uint32_t frame, uint64_t hash);
   Remote* ByPeer(int peer);
 
   const Clock& clock_;
@@ -217,11 +285,21 @@ class Session {
   // The host waiting for players to come back: every frame sent, which a
   // computer that comes back plays through to catch up.
   std::vector<Frame> history_;
+  size_t historySize_ = 0, mostHistory_ = kMostHistory;  // its frames and events
+  void StopKeepingHistory();
   void Rejoin(Remote& r, int peer);
   // Hashes by frame: this computer's, and (the host) the others'.
   std::map<uint32_t, uint64_t> ownHashes_;
   std::map<uint32_t, std::map<uint8_t, uint64_t>> theirHashes_;
   std::optional<uint32_t> desyncFrame_;
+  // The host: the frames compared so far, and at each how many computers
+  // agreed with the host (itself included).
+  uint32_t comparedUpTo_ = 0;
+  std::map<uint32_t, size_t> agreed_;
+  std::vector<Newcomer> newcomers_;
+  // The others: the last frame played, and when the host was last heard.
+  uint32_t played_ = 0;
+  Clock::TimePoint heardAt_{};
   std::string hostGone_;
   Traffic traffic_;
 };

@@ -1,8 +1,9 @@
 #include "net/loopback.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -35,7 +36,8 @@ struct LoopbackNetwork::State {
     uint16_t port = 0;
     size_t room = 0;
     std::vector<End> peers;
-    std::vector<Item> inbox;
+    // By when it is due, then by sending.
+    std::map<std::pair<Clock::TimePoint, uint64_t>, Item> inbox;
   };
 
   ManualClock* clock = nullptr;
@@ -62,7 +64,9 @@ struct LoopbackNetwork::State {
   }
   void Post(int node, int peer, Kind kind, milliseconds after, std::vector<uint8_t> data = {}) {
     if (node < 0 || !nodes[static_cast<size_t>(node)].open) return;
-    nodes[static_cast<size_t>(node)].inbox.push_back(Item{Now() + after, sent++, peer, kind, std::move(data)});
+    Item item{Now() + after, sent++, peer, kind, std::move(data)};
+    const auto key = std::make_pair(item.due, item.order);
+    nodes[static_cast<size_t>(node)].inbox.emplace(key, std::move(item));
   }
   // Tells the other end of `e` it is gone, as a silence it gives up on.
   void FallSilent(End& e) {
@@ -78,8 +82,9 @@ struct LoopbackNetwork::State {
   std::optional<Clock::TimePoint> NextDue() const {
     std::optional<Clock::TimePoint> next;
     for (const Node& n : nodes)
-      for (const Item& i : n.inbox)
-        if (i.due > Now() && (!next || i.due < *next)) next = i.due;
+      if (const auto i = n.inbox.upper_bound({Now(), UINT64_MAX});
+          i != n.inbox.end() && (!next || i->first.first < *next))
+        next = i->first.first;
     return next;
   }
   void Step() {
@@ -96,15 +101,10 @@ struct LoopbackNetwork::State {
 // makes of it; nullopt when nothing that tells the link anything is due.
 std::optional<NetEvent> LoopbackNetwork::State::Take(int node) {
   for (;;) {
-    std::vector<Item>& inbox = nodes[static_cast<size_t>(node)].inbox;
-    auto first = inbox.end();
-    for (auto it = inbox.begin(); it != inbox.end(); ++it)
-      if (it->due <= Now() &&
-          (first == inbox.end() || std::tie(it->due, it->order) < std::tie(first->due, first->order)))
-        first = it;
-    if (first == inbox.end()) return std::nullopt;
-    Item item = std::move(*first);
-    inbox.erase(first);
+    auto& inbox = nodes[static_cast<size_t>(node)].inbox;
+    if (inbox.empty() || inbox.begin()->first.first > Now()) return std::nullopt;
+    Item item = std::move(inbox.begin()->second);
+    inbox.erase(inbox.begin());
     NetEvent e = Deliver(node, item);
     if (e.kind != NetEvent::Kind::None) return e;
   }

@@ -30,6 +30,14 @@ bool Initialised() {
 
 void SetTimeouts(ENetPeer* peer) { enet_peer_timeout(peer, 0, kTimeoutMinMs, kTimeoutMaxMs); }
 
+// Every peer slot of a host gives up as soon, the half-open connections
+// among them too (a CONNECT never completed would hold its slot for ENet's
+// own 30 s); ENet puts a slot's timeouts back to its defaults when it frees
+// it, so this is done before every service.
+void SetTimeouts(ENetHost* host) {
+  for (size_t i = 0; i < host->peerCount; ++i) SetTimeouts(&host->peers[i]);
+}
+
 class EnetLink final : public Link {
  public:
   explicit EnetLink(ENetHost* host) : host_(host) {}
@@ -116,6 +124,7 @@ int EnetLink::PeerNumber(ENetPeer* peer) {
 NetEvent EnetLink::Poll(int timeoutMs) {
   NetEvent out;
   ENetEvent e;
+  SetTimeouts(host_);
   if (enet_host_service(host_, &e, static_cast<enet_uint32>(timeoutMs)) <= 0) return out;
   out.peer = PeerNumber(e.peer);
   switch (e.type) {

@@ -4,19 +4,26 @@
 // full), the handshake refuses another build, a packet that does not read is
 // refused without harm, the input delay follows the round trip, every
 // computer gets the same input at the same frames, and states that differ
-// stop the game on both sides.
+// stop the game on both sides, or let go the one computer out of step. And
+// hostile peers: a host or a joiner flooding frames, messages or input, idle
+// and half-open connections, a silent player and one too slow for the game
+// are bounded and let go, with a message, while the others play on.
+#include <enet/enet.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "net/lockstep.h"
 #include "net/loopback.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -122,8 +129,8 @@ plat::InputEvent Key(int key) {
 }
 
 // What one computer saw: each frame's input as "frame:origin:key", and the
-// frames that mark a going or a coming back as "frame:away:bits" and
-// "frame:back:bits".
+// frames that mark a leaving, a going or a coming back as "frame:dropped:bits",
+// "frame:away:bits" and "frame:back:bits".
 using Seen = std::vector<std::string>;
 
 // One computer in a game: computer `me` presses key 'A' + me at every frame
@@ -134,20 +141,25 @@ struct Player {
   uint64_t hash;
   Seen seen;
   bool stopped = false, desync = false;
+  std::string why;
+  uint32_t next = 1;  // the next frame it plays, when it plays at its own pace
 
   void Frame(uint32_t f) {
     const uint8_t me = s->Setup().you;
     std::vector<plat::InputEvent> local;
     if (f % (me + 1u) == 0) local.push_back(Key('A' + me));
     const net::FrameInput in = s->Exchange(f, local, [this] { return hash; });
+    next = f + 1;
     if (in.stop) {
       stopped = true;
       desync = in.desync;
+      why = in.why;
       return;
     }
     const std::string at = std::to_string(f) + ":";
     for (const net::OwnedEvent& e : in.frame.events)
       seen.push_back(at + std::to_string(e.origin) + ":" + std::to_string(e.event.key));
+    if (in.frame.dropped) seen.push_back(at + "dropped:" + std::to_string(in.frame.dropped));
     if (in.frame.away) seen.push_back(at + "away:" + std::to_string(in.frame.away));
     if (in.frame.back) seen.push_back(at + "back:" + std::to_string(in.frame.back));
   }
@@ -169,17 +181,26 @@ bool Said(const std::vector<std::string>& lines, const std::string& part) {
   return false;
 }
 
+// A build's fingerprint is its version and what tells builds apart: the
+// refusal names the host's version, and neither computer's fingerprint.
+// Whether a message shown since the `from`th of the run's says `part`.
+bool ShownSince(size_t from, const std::string& part) {
+  const std::vector<std::string> shown = plat::MessagesShown();
+  return from < shown.size() && Said({shown.begin() + static_cast<long>(from), shown.end()}, part);
+}
+
 TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
   Wire w;
   std::vector<std::string> hostSaid;
   auto config = HostOf(1, w);
+  config.fingerprint = "1.4-a1b2c3";
   config.say = [&](const std::string& text) { hostSaid.push_back(text); };
   std::unique_ptr<net::Joiner> eve, bob;
   // Eve, of another build, first; Bob once she is turned away.
   w.network.WhileWaiting([&] {
-    if (!eve) eve = Begin(w, "Eve", "build-b");
+    if (!eve) eve = Begin(w, "Eve", "1.4-d4e5f6");
     if (eve->Poll(0) != Stage::Failed) return;
-    if (!bob) bob = Begin(w, "Bob");
+    if (!bob) bob = Begin(w, "Bob", "1.4-a1b2c3");
     bob->Poll(0);
   });
   std::string error;
@@ -187,8 +208,7 @@ TEST(Session, AnotherBuildIsRefusedOnBothSidesAndTheSameBuildJoins) {
   w.network.WhileWaiting(nullptr);
   ASSERT_NE(host, nullptr) << error;
   ASSERT_TRUE(eve && bob);
-  EXPECT_NE(eve->Error().find("the host refused: a different build of the game"), std::string::npos) << eve->Error();
-  EXPECT_NE(eve->Error().find("build-a"), std::string::npos) << eve->Error();
+  EXPECT_EQ(eve->Error(), "the host refused: a different build of the game (the host runs version 1.4)");
   EXPECT_TRUE(Said(hostSaid, "refused Eve"));
   EXPECT_TRUE(Said(hostSaid, "hosting on port " + std::to_string(kPort)));
   ASSERT_TRUE(Until(
@@ -488,10 +508,14 @@ TEST(Session, APlayerTheHostWaitsForComesBackAndCatchesUp) {
   const auto bobAgain = again->TakeSession();
   EXPECT_EQ(bobAgain->Setup().you, 1);
   Player bob{bobAgain.get()};
-  // The frames he missed pile up until he has played them through.
+  // The frames he missed pile up until he has played them through; the host
+  // sends them on as he plays them, half a window ahead of him.
   PlayInTurn({&bob}, 1, 1);
   EXPECT_TRUE(bobAgain->Behind());
+  EXPECT_LE(bobAgain->FramesHeld(), net::kFrameWindow / 2);
+  w.network.WhileWaiting([&] { g.host->Service(); });
   PlayInTurn({&bob}, 2, 199);
+  w.network.WhileWaiting(nullptr);
   PlayInTurn({&host, &bob}, 200, 400);
   EXPECT_FALSE(bobAgain->Behind());
   EXPECT_FALSE(host.stopped || bob.stopped);
@@ -542,6 +566,475 @@ TEST(Session, AComputerOtherThanTheOneAwayIsRefused) {
   }
   EXPECT_TRUE(g.host->Waiting());
   EXPECT_FALSE(host.stopped);
+}
+
+// A computer at the raw end of a link, sending what the test makes it send:
+// a hostile peer. It hears what comes as messages.
+struct Raw {
+  explicit Raw(std::unique_ptr<net::Link> l = nullptr) : link(std::move(l)) {}
+  std::unique_ptr<net::Link> link;
+  std::vector<net::Message> heard;
+  bool connected = false, gone = false;
+  void Poll() {
+    for (net::NetEvent e = link->Poll(0); e.kind != net::NetEvent::Kind::None; e = link->Poll(0)) {
+      connected = connected || e.kind == net::NetEvent::Kind::Connected;
+      gone = gone || e.kind == net::NetEvent::Kind::Disconnected;
+      if (e.kind != net::NetEvent::Kind::Received) continue;
+      if (auto m = net::Decode(e.data)) heard.push_back(*m);
+    }
+  }
+  void Send(const net::Message& m) { link->Send(0, net::Encode(m)); }
+  template <typename T>
+  const T* Last() const {
+    for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+      if (const T* m = std::get_if<T>(&*it)) return m;
+    return nullptr;
+  }
+};
+
+Raw Connect(Wire& w) {
+  std::string error;
+  Raw raw(w.network.BeginConnect("127.0.0.1", kPort, &error));
+  EXPECT_NE(raw.link, nullptr) << error;
+  return raw;
+}
+
+// A fake host on kPort that lets one joiner in and starts the game: the
+// joiner's session, taken.
+net::Frame FrameAt(uint32_t frame) {
+  net::Frame f;
+  f.frame = frame;
+  return f;
+}
+
+std::unique_ptr<net::Session> StartWithFakeHost(Wire& w, Raw* host) {
+  std::string error;
+  host->link = w.network.Listen(kPort, 1, &error);
+  EXPECT_NE(host->link, nullptr) << error;
+  auto bob = Begin(w, "Bob");
+  EXPECT_TRUE(Until(
+      w,
+      [&] {
+        host->Poll();
+        bob->Poll(0);
+      },
+      [&] { return host->Last<net::Hello>() != nullptr; }));
+  net::Start start;
+  start.you = 1;
+  start.inputDelay = 2;
+  start.seats = {{net::SeatKind::Human, 1, 0, "Host"}, {net::SeatKind::Human, 1, 1, "Bob"}};
+  host->Send(start);
+  EXPECT_TRUE(Until(
+      w, [&] { bob->Poll(0); }, [&] { return bob->Now() == Stage::Started; }));
+  return bob->TakeSession();
+}
+
+// A host that sends frames far ahead of the game, frames without end, or
+// messages without end: the joiner holds no more than a window of frames and
+// leaves the game, saying why.
+TEST(HostilePeer, AHostFloodingAJoinerIsLeftWithTheFramesItHoldsWithinTheWindow) {
+  struct Case {
+    const char* what;
+    std::function<net::Message(uint32_t)> message;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"far-future frames", [](uint32_t i) { return FrameAt(1000000 + 7 * i); }, "frames far ahead of the game"},
+      {"every frame at once", [](uint32_t i) { return FrameAt(i + 1); }, "frames far ahead of the game"},
+      {"pings", [](uint32_t i) { return i == 0 ? net::Message(FrameAt(1)) : net::Ping{i}; },
+       "The host sent more than a game needs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Wire w;
+    Raw host;
+    auto bob = StartWithFakeHost(w, &host);
+    ASSERT_NE(bob, nullptr);
+    for (uint32_t i = 0; i < 8000; ++i) host.Send(c.message(i));
+    Player player{bob.get()};
+    size_t mostHeld = 0;
+    for (uint32_t f = 1; f < 1000 && !player.stopped; ++f) {
+      player.Frame(f);
+      mostHeld = std::max(mostHeld, bob->FramesHeld());
+    }
+    EXPECT_TRUE(player.stopped);
+    EXPECT_NE(player.why.find(c.why), std::string::npos) << player.why;
+    EXPECT_LE(mostHeld, net::kFrameWindow);
+    // What the host sent from then on is not even taken.
+    EXPECT_LT(bob->Stats().packetsReceived, 6000u);
+  }
+}
+
+// Connections that never say who they are, all at once or two a second, hold
+// no room a player needs: Bob joins at once, and each of them is let go once
+// its time to say hello is out.
+TEST(HostilePeer, IdleConnectionsDoNotKeepAPlayerOutOfTheLobby) {
+  struct Case {
+    int connections;
+    std::chrono::milliseconds apart;
+  };
+  for (const Case& c : std::vector<Case>{{10, 0ms}, {40, 500ms}}) {
+    SCOPED_TRACE(c.connections);
+    Wire w;
+    std::string error;
+    auto lobby = net::HostLobby::Open(kPort, "build-a", &error, w.env);
+    ASSERT_NE(lobby, nullptr) << error;
+    std::vector<Raw> idle;
+    std::vector<net::Clock::TimePoint> began;
+    auto pollAll = [&] {
+      lobby->Poll(0);
+      for (Raw& r : idle) r.Poll();
+    };
+    std::unique_ptr<net::Joiner> bob;
+    net::Clock::TimePoint bobBegan{};
+    auto step = [&] {
+      if (idle.size() < static_cast<size_t>(c.connections) &&
+          (began.empty() || w.clock.Now() - began.back() >= c.apart)) {
+        idle.push_back(Connect(w));
+        began.push_back(w.clock.Now());
+      }
+      // Bob comes once half of them are there.
+      if (!bob && idle.size() * 2 >= static_cast<size_t>(c.connections)) {
+        bob = Begin(w, "Bob");
+        bobBegan = w.clock.Now();
+      }
+      pollAll();
+      if (bob) bob->Poll(0);
+    };
+    ASSERT_TRUE(Until(w, step, [&] { return !lobby->Joined().empty(); }));
+    EXPECT_LE(w.clock.Now() - bobBegan, 100ms);
+    EXPECT_NE(bob->Now(), Stage::Failed) << bob->Error();
+    EXPECT_EQ(lobby->Joined(), std::vector<std::string>{"Bob"});
+    ASSERT_TRUE(Until(w, step, [&] {
+      return idle.size() == static_cast<size_t>(c.connections) &&
+             std::all_of(idle.begin(), idle.end(), [](const Raw& r) { return r.gone; });
+    }));
+    for (const Raw& r : idle) EXPECT_TRUE(r.connected);
+  }
+}
+
+// Starts a game of the host and `names.size()` players (their hashes of the
+// state `hashes`, the host's first), played in turn from frame 1.
+struct Table {
+  Wire w;
+  Game g;
+  std::vector<std::unique_ptr<Player>> players;
+  std::vector<Player*> all;
+  bool Begin(const std::vector<std::string>& names, const std::vector<uint64_t>& hashes = {}) {
+    std::string error;
+    g = StartGame(w, HostOf(static_cast<int>(names.size()), w), names, &error);
+    EXPECT_NE(g.host, nullptr) << error;
+    if (!g.host) return false;
+    auto hashOf = [&](size_t i) { return i < hashes.size() ? hashes[i] : uint64_t{1}; };
+    players.push_back(std::make_unique<Player>(g.host.get(), hashOf(0)));
+    for (size_t i = 0; i < g.joined.size(); ++i)
+      players.push_back(std::make_unique<Player>(g.joined[i].get(), hashOf(i + 1)));
+    for (auto& p : players) all.push_back(p.get());
+    return true;
+  }
+};
+
+// A player who falls silent: the host drops them after its frame timeout,
+// and Ann, who waits for the host's frame meanwhile (from a little before the
+// host began to wait), hears the host waiting and plays on.
+TEST(HostilePeer, ASilentPlayerIsDroppedAndAnInnocentJoinerPlaysOn) {
+  Table t;
+  ASSERT_TRUE(t.Begin({"Bob", "Ann"}));
+  Player &host = *t.all[0], &ann = *t.all[2];
+  PlayInTurn(t.all, 1, 10);
+  // Bob's input reaches the input delay beyond his last frame.
+  const uint32_t waited = 11 + t.g.host->Setup().inputDelay;
+  PlayInTurn({&host, &ann}, 11, waited - 1);
+  const auto annWaits = t.w.clock.Now();
+  const uint64_t annHeard = t.g.joined[1]->Stats().packetsReceived;
+  bool hostPlayed = false;
+  t.w.network.WhileWaiting([&] {
+    if (hostPlayed || t.w.clock.Now() - annWaits < 100ms) return;
+    hostPlayed = true;
+    host.Frame(waited);
+  });
+  ann.Frame(waited);
+  t.w.network.WhileWaiting(nullptr);
+  EXPECT_TRUE(hostPlayed);
+  EXPECT_FALSE(ann.stopped) << ann.why;
+  // Meanwhile the host told her every second that it waits.
+  EXPECT_GE(t.g.joined[1]->Stats().packetsReceived - annHeard, uint64_t{kTimeoutMs / net::kKeepAliveMs - 1});
+  PlayInTurn({&host, &ann}, waited + 1, 200);
+  EXPECT_FALSE(host.stopped || ann.stopped) << ann.why;
+  EXPECT_EQ(ann.seen, host.seen);
+  EXPECT_TRUE(Said(host.seen, std::to_string(waited) + ":dropped:2"));
+}
+
+// Bob plays a frame every two seconds and holds the game at that pace: he is
+// dropped as too slow for the game, told so, and the host and Ann play on.
+TEST(HostilePeer, APlayerTooSlowForTheGameIsDropped) {
+  Table t;
+  ASSERT_TRUE(t.Begin({"Bob", "Ann"}));
+  Player &host = *t.all[0], &bob = *t.all[1], &ann = *t.all[2];
+  PlayInTurn(t.all, 1, 10);
+  // While the host waits at a frame, the others play the frames it played.
+  uint32_t hostAt = 10;
+  auto bobDue = t.w.clock.Now();
+  t.w.network.WhileWaiting([&] {
+    while (!ann.stopped && ann.next < hostAt) ann.Frame(ann.next);
+    if (bob.stopped || bob.next >= hostAt || t.w.clock.Now() < bobDue) return;
+    bob.Frame(bob.next);
+    bobDue = t.w.clock.Now() + 2s;
+  });
+  const auto began = t.w.clock.Now();
+  const size_t shown = plat::MessagesShown().size();
+  while (hostAt < 400 && !host.stopped && t.w.clock.Now() - began < 120s) host.Frame(++hostAt);
+  t.w.network.WhileWaiting(nullptr);
+  EXPECT_EQ(hostAt, 400u);
+  EXPECT_FALSE(host.stopped || ann.stopped) << ann.why;
+  // Dropped within a minute of being the game's brake.
+  EXPECT_LT(t.w.clock.Now() - began, 60s);
+  EXPECT_TRUE(Said(host.seen, ":dropped:2"));
+  EXPECT_TRUE(ShownSince(shown, "Bob is too slow for the game and was dropped"));
+  PlayInTurn({&ann}, ann.next, 400);
+  EXPECT_EQ(ann.seen, host.seen);
+  for (uint32_t f = bob.next; !bob.stopped && f <= 400; ++f) bob.Frame(f);
+  EXPECT_NE(bob.why.find("too slow for the game"), std::string::npos) << bob.why;
+}
+
+// States that go apart: the computer that differs from the host and the
+// others leaves the game (told it went out of step, its seat a computer
+// player's), and the others play on; when nobody can tell which went out of
+// step (two computers; the host alone against the others; as many on each
+// side) the game stops everywhere.
+TEST(Session, AComputerOutOfStepWithTheOthersLeavesAndTheOthersPlayOn) {
+  struct Case {
+    std::vector<uint64_t> hashes;  // the host's first
+    std::vector<bool> stop;
+  };
+  const std::vector<Case> cases = {
+      {{1, 1, 2}, {false, false, true}},
+      {{1, 2, 1, 1}, {false, true, false, false}},
+      {{1, 2}, {true, true}},
+      {{2, 1, 1}, {true, true, true}},
+      {{1, 1, 2, 2}, {true, true, true, true}},
+      {{1, 1, 2, 3}, {true, true, true, true}},
+  };
+  const std::vector<std::string> names = {"Bob", "Ann", "Cy"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.hashes));
+    Table t;
+    ASSERT_TRUE(t.Begin({names.begin(), names.begin() + static_cast<long>(c.hashes.size() - 1)}, c.hashes));
+    PlayInTurn(t.all, 1, 300);
+    std::vector<Player*> playedOn;
+    for (size_t i = 0; i < t.all.size(); ++i) {
+      EXPECT_EQ(t.all[i]->stopped, c.stop[i]) << i;
+      EXPECT_EQ(t.all[i]->desync, c.stop[i]) << i;
+      // Found at the first comparison, a second in.
+      if (c.stop[i]) {
+        EXPECT_LT(t.all[i]->next, 80u) << i;
+      } else {
+        playedOn.push_back(t.all[i]);
+      }
+    }
+    for (Player* p : playedOn) EXPECT_EQ(p->seen, t.all[0]->seen);
+    for (size_t i = 1; i < t.all.size() && !playedOn.empty(); ++i) {
+      const bool dropped = Said(t.all[0]->seen, ":dropped:" + std::to_string(1 << i));
+      EXPECT_EQ(dropped, c.stop[i]) << i;
+    }
+  }
+}
+
+// A fake joiner, Eve, that joins `config`'s game (one open seat) and answers
+// the host's pings whenever `answer` is called: the host's session.
+struct FakeJoiner {
+  Raw eve;
+  size_t answered = 0;
+  void Answer() {
+    eve.Poll();
+    for (; answered < eve.heard.size(); ++answered)
+      if (const auto* ping = std::get_if<net::Ping>(&eve.heard[answered])) eve.Send(net::Pong{ping->token});
+  }
+  std::unique_ptr<net::Session> Start(Wire& w, const net::HostConfig& config) {
+    std::string error;
+    auto lobby = net::HostLobby::Open(kPort, "build-a", &error, w.env);
+    EXPECT_NE(lobby, nullptr) << error;
+    if (!lobby) return nullptr;
+    eve = Connect(w);
+    auto step = [&] {
+      eve.Poll();
+      lobby->Poll(0);
+    };
+    EXPECT_TRUE(Until(w, step, [&] { return eve.connected; }));
+    eve.Send(net::Hello{net::kProtocolVersion, "build-a", "Eve"});
+    EXPECT_TRUE(Until(w, step, [&] { return lobby->Joined().size() == 1; }));
+    w.network.WhileWaiting([&] { Answer(); });
+    auto session = lobby->Start(config, &error);
+    w.network.WhileWaiting(nullptr);
+    EXPECT_NE(session, nullptr) << error;
+    return session;
+  }
+};
+
+// A joined computer that sends some 100 KB of input a frame is dropped, told
+// why, within a few frames; what the host takes of it stays bounded.
+TEST(HostilePeer, AJoinerFloodingInputIsDropped) {
+  Wire w;
+  FakeJoiner fake;
+  auto session = fake.Start(w, HostOf(1, w));
+  ASSERT_NE(session, nullptr);
+  Raw& eve = fake.eve;
+  auto answer = [&] { fake.Answer(); };
+  Player host{session.get()};
+  const uint8_t delay = session->Setup().inputDelay;
+  net::Input flood;
+  flood.events.assign(net::kMaxEventsPerFrame, Key('E'));
+  const size_t floodBytes = net::Encode(flood).size() * 260;
+  ASSERT_GT(floodBytes, 100000u);
+  uint32_t f = 1;
+  for (; f <= 200 && !Said(host.seen, ":dropped:2"); ++f) {
+    for (int i = 0; i < 260; ++i) {
+      flood.frame = f + delay;
+      eve.Send(flood);
+    }
+    host.Frame(f);
+  }
+  EXPECT_TRUE(Said(host.seen, ":dropped:2"));
+  EXPECT_LT(f, 40u);
+  EXPECT_LT(session->Stats().bytesReceived, 30 * floodBytes);
+  ASSERT_TRUE(Until(w, answer, [&] { return eve.gone; }));
+  const auto* told = eve.Last<net::Refuse>();
+  ASSERT_NE(told, nullptr);
+  EXPECT_EQ(told->reason, "this computer sent more than a game needs and was dropped");
+  PlayInTurn({&host}, f, f + 100);
+  EXPECT_FALSE(host.stopped);
+}
+
+// More players on other computers than a game has computers for is refused
+// before anyone joins; a start that can be read everywhere needs no more.
+TEST(Session, AGameWithMoreRemoteSeatsThanComputersIsRefusedUpFront) {
+  Wire w;
+  std::string error;
+  EXPECT_EQ(net::Session::Host(HostOf(static_cast<int>(net::kMaxComputers), w), &error), nullptr);
+  EXPECT_EQ(error, "at most 4 players can join from other computers (the host's computer is the first of 5)");
+  EXPECT_EQ(w.clock.Now(), net::Clock::TimePoint{});
+  // The port was never taken.
+  EXPECT_NE(w.network.Listen(kPort, 1, &error), nullptr) << error;
+}
+
+// What the host says on leaving or turning a computer away is Windows-1251
+// text, shown as UTF-8.
+TEST(HostilePeer, TheHostsReasonsAreShownAsUtf8) {
+  const std::string full = "\xCF\xEE\xEB\xED\xEE";  // "Полно" in Windows-1251
+  {
+    Wire w;
+    std::string error;
+    Raw host(w.network.Listen(kPort, 1, &error));
+    auto bob = Begin(w, "Bob");
+    ASSERT_TRUE(Until(
+        w,
+        [&] {
+          host.Poll();
+          if (host.Last<net::Hello>() && !host.Last<net::Pong>()) {
+            host.Send(net::Refuse{full});
+            host.heard.push_back(net::Pong{});
+          }
+          bob->Poll(0);
+        },
+        [&] { return bob->Now() == Stage::Failed; }));
+    EXPECT_EQ(bob->Error(), "the host refused: \xD0\x9F\xD0\xBE\xD0\xBB\xD0\xBD\xD0\xBE");
+  }
+  Wire w;
+  Raw host;
+  auto bob = StartWithFakeHost(w, &host);
+  ASSERT_NE(bob, nullptr);
+  host.Send(net::Bye{full});
+  Player player{bob.get()};
+  player.Frame(1);
+  EXPECT_EQ(player.why, "The host ended the game: \xD0\x9F\xD0\xBE\xD0\xBB\xD0\xBD\xD0\xBE");
+}
+
+// On ENet, over UDP: five connections that never complete (a CONNECT sent,
+// the host's answer never acknowledged) and five that never say who they are
+// do not keep Bob out of the lobby.
+TEST(HostilePeer, HalfOpenAndIdleEnetConnectionsDoNotKeepAPlayerOut) {
+  std::string error;
+  auto lobby = net::HostLobby::Open(0, "build-a", &error);
+  ASSERT_NE(lobby, nullptr) << error;
+  ENetAddress address{};
+  ASSERT_EQ(enet_address_set_host(&address, "127.0.0.1"), 0);
+  address.port = lobby->Port();
+  std::vector<std::unique_ptr<ENetHost, void (*)(ENetHost*)>> halfOpen;
+  for (int i = 0; i < 5; ++i) {
+    halfOpen.emplace_back(enet_host_create(nullptr, 1, 1, 0, 0), &enet_host_destroy);
+    ASSERT_NE(halfOpen.back(), nullptr);
+    ASSERT_NE(enet_host_connect(halfOpen.back().get(), &address, 1, 0), nullptr);
+    enet_host_flush(halfOpen.back().get());  // nothing here answers the host again
+  }
+  std::vector<Raw> idle;
+  for (int i = 0; i < 5; ++i) idle.emplace_back(net::Link::BeginConnect("127.0.0.1", lobby->Port(), &error));
+  auto connected = [&] { return std::all_of(idle.begin(), idle.end(), [](const Raw& r) { return r.connected; }); };
+  const auto safety = std::chrono::steady_clock::now() + 10s;
+  while (!connected() && std::chrono::steady_clock::now() < safety) {
+    lobby->Poll(1);
+    for (Raw& r : idle) r.Poll();
+  }
+  ASSERT_TRUE(connected());
+  net::JoinConfig c;
+  c.host = "127.0.0.1";
+  c.port = lobby->Port();
+  c.fingerprint = "build-a";
+  c.name = "Bob";
+  auto bob = net::Joiner::Begin(c, &error);
+  ASSERT_NE(bob, nullptr) << error;
+  const auto bobBegan = std::chrono::steady_clock::now();
+  while (lobby->Joined().empty() && bob->Now() != Stage::Failed && std::chrono::steady_clock::now() < safety) {
+    lobby->Poll(1);
+    bob->Poll(1);
+    for (Raw& r : idle) r.Poll();
+  }
+  EXPECT_EQ(lobby->Joined(), std::vector<std::string>{"Bob"}) << bob->Error();
+  EXPECT_LT(std::chrono::steady_clock::now() - bobBegan, 3s);
+  // The lobby says goodbye while they hear it, so that nobody waits for a
+  // goodbye not heard.
+  std::atomic<bool> closed{false};
+  std::thread closing([&] {
+    lobby.reset();
+    closed = true;
+  });
+  while (!closed) {
+    bob->Poll(1);
+    for (Raw& r : idle) r.Poll();
+  }
+  closing.join();
+}
+
+// A host that waits for players who leave keeps the frames for them to come
+// back to only so far: a joiner sending all the input a frame may hold, every
+// frame, makes it stop keeping them, and when Eve leaves a computer player
+// takes her seat.
+TEST(HostilePeer, TheFramesKeptForPlayersComingBackAreBounded) {
+  Wire w;
+  auto config = HostOf(1, w);
+  config.waitForReturn = true;
+  config.mostHistory = 2000;
+  FakeJoiner fake;
+  auto session = fake.Start(w, config);
+  ASSERT_NE(session, nullptr);
+  Player host{session.get()};
+  net::Input full;
+  full.events.assign(net::kMaxEventsPerFrame, Key('E'));
+  const size_t shown = plat::MessagesShown().size();
+  const auto said = [&] { return ShownSince(shown, "The game is too long to come back to"); };
+  uint32_t f = 1;
+  for (; f <= 200 && !said(); ++f) {
+    full.frame = f + session->Setup().inputDelay;
+    fake.eve.Send(full);
+    host.Frame(f);
+  }
+  EXPECT_TRUE(said());
+  // 2000 frames and events are some 30 frames of 64 events.
+  EXPECT_LT(f, 40u);
+  fake.eve.link.reset();
+  ASSERT_TRUE(Until(
+      w, [&] { host.Frame(f++); }, [&] { return Said(host.seen, ":dropped:2") || host.stopped; }));
+  EXPECT_FALSE(session->Waiting());
+  EXPECT_FALSE(Said(host.seen, ":away:"));
 }
 
 }  // namespace
