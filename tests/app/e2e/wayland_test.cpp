@@ -1,0 +1,180 @@
+// The game on a Wayland compositor (Weston, skipped where it is not
+// installed). A compositor without an input seat, where SDL's own Wayland
+// start-up crashes: the game says so and opens its window on X11, or ends
+// with the message and status 1 when there is no X server either. A
+// compositor that dies under the game: the game ends with a message and
+// status 1, as when the X server dies (SDL tells of it as a wish to quit).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/e2e/game_process.h"
+#include "support/data_folder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace e2e;
+
+bool WestonInstalled() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= dirs.size();) {
+    const size_t end = std::min(dirs.find(':', start), dirs.size());
+    if (access((dirs.substr(start, end - start) + "/weston").c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Weston in `runtime` (the private XDG_RUNTIME_DIR) on the socket
+// "wayland-test": headless (no input devices, so no seat), or in a window on
+// X display `display` (its keyboard and mouse are the seat). Waits until the
+// desktop shell is up, so every global the compositor has is offered.
+struct Weston {
+  pid_t pid = -1;
+  bool ready = false;
+};
+
+Weston StartWeston(const fs::path& runtime, int display) {
+  Weston w;
+  const std::string log = (runtime / "weston.log").string();
+  w.pid = fork();
+  if (w.pid == 0) {
+    setpgid(0, 0);  // with the shell's processes it starts
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, STDOUT_FILENO);
+    dup2(devnull, STDERR_FILENO);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const std::string logArg = "--log=" + log;
+    if (display < 0) {
+      unsetenv("DISPLAY");
+      execlp("weston", "weston", "--backend=headless-backend.so", "--socket=wayland-test", "--idle-time=0",
+             "--no-config", logArg.c_str(), static_cast<char*>(nullptr));
+    } else {
+      setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+      execlp("weston", "weston", "--backend=x11-backend.so", "--use-pixman", "--width=800", "--height=600",
+             "--socket=wayland-test", "--idle-time=0", "--no-config", logArg.c_str(), static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  setpgid(w.pid, w.pid);
+  w.ready = WaitWhileRunning(
+      w.pid, [&] { return ReadText(log).find("weston-desktop-shell") != std::string::npos; }, std::chrono::seconds(30));
+  return w;
+}
+
+void StopWeston(const Weston& w) {
+  if (w.pid <= 0) return;
+  kill(-w.pid, SIGKILL);
+  waitpid(w.pid, nullptr, 0);
+}
+
+class WaylandGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!WestonInstalled()) GTEST_SKIP() << "no weston to run the game on";
+    std::string error;
+    // The game's data and its settings, so that it starts without a box.
+    const std::vector<std::string> settings = {"game.ini", "music.ini", "name.ini"};
+    ASSERT_TRUE(testsupport::AddDataFiles(dir_.Path(), testsupport::DataFiles::Links, settings, &error)) << error;
+    for (const std::string& name : settings) fs::copy_file(testsupport::DataFolder() / name, dir_.Path() / name);
+    fs::create_directory(dir_.Path() / "runtime", ec_);
+    fs::permissions(dir_.Path() / "runtime", fs::perms::owner_all, ec_);
+  }
+
+  fs::path Runtime() const { return dir_.Path() / "runtime"; }
+  std::string Errors() const { return ReadText(dir_.Path() / "stderr.txt"); }
+
+  pid_t StartGame(int display, std::vector<std::string> args) {
+    return StartInWindow(
+        dir_.Path(), display, std::move(args),
+        {{"SDL_VIDEODRIVER", "wayland"}, {"WAYLAND_DISPLAY", "wayland-test"}, {"XDG_RUNTIME_DIR", Runtime().string()}});
+  }
+
+  testsupport::TempDir dir_;
+  std::error_code ec_;
+};
+
+TEST_F(WaylandGame, ACompositorWithoutASeatIsToldAndWithoutAnXServerTheGameEnds) {
+  const Weston weston = StartWeston(Runtime(), -1);
+  if (!weston.ready) {
+    StopWeston(weston);
+    GTEST_SKIP() << "weston's headless compositor did not start";
+  }
+  const pid_t game = StartGame(-1, {"--window"});
+  const int status = WaitFor(game, std::chrono::seconds(60));
+  StopGroup(game);
+  StopWeston(weston);
+  const std::string text = Errors();
+  ASSERT_NE(status, -1) << "the game did not end:\n" << text;
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << ":\n" << text;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << text;
+  EXPECT_NE(text.find("torvane: the Wayland compositor has no input seat"), std::string::npos) << text;
+  EXPECT_NE(text.find("torvane: cannot open the display"), std::string::npos) << text;
+}
+
+TEST_F(WaylandGame, ACompositorWithoutASeatIsPassedOverForTheXServer) {
+  XServer x = StartXvfb();
+  if (x.display < 0) {
+    Stop(x.pid);
+    GTEST_SKIP() << "no Xvfb to run the window on";
+  }
+  const Weston weston = StartWeston(Runtime(), -1);
+  if (!weston.ready) {
+    StopWeston(weston);
+    Stop(x.pid);
+    GTEST_SKIP() << "weston's headless compositor did not start";
+  }
+  // The recording is opened once the window's side is up.
+  const pid_t game = StartGame(x.display, {"--window", "--record", "rec.txt"});
+  const bool up = WaitWhileRunning(game, [&] { return fs::exists(dir_.Path() / "rec.txt"); });
+  StopGroup(game);
+  WaitFor(game, std::chrono::seconds(10));
+  StopWeston(weston);
+  Stop(x.pid);
+  const std::string text = Errors();
+  EXPECT_TRUE(up) << "the game did not come up on the X server:\n" << text;
+  EXPECT_NE(text.find("no input seat (no wl_seat): the game tries X11"), std::string::npos) << text;
+}
+
+TEST_F(WaylandGame, ACompositorGoneEndsTheGameWithAMessage) {
+  XServer x = StartXvfb();
+  if (x.display < 0) {
+    Stop(x.pid);
+    GTEST_SKIP() << "no Xvfb for the compositor's window";
+  }
+  const Weston weston = StartWeston(Runtime(), x.display);
+  if (!weston.ready) {
+    StopWeston(weston);
+    Stop(x.pid);
+    GTEST_SKIP() << "weston did not start on Xvfb";
+  }
+  // No X server for the game itself: it is on Wayland or nowhere.
+  const pid_t game =
+      StartGame(-1, {"--window", "--new-game", "easy,hard", "--rounds", "5", "--seed", "3", "--say-frame", "1"});
+  const bool reached = WaitWhileRunning(game, [&] { return Errors().find("frame 1 reached") != std::string::npos; });
+  StopWeston(weston);
+  const int status = reached ? WaitFor(game, std::chrono::seconds(60)) : -1;
+  StopGroup(game);
+  Stop(x.pid);
+  const std::string text = Errors();
+  ASSERT_TRUE(reached) << "the game did not reach its first frame on Wayland:\n" << text;
+  ASSERT_NE(status, -1) << "the game went on without its compositor:\n" << text;
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << ":\n" << text;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << text;
+  EXPECT_NE(text.find("torvane: lost the connection to the display"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
+}
+
+}  // namespace
