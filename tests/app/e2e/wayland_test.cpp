@@ -4,8 +4,10 @@
 // with the message and status 1 when there is no X server either. A
 // compositor that dies under the game: the game ends with a message and
 // status 1, as when the X server dies (SDL tells of it as a wish to quit).
+// The window's picture without a GPU, seen in the compositor's screenshot.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,8 +67,10 @@ Weston StartWeston(const fs::path& runtime, int display) {
              "--no-config", logArg.c_str(), static_cast<char*>(nullptr));
     } else {
       setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
+      // --debug lets weston-screenshooter take the output's picture.
       execlp("weston", "weston", "--backend=x11-backend.so", "--use-pixman", "--width=800", "--height=600",
-             "--socket=wayland-test", "--idle-time=0", "--no-config", logArg.c_str(), static_cast<char*>(nullptr));
+             "--socket=wayland-test", "--idle-time=0", "--no-config", "--debug", logArg.c_str(),
+             static_cast<char*>(nullptr));
     }
     _exit(127);
   }
@@ -78,6 +84,72 @@ void StopWeston(const Weston& w) {
   if (w.pid <= 0) return;
   kill(-w.pid, SIGKILL);
   waitpid(w.pid, nullptr, 0);
+}
+
+struct Rgb {
+  int w = 0, h = 0;
+  std::vector<unsigned char> pixels;  // three bytes a pixel, row after row
+};
+
+std::optional<Rgb> ReadPng(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_RGB;
+  Rgb rgb{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  rgb.pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  return rgb;
+}
+
+// The compositor's output now, taken by weston-screenshooter in `dir`.
+std::optional<Rgb> Screenshot(const fs::path& dir, const fs::path& runtime) {
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("wayland-screenshot", 0) == 0) fs::remove(entry.path());
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    const int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, STDOUT_FILENO);
+    dup2(devnull, STDERR_FILENO);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("WAYLAND_DISPLAY", "wayland-test", 1);
+    execlp("weston-screenshooter", "weston-screenshooter", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const int status = WaitFor(pid, std::chrono::seconds(30));
+  if (status == -1) Stop(pid);
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind("wayland-screenshot", 0) == 0) return ReadPng(entry.path());
+  }
+  return std::nullopt;
+}
+
+// How much of `now` differs from `before`, and in how many colours.
+struct Change {
+  double share = 0;
+  size_t colours = 0;
+};
+
+Change Compare(const Rgb& before, const Rgb& now) {
+  Change c;
+  if (before.pixels.size() != now.pixels.size() || now.pixels.empty()) return c;
+  std::set<uint32_t> colours;
+  size_t changed = 0;
+  for (size_t i = 0; i + 2 < now.pixels.size(); i += 3) {
+    const uint32_t a = before.pixels[i] << 16 | before.pixels[i + 1] << 8 | before.pixels[i + 2];
+    const uint32_t b = now.pixels[i] << 16 | now.pixels[i + 1] << 8 | now.pixels[i + 2];
+    if (a == b) continue;
+    ++changed;
+    colours.insert(b);
+  }
+  c.share = static_cast<double>(changed) / static_cast<double>(now.pixels.size() / 3);
+  c.colours = colours.size();
+  return c;
 }
 
 class WaylandGame : public ::testing::Test {
@@ -140,7 +212,7 @@ TEST_F(WaylandGame, ACompositorWithoutASeatIsPassedOverForTheXServer) {
   const pid_t game = StartGame(x.display, {"--window", "--record", "rec.txt"});
   const bool up = WaitWhileRunning(game, [&] { return fs::exists(dir_.Path() / "rec.txt"); });
   StopGroup(game);
-  WaitFor(game, std::chrono::seconds(10));
+  waitpid(game, nullptr, 0);  // reaped here unless StopGroup did
   StopWeston(weston);
   Stop(x.pid);
   const std::string text = Errors();
@@ -175,6 +247,51 @@ TEST_F(WaylandGame, ACompositorGoneEndsTheGameWithAMessage) {
   EXPECT_EQ(WEXITSTATUS(status), 1) << text;
   EXPECT_NE(text.find("torvane: lost the connection to the display"), std::string::npos) << text;
   EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
+}
+
+// Without a GPU the game chooses the software path, which on Wayland goes
+// through SDL's own window texture: the window shows the game's picture
+// (before, it never showed at all). The picture covers most of the output,
+// in the title screen's many colours.
+TEST_F(WaylandGame, TheSoftwarePathShowsThePicture) {
+  XServer x = StartXvfb();
+  if (x.display < 0) {
+    Stop(x.pid);
+    GTEST_SKIP() << "no Xvfb for the compositor's window";
+  }
+  const Weston weston = StartWeston(Runtime(), x.display);
+  // The desktop as the shell has drawn it: its background's many colours,
+  // the same in two screenshots.
+  std::optional<Rgb> desktop;
+  const bool drawn =
+      weston.ready && WaitWhileRunning(weston.pid, [&] {
+        std::optional<Rgb> now = Screenshot(dir_.Path(), Runtime());
+        const bool same =
+            now && desktop && Compare(*desktop, *now).share == 0 &&
+            Compare(Rgb{now->w, now->h, std::vector<unsigned char>(now->pixels.size())}, *now).colours > 64;
+        desktop = std::move(now);
+        return same;
+      });
+  if (!drawn) {
+    StopWeston(weston);
+    Stop(x.pid);
+    GTEST_SKIP() << "weston did not show its desktop on Xvfb";
+  }
+  const pid_t game = StartGame(-1, {"--window", "--renderer", "software"});
+  Change change;
+  const bool shown = WaitWhileRunning(
+      game,
+      [&] {
+        if (const std::optional<Rgb> now = Screenshot(dir_.Path(), Runtime())) change = Compare(*desktop, *now);
+        return change.share > 0.4 && change.colours > 64;
+      },
+      std::chrono::seconds(60));
+  StopGroup(game);
+  waitpid(game, nullptr, 0);  // reaped here unless StopGroup did
+  StopWeston(weston);
+  Stop(x.pid);
+  EXPECT_TRUE(shown) << "changed " << change.share << " of the output in " << change.colours << " colours:\n"
+                     << Errors();
 }
 
 }  // namespace
