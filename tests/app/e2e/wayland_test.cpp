@@ -152,6 +152,14 @@ Change Compare(const Rgb& before, const Rgb& now) {
   return c;
 }
 
+size_t Colours(const Rgb& rgb) {
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 2 < rgb.pixels.size(); i += 3) {
+    colours.insert(rgb.pixels[i] << 16 | rgb.pixels[i + 1] << 8 | rgb.pixels[i + 2]);
+  }
+  return colours.size();
+}
+
 class WaylandGame : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -263,15 +271,12 @@ TEST_F(WaylandGame, TheSoftwarePathShowsThePicture) {
   // The desktop as the shell has drawn it: its background's many colours,
   // the same in two screenshots.
   std::optional<Rgb> desktop;
-  const bool drawn =
-      weston.ready && WaitWhileRunning(weston.pid, [&] {
-        std::optional<Rgb> now = Screenshot(dir_.Path(), Runtime());
-        const bool same =
-            now && desktop && Compare(*desktop, *now).share == 0 &&
-            Compare(Rgb{now->w, now->h, std::vector<unsigned char>(now->pixels.size())}, *now).colours > 64;
-        desktop = std::move(now);
-        return same;
-      });
+  const bool drawn = weston.ready && WaitWhileRunning(weston.pid, [&] {
+                       std::optional<Rgb> now = Screenshot(dir_.Path(), Runtime());
+                       const bool same = now && desktop && Compare(*desktop, *now).share == 0 && Colours(*now) > 64;
+                       desktop = std::move(now);
+                       return same;
+                     });
   if (!drawn) {
     StopWeston(weston);
     Stop(x.pid);
