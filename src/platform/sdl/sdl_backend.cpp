@@ -141,7 +141,10 @@ bool SdlBackend::Init() {
     }
   }
   std::string warning;
-  presenter_ = ChoosePresenter(presenterChoice_, std::getenv("TORVANE_RENDERER"), gpu, &warning);
+  // Where SDL loads OpenGL for every window (Wayland), the software path
+  // spares nothing and costs more: OpenGL draws the picture there, GPU or not.
+  const bool preferGl = gpu || !WindowSurfaceWithoutOpenGl(SDL_GetCurrentVideoDriver());
+  presenter_ = ChoosePresenter(presenterChoice_, std::getenv("TORVANE_RENDERER"), preferGl, &warning);
   if (!warning.empty()) std::fprintf(stderr, "torvane: %s\n", warning.c_str());
   // Without this SDL keeps the window's own surface in an OpenGL texture, and
   // loads OpenGL after all. SDL 2's Wayland driver has no window surface but

@@ -44,8 +44,8 @@ std::optional<PresenterChoice> ParsePresenterChoice(const std::string& text);
 
 // The presenter: the command line's choice, else the environment's (`env`,
 // null when unset; a value that means nothing is reported in *warning and
-// ignored), else OpenGL where it runs on a GPU and the software path where it
-// does not.
+// ignored), else OpenGL where `gpu` (it runs on a GPU, or the video driver
+// loads it anyway) and the software path where not.
 Presenter ChoosePresenter(PresenterChoice commandLine, const char* env, bool gpu, std::string* warning);
 
 class SdlBackend : public Backend {
