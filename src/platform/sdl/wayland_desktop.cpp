@@ -50,6 +50,10 @@ std::optional<WaylandDesktop> ProbeWaylandDesktop() {
   // A socket handed over in WAYLAND_SOCKET is taken by the first connection
   // made on it, and that has to be SDL's: such a compositor is not asked.
   if (std::getenv("WAYLAND_SOCKET")) return WaylandDesktop{true, true, true, true};
+  // A socket named relative to no runtime folder cannot be reached, and
+  // libwayland would say so on standard error (an X11 session through ssh).
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (!std::getenv("XDG_RUNTIME_DIR") && !(name && name[0] == '/')) return std::nullopt;
   wl_display* display = wl_display_connect(nullptr);
   if (!display) return std::nullopt;
   WaylandDesktop desktop;
