@@ -297,6 +297,7 @@ TEST_F(WaylandGame, TheSoftwarePathShowsThePicture) {
   Stop(x.pid);
   EXPECT_TRUE(shown) << "changed " << change.share << " of the output in " << change.colours << " colours:\n"
                      << Errors();
+  EXPECT_EQ(Errors().find("Sanitizer"), std::string::npos) << Errors();
 }
 
 }  // namespace
