@@ -5,10 +5,13 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang clang-format pkg-config
-  libsdl2-dev libsdl2-ttf-dev libx11-dev fonts-liberation2
+  libsdl2-dev libsdl2-ttf-dev libx11-dev libwayland-dev fonts-liberation2
   libopenmpt-dev libsndfile1-dev libebur128-dev libcairo2-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libenet-dev
   xvfb xauth python3
+  # The tests of the game on Wayland (tests/app/e2e/wayland_test.cpp): a
+  # compositor without a seat, one that dies, the picture in its screenshot.
+  weston
 )
 
 missing=()

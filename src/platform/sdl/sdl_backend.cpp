@@ -13,8 +13,9 @@
 
 #include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/sdl/display_loss.h"
+#include "platform/sdl/wayland_desktop.h"
 #include "platform/sdl/x11_desktop.h"
-#include "platform/sdl/x11_loss.h"
 #include "platform/signals.h"
 #include "platform/timer.h"
 
@@ -130,10 +131,7 @@ bool SdlBackend::Init() {
   g_windowThread = std::this_thread::get_id();
   SetSignalInterrupt([this] { Interrupt(); });
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
-    return false;
-  }
+  if (!StartVideo()) return false;
   bool gpu = RenderNodeExists() && !SoftwareGlForced();
   if (SDL_strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) {
     EndProcessWhenXServerLost();
@@ -143,14 +141,41 @@ bool SdlBackend::Init() {
     }
   }
   std::string warning;
-  presenter_ = ChoosePresenter(presenterChoice_, std::getenv("TORVANE_RENDERER"), gpu, &warning);
+  // Where SDL loads OpenGL for every window (Wayland), the software path
+  // spares nothing and costs more: OpenGL draws the picture there, GPU or not.
+  const bool preferGl = gpu || !WindowSurfaceWithoutOpenGl(SDL_GetCurrentVideoDriver());
+  presenter_ = ChoosePresenter(presenterChoice_, std::getenv("TORVANE_RENDERER"), preferGl, &warning);
   if (!warning.empty()) std::fprintf(stderr, "torvane: %s\n", warning.c_str());
   // Without this SDL keeps the window's own surface in an OpenGL texture, and
-  // loads OpenGL after all.
-  if (presenter_ == Presenter::Software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // loads OpenGL after all. SDL 2's Wayland driver has no window surface but
+  // that texture (and makes every window an OpenGL window anyway): there the
+  // software path's surface is SDL's texture, or there would be no picture.
+  if (presenter_ == Presenter::Software && WindowSurfaceWithoutOpenGl(SDL_GetCurrentVideoDriver())) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   wakeEventType_ = SDL_RegisterEvents(1);
   pads_.Init();  // without pads the game plays on with the keyboard and mouse
   return true;
+}
+
+bool SdlBackend::StartVideo() {
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  VideoDriverPlan plan;
+  if (WaylandMayBeTried(requested)) plan = PlanVideoDrivers(requested, ProbeWaylandDesktop());
+  if (!plan.note.empty()) std::fprintf(stderr, "torvane: %s\n", plan.note.c_str());
+  if (plan.drivers.empty()) plan.drivers.push_back("");  // SDL's own choice
+  for (size_t i = 0; i < plan.drivers.size(); ++i) {
+    const std::string& driver = plan.drivers[i];
+    if (!driver.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) return true;
+    if (i + 1 < plan.drivers.size()) {
+      std::fprintf(stderr, "torvane: cannot open the display on %s (%s): the game tries %s\n", driver.c_str(),
+                   SDL_GetError(), plan.drivers[i + 1].c_str());
+    } else {
+      std::fprintf(stderr, "torvane: cannot open the display: %s\n", SDL_GetError());
+    }
+  }
+  return false;
 }
 
 void SdlBackend::Wake() {
@@ -383,7 +408,11 @@ void SdlBackend::HandleEvent(const SDL_Event& e) {
   }
   InputEvent in;
   switch (e.type) {
-    case SDL_QUIT: RequestEnd(); return;
+    case SDL_QUIT:
+      // SDL's Wayland driver tells of a compositor gone as the player's wish to quit.
+      if (WaylandConnectionLost(window_)) EndProcessForLostDisplay();
+      RequestEnd();
+      return;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       in.key = VirtualKeyFromSdl(e.key.keysym.sym);

@@ -7,7 +7,9 @@
 // renderer scales a streaming texture. Without one, OpenGL is a software
 // rasteriser that costs about 100 MB and more CPU than the game: the window
 // then converts and scales the rows that changed straight into its own
-// surface (platform/sdl/window_picture.h).
+// surface (platform/sdl/window_picture.h). SDL 2's Wayland driver has no such
+// surface of plain memory and loads OpenGL for every window: there the
+// window's surface is SDL's own OpenGL texture.
 #pragma once
 
 #include <atomic>
@@ -42,8 +44,8 @@ std::optional<PresenterChoice> ParsePresenterChoice(const std::string& text);
 
 // The presenter: the command line's choice, else the environment's (`env`,
 // null when unset; a value that means nothing is reported in *warning and
-// ignored), else OpenGL where it runs on a GPU and the software path where it
-// does not.
+// ignored), else OpenGL where `gpu` (it runs on a GPU, or the video driver
+// loads it anyway) and the software path where not.
 Presenter ChoosePresenter(PresenterChoice commandLine, const char* env, bool gpu, std::string* warning);
 
 class SdlBackend : public Backend {
@@ -70,6 +72,9 @@ class SdlBackend : public Backend {
   Presenter ChosenPresenter() const { return presenter_; }
 
  private:
+  // SDL's video on the drivers platform/sdl/wayland_desktop.h plans, each
+  // failure told on standard error.
+  bool StartVideo();
   bool CreateWindow();
   // Full screen or a window, at any time; the picture keeps its aspect.
   void SetFullScreen(bool on);

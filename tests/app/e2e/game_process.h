@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -84,9 +85,11 @@ inline std::string ReadText(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The game in a window on X display `display`, in `dir`, its standard output
-// and error in dir/stderr.txt; `args` after the program's name.
-inline pid_t StartInWindow(const std::filesystem::path& dir, int display, std::vector<std::string> args) {
+// The game in a window on X display `display` (none when -1), in `dir`, its
+// standard output and error in dir/stderr.txt; `args` after the program's
+// name; `env` set over the environment (an empty value unsets).
+inline pid_t StartInWindow(const std::filesystem::path& dir, int display, std::vector<std::string> args,
+                           const std::vector<std::pair<std::string, std::string>>& env = {}) {
   const std::string suppressions = std::filesystem::path(TORVANE_TESTS_DIR) / "tsan-system.supp";
   const std::string leaks = std::filesystem::path(TORVANE_TESTS_DIR) / "lsan-system.supp";
   const std::string errors = (dir / "stderr.txt").string();
@@ -102,6 +105,14 @@ inline pid_t StartInWindow(const std::filesystem::path& dir, int display, std::v
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("TSAN_OPTIONS", ("suppressions=" + suppressions).c_str(), 1);
   setenv("LSAN_OPTIONS", ("suppressions=" + leaks).c_str(), 1);
+  if (display < 0) unsetenv("DISPLAY");
+  for (const auto& [name, value] : env) {
+    if (value.empty()) {
+      unsetenv(name.c_str());
+    } else {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
+  }
   args.insert(args.begin(), "torvane");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
