@@ -5,36 +5,9 @@
 #include <cstdint>
 #include <string>
 
-namespace torvane {
+#include "audio/effect_ids.h"
 
-// Effect sample numbers of the bank.
-enum EffectId : int32_t {
-  kSoundPurchase = 2,
-  kSoundSuperGrenadeFlight = 3,
-  kSoundGrenadeBounce = 4,
-  kSoundBallBounce = 5,
-  kSoundRoundOver = 6,
-  kSoundBombRelease = 7,
-  kSoundArrowLaunch = 8,
-  kSoundLightLaunch = 9,
-  kSoundHeavyLaunch = 10,
-  kSoundDefenseRaised = 11,
-  kSoundBallLaunch = 12,
-  kSoundExplosion = 13,
-  kSoundBombExplosion = 14,
-  kSoundGrenadeExplosion = 15,
-  kSoundGimletDrilling = 16,
-  kSoundHover = 17,
-  kSoundClick = 18,
-  kSoundGroundExplosion = 19,
-  kSoundBallExplosion = 20,
-  kSoundArrowHit = 21,
-  kSoundCastleDestroyed = 22,
-  kSoundRain = 23,
-  kSoundSnow = 24,
-  kSoundThunder = 25,
-  kSoundAirRaid = 26,
-};
+namespace torvane {
 
 // The bank the game loads and its quality level (44100 Hz, 16 bits, stereo).
 inline constexpr const char* kSoundBankFile = "sound.sdf";
@@ -44,7 +17,7 @@ constexpr int kSoundBankQuality = 11;
 // and goes on (the samples that did load still sound).
 void LoadSoundBank();
 
-// Plays one effect: nothing for sample id 0; otherwise one log entry
+// Plays one effect: nothing for kSoundNone; otherwise one log entry
 // ("Канал: %i  " with the channel, then "Звук : %i" with the id) and the
 // mixer's Play with the same values, whose result is dropped.
 void PlayEffect(int32_t channel, int32_t sampleId, int32_t autoRelease, int32_t volume);
