@@ -6,11 +6,12 @@
 #include <string>
 
 #include "audio/effect_ids.h"
+#include "state/data_files.h"
 
 namespace torvane {
 
-// The bank the game loads and its quality level (44100 Hz, 16 bits, stereo).
-inline constexpr const char* kSoundBankFile = "sound.sdf";
+// The quality level the game loads the bank (kSoundBankFile) at: 44100 Hz,
+// 16 bits, stereo.
 constexpr int kSoundBankQuality = 11;
 
 // Loads "sound.sdf" at quality 11; on failure shows "error load music game"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "state/data_files.h"
 #include "state/game_state.h"
 
 namespace torvane {
@@ -116,12 +117,12 @@ CatalogueReadResult ReadLandscapeCatalogue(const std::string& path, LandscapeTab
 }
 
 void LoadLandscapeCatalogue() {
-  const CatalogueReadResult r = ReadLandscapeCatalogue("level.frc", &LandscapeCatalogue);
+  const CatalogueReadResult r = ReadLandscapeCatalogue(kLandscapeFile, &LandscapeCatalogue);
   if (!r.opened) {
     // A file that is there but cannot be used says why.
     plat::ShowMessage(r.status == plat::FileReadStatus::Missing
                           ? std::string("no open earth")
-                          : "no open earth\n" + plat::DescribeFileProblem("level.frc", r.status));
+                          : "no open earth\n" + plat::DescribeFileProblem(kLandscapeFile, r.status));
     return;
   }
   std::string text;

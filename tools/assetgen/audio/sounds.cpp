@@ -10,6 +10,7 @@
 #include "audio/effect_ids.h"
 #include "audio/sound_bank.h"
 #include "loudness/loudness.h"
+#include "state/data_files.h"
 
 namespace assetgen {
 namespace {
@@ -676,7 +677,7 @@ int RunSounds(const std::string& outDir) {
     samples.push_back(std::move(b));
   }
   const std::vector<uint8_t> bank = torvane::EncodeBank(samples);
-  const std::string path = outDir + "/sound.sdf";
+  const std::string path = outDir + "/" + torvane::kSoundBankFile;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());
