@@ -128,14 +128,14 @@ void LoadLandscapeCatalogue() {
   std::string text;
   if (r.recordsInFile < kLandscapeCount) {
     char line[96];
-    std::snprintf(line, sizeof line, "level.frc is short: landscapes %d to %d are empty", r.recordsInFile,
+    std::snprintf(line, sizeof line, "%s is short: landscapes %d to %d are empty", kLandscapeFile, r.recordsInFile,
                   kLandscapeCount - 1);
     text += line;
   }
   if (r.damagedRecords > 0) {
     char line[96];
-    std::snprintf(line, sizeof line, "level.frc: %d damaged landscape%s left empty (first: %d)", r.damagedRecords,
-                  r.damagedRecords == 1 ? "" : "s", r.firstDamaged);
+    std::snprintf(line, sizeof line, "%s: %d damaged landscape%s left empty (first: %d)", kLandscapeFile,
+                  r.damagedRecords, r.damagedRecords == 1 ? "" : "s", r.firstDamaged);
     if (!text.empty()) text += "\n";
     text += line;
   }
