@@ -34,6 +34,52 @@ constexpr float kGravityFloat = 1.0f / 30.0f;
 constexpr float kGravityHeavy = 1.0f / 5.0f;    // 0.2
 constexpr float kGravityBall = 11.0f / 150.0f;  // 1.1 / 15
 
+// A kind that falls from the sky in an air raid: the row of the weapon's own
+// kind, but silent in flight, its explosion acting after three slow ticks,
+// neither followed by the camera nor paying the shooter.
+constexpr WeaponDef FallingFromTheSky(WeaponDef def) {
+  def.explosionTicks = 3;
+  def.flightSound = kSoundNone;
+  def.launchEndSound = kSoundNone;
+  def.cameraFollows = 0;
+  def.paysShooter = 0;
+  return def;
+}
+
+// 8 GROUND DEFENSE
+constexpr WeaponDef kGroundDefenseRow = {.frames = Still(kGroundDefenseFrame),
+                                         .launchFrame = kGroundDefenseLaunchFirst,
+                                         .launchTicks = 10,
+                                         .explosionFrame = kWallFirst,
+                                         .explosionTicks = 9,
+                                         .maxSpeed = k26Thirds,
+                                         .gravity = kGravityGrenade,
+                                         .buildsWall = 1,
+                                         .flightSound = kSoundLightLaunch,
+                                         .explosionSound = kSoundGroundExplosion};
+
+// 10 GIMLET
+constexpr WeaponDef kGimletRow = {.frames = Headings(kGimletFirst),
+                                  .launchFrame = kGimletFirst,
+                                  .explosionFrame = kExplosionFirst + 14,
+                                  .explosionTicks = 5,
+                                  .maxSpeed = kTen,
+                                  .gravity = kGravityLight,
+                                  .craterCount = 5,
+                                  .flightSound = kSoundLightLaunch,
+                                  .launchEndSound = kSoundGimletDrilling,
+                                  .explosionSound = kSoundExplosion};
+
+// 11 balloon bomb
+constexpr WeaponDef kBalloonBombRow = {.frames = Still(kBalloonBombFrame),
+                                       .launchFrame = kBalloonBombFrame,
+                                       .explosionFrame = kExplosionFirst + 2,
+                                       .explosionTicks = 3,
+                                       .maxSpeed = kEight,
+                                       .gravity = kGravityFloat,
+                                       .flightSound = kSoundBombRelease,
+                                       .explosionSound = kSoundBombExplosion};
+
 }  // namespace
 
 // One row per kind, naming the fields it sets in the order of WeaponDef.
@@ -45,12 +91,9 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
      .explosionTicks = 6,
      .maxSpeed = kTen,
      .gravity = kGravityLight,
-     .craterCount = 1,
      .flightSound = kSoundArrowLaunch,
      .explosionSound = kSoundArrowHit,
-     .debrisExtra = 2,
-     .cameraFollows = 1,
-     .paysShooter = 1},
+     .debrisExtra = 2},
     // 2 BIG ARROW
     {.frames = Headings(kBigArrowFirst),
      .launchFrame = kBigArrowLaunchFirst,
@@ -59,11 +102,8 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
      .explosionTicks = 9,
      .maxSpeed = k26Thirds,
      .gravity = kGravityBigArrow,
-     .craterCount = 1,
      .flightSound = kSoundArrowLaunch,
-     .explosionSound = kSoundExplosion,
-     .cameraFollows = 1,
-     .paysShooter = 1},
+     .explosionSound = kSoundExplosion},
     // 3 GRENADE
     {.frames = Still(kGrenadeFirst),
      .spinFrames = 19,
@@ -73,12 +113,9 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
      .bounceRadius = 7,
      .maxSpeed = k28Thirds,
      .gravity = kGravityGrenade,
-     .craterCount = 1,
      .flightSound = kSoundLightLaunch,
      .explosionSound = kSoundGrenadeExplosion,
-     .bounceSound = kSoundGrenadeBounce,
-     .cameraFollows = 1,
-     .paysShooter = 1},
+     .bounceSound = kSoundGrenadeBounce},
     // 4 SUPER GRENADE
     {.frames = Still(kSuperGrenadeFirst),
      .spinFrames = 19,
@@ -89,14 +126,11 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
      .bounceRadius = 11,
      .maxSpeed = k28Thirds,
      .gravity = kGravitySuperGrenade,
-     .craterCount = 1,
      .childKind = 3,
      .flightSound = kSoundHeavyLaunch,
      .launchEndSound = kSoundSuperGrenadeFlight,
      .explosionSound = kSoundExplosion,
-     .bounceSound = kSoundGrenadeBounce,
-     .cameraFollows = 1,
-     .paysShooter = 1},
+     .bounceSound = kSoundGrenadeBounce},
     // 5 DIRECT MISSILE
     {.frames = Headings(kMissileFirst),
      .launchFrame = kMissileLaunchFirst,
@@ -105,11 +139,8 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
      .explosionTicks = 9,
      .maxSpeed = kTen,
      .gravity = kGravityFloat,
-     .craterCount = 1,
      .flightSound = kSoundArrowLaunch,
-     .explosionSound = kSoundArrowHit,
-     .cameraFollows = 1,
-     .paysShooter = 1},
+     .explosionSound = kSoundArrowHit},
     // 6 BALLOON
     {.frames = Still(kBalloonFirst),
      .spinFrames = 9,
@@ -119,12 +150,9 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
      .explosionTicks = 5,
      .maxSpeed = k26Thirds,
      .gravity = kGravityGrenade,
-     .craterCount = 1,
      .childKind = kKindBalloonBomb,
      .flightSound = kSoundHeavyLaunch,
-     .explosionSound = kSoundExplosion,
-     .cameraFollows = 1,
-     .paysShooter = 1},
+     .explosionSound = kSoundExplosion},
     // 7 DEFENSE (never made)
     {.frames = Still(kGrenadeFirst),
      .spinFrames = 19,
@@ -133,24 +161,8 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
      .explosionTicks = 5,
      .maxSpeed = kTen,
      .gravity = kGravityHeavy,
-     .craterCount = 1,
-     .explosionSound = kSoundExplosion,
-     .cameraFollows = 1,
-     .paysShooter = 1},
-    // 8 GROUND DEFENSE
-    {.frames = Still(kGroundDefenseFrame),
-     .launchFrame = kGroundDefenseLaunchFirst,
-     .launchTicks = 10,
-     .explosionFrame = kWallFirst,
-     .explosionTicks = 9,
-     .maxSpeed = k26Thirds,
-     .gravity = kGravityGrenade,
-     .craterCount = 1,
-     .buildsWall = 1,
-     .flightSound = kSoundLightLaunch,
-     .explosionSound = kSoundGroundExplosion,
-     .cameraFollows = 1,
-     .paysShooter = 1},
+     .explosionSound = kSoundExplosion},
+    kGroundDefenseRow,  // 8 GROUND DEFENSE
     // 9 BALL GRENADE
     {.frames = Still(kBallGrenadeFirst),
      .spinFrames = 19,
@@ -161,66 +173,14 @@ const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
      .bounceRadius = 13,
      .maxSpeed = kEight,
      .gravity = kGravityBall,
-     .craterCount = 1,
      .flightSound = kSoundBallLaunch,
      .explosionSound = kSoundBallExplosion,
-     .bounceSound = kSoundBallBounce,
-     .cameraFollows = 1,
-     .paysShooter = 1},
-    // 10 GIMLET
-    {.frames = Headings(kGimletFirst),
-     .launchFrame = kGimletFirst,
-     .explosionFrame = kExplosionFirst + 14,
-     .explosionTicks = 5,
-     .maxSpeed = kTen,
-     .gravity = kGravityLight,
-     .craterCount = 5,
-     .flightSound = kSoundLightLaunch,
-     .launchEndSound = kSoundGimletDrilling,
-     .explosionSound = kSoundExplosion,
-     .cameraFollows = 1,
-     .paysShooter = 1},
-    // 11 balloon bomb
-    {.frames = Still(kBalloonBombFrame),
-     .launchFrame = kBalloonBombFrame,
-     .explosionFrame = kExplosionFirst + 2,
-     .explosionTicks = 3,
-     .maxSpeed = kEight,
-     .gravity = kGravityFloat,
-     .craterCount = 1,
-     .flightSound = kSoundBombRelease,
-     .explosionSound = kSoundBombExplosion,
-     .cameraFollows = 1,
-     .paysShooter = 1},
-    // 12 falling wall
-    {.frames = Still(kGroundDefenseFrame),
-     .launchFrame = kGroundDefenseLaunchFirst,
-     .launchTicks = 10,
-     .explosionFrame = kWallFirst,
-     .explosionTicks = 3,
-     .maxSpeed = k26Thirds,
-     .gravity = kGravityGrenade,
-     .craterCount = 1,
-     .buildsWall = 1,
-     .explosionSound = kSoundGroundExplosion},
-    // 13 falling drill
-    {.frames = Headings(kGimletFirst),
-     .launchFrame = kGimletFirst,
-     .explosionFrame = kExplosionFirst + 14,
-     .explosionTicks = 3,
-     .maxSpeed = kTen,
-     .gravity = kGravityLight,
-     .craterCount = 5,
-     .explosionSound = kSoundExplosion},
-    // 14 falling bomb
-    {.frames = Still(kBalloonBombFrame),
-     .launchFrame = kBalloonBombFrame,
-     .explosionFrame = kExplosionFirst + 2,
-     .explosionTicks = 3,
-     .maxSpeed = kEight,
-     .gravity = kGravityFloat,
-     .craterCount = 1,
-     .explosionSound = kSoundBombExplosion},
+     .bounceSound = kSoundBallBounce},
+    kGimletRow,                            // 10 GIMLET
+    kBalloonBombRow,                       // 11 balloon bomb
+    FallingFromTheSky(kGroundDefenseRow),  // 12 falling wall
+    FallingFromTheSky(kGimletRow),         // 13 falling drill
+    FallingFromTheSky(kBalloonBombRow),    // 14 falling bomb
 }};
 
 const std::array<const char*, kWeaponCount> WeaponNames = {

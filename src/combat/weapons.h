@@ -38,7 +38,8 @@ constexpr uint16_t kKindFallingDrill = 13;
 constexpr uint16_t kKindFallingBomb = 14;
 constexpr int kProjectileKinds = 14;
 
-// A row of the table; a field a row leaves out is 0.
+// A row of the table. A field a row leaves out is 0, but for the kind's one
+// crater, the camera that follows it and the shooter it pays.
 struct WeaponDef {
   // Flight pictures: entry 0 until the first heading is known, entries 1..36
   // the headings 0, 10, ..., 350 degrees clockwise from straight up.
@@ -51,7 +52,7 @@ struct WeaponDef {
   uint16_t bounceRadius = 0;    // 0 = explodes on ground, else bounces and rolls
   float maxSpeed = 0;           // limit of each velocity component
   float gravity = 0;
-  uint16_t craterCount = 0;
+  uint16_t craterCount = 1;
   uint16_t childKind = 0;  // what the behaviour script spawns
   uint16_t buildsWall = 0;
   float childOffsetX = 0, childOffsetY = 0;
@@ -61,8 +62,8 @@ struct WeaponDef {
   uint16_t explosionSound = kSoundNone;
   uint16_t bounceSound = kSoundNone;
   int32_t debrisExtra = 0;
-  uint16_t cameraFollows = 0;
-  uint16_t paysShooter = 0;
+  uint16_t cameraFollows = 1;
+  uint16_t paysShooter = 1;
 };
 
 extern const std::array<WeaponDef, kProjectileKinds> WeaponDefs;

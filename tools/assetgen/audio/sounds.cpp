@@ -397,7 +397,21 @@ Stereo CastleDestroyed() {
   Random rng(22);
   const double seconds = 4.2;
   const size_t n = Samples(seconds, R);
-  Stereo s = Explosion({122, seconds, 75, 28, 0.6, 0.5, 0.8, 0.5, 0.9, 1.6, 40, 1500, 4000, 0.6, 0.25});
+  Stereo s = Explosion({.seed = 122,
+                        .seconds = seconds,
+                        .boomFrom = 75,
+                        .boomTo = 28,
+                        .boomDecay = 0.6,
+                        .crack = 0.5,
+                        .body = 0.8,
+                        .bodyDecay = 0.5,
+                        .rumble = 0.9,
+                        .rumbleDecay = 1.6,
+                        .debris = 40,
+                        .debrisLow = 1500,
+                        .debrisHigh = 4000,
+                        .width = 0.6,
+                        .room = 0.25});
   // Stones fall and crash for a long while.
   for (int i = 0; i < 90; ++i) {
     const double u = rng.Uniform();
@@ -603,12 +617,40 @@ const std::vector<Effect>& Effects() {
       // Big explosions.
       {kSoundExplosion, "explosion",
        [] {
-         return Explosion({kSoundExplosion, 3.0, 85, 30, 0.45, 0.8, 0.9, 0.35, 0.8, 1.1, 70, 1800, 4500, 0.5, 0.2});
+         return Explosion({.seed = kSoundExplosion,
+                           .seconds = 3.0,
+                           .boomFrom = 85,
+                           .boomTo = 30,
+                           .boomDecay = 0.45,
+                           .crack = 0.8,
+                           .body = 0.9,
+                           .bodyDecay = 0.35,
+                           .rumble = 0.8,
+                           .rumbleDecay = 1.1,
+                           .debris = 70,
+                           .debrisLow = 1800,
+                           .debrisHigh = 4500,
+                           .width = 0.5,
+                           .room = 0.2});
        },
        true, -12.5, 0},
       {kSoundBombExplosion, "bomb explosion",
        [] {
-         return Explosion({kSoundBombExplosion, 3.5, 70, 24, 0.6, 0.7, 0.9, 0.5, 1.0, 1.4, 50, 1500, 4000, 0.6, 0.25});
+         return Explosion({.seed = kSoundBombExplosion,
+                           .seconds = 3.5,
+                           .boomFrom = 70,
+                           .boomTo = 24,
+                           .boomDecay = 0.6,
+                           .crack = 0.7,
+                           .body = 0.9,
+                           .bodyDecay = 0.5,
+                           .rumble = 1.0,
+                           .rumbleDecay = 1.4,
+                           .debris = 50,
+                           .debrisLow = 1500,
+                           .debrisHigh = 4000,
+                           .width = 0.6,
+                           .room = 0.25});
        },
        true, -12.5, 0},
       // Small explosions and hits.
