@@ -12,6 +12,7 @@
 namespace torvane {
 
 // The music files (kMenuMusic ..) are named in state/data_files.h.
+
 // The round intro starts at a random order 0..14.
 constexpr int32_t kIntroPositions = 14;
 
