@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/sprite_file.h"
 
 namespace torvane {
@@ -145,37 +146,34 @@ void BM_DecodeGeneratedSpriteFile(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeGeneratedSpriteFile)->Unit(benchmark::kMillisecond);
 
-constexpr uint16_t kCastleWidth = 80;
-constexpr uint16_t kCastleHeight = 50;
-
 // A castle-shaped frame: a solid body with towers, sky around it.
 std::vector<uint16_t> CastlePixels(uint16_t colour) {
-  std::vector<uint16_t> px(kCastleWidth * kCastleHeight, 0);
-  for (int y = 0; y < kCastleHeight; ++y)
-    for (int x = 0; x < kCastleWidth; ++x) {
+  std::vector<uint16_t> px(kCastleBoxWidth * kCastleBoxHeight, 0);
+  for (int y = 0; y < kCastleBoxHeight; ++y)
+    for (int x = 0; x < kCastleBoxWidth; ++x) {
       const bool tower = (x < 14 || x >= 66) && y >= 4;
       const bool body = x >= 6 && x < 74 && y >= 18;
-      if (tower || body) px[y * kCastleWidth + x] = colour;
+      if (tower || body) px[y * kCastleBoxWidth + x] = colour;
     }
   return px;
 }
 
 // A round blast of the given radius, centred in a castle-sized frame.
 std::vector<uint16_t> BlastPixels(int radius) {
-  std::vector<uint16_t> px(kCastleWidth * kCastleHeight, 0);
-  for (int y = 0; y < kCastleHeight; ++y)
-    for (int x = 0; x < kCastleWidth; ++x) {
-      const int dx = x - kCastleWidth / 2, dy = y - kCastleHeight / 2;
-      if (dx * dx + dy * dy <= radius * radius) px[y * kCastleWidth + x] = 0x7FFF;
+  std::vector<uint16_t> px(kCastleBoxWidth * kCastleBoxHeight, 0);
+  for (int y = 0; y < kCastleBoxHeight; ++y)
+    for (int x = 0; x < kCastleBoxWidth; ++x) {
+      const int dx = x - kCastleBoxWidth / 2, dy = y - kCastleBoxHeight / 2;
+      if (dx * dx + dy * dy <= radius * radius) px[y * kCastleBoxWidth + x] = 0x7FFF;
     }
   return px;
 }
 
 SpriteFrame Frame(const std::vector<uint16_t>& px) {
   SpriteFrame f;
-  f.width = kCastleWidth;
-  f.height = kCastleHeight;
-  f.surface = std::make_shared<plat::Surface>(kCastleWidth, kCastleHeight, plat::MemoryClass::System);
+  f.width = kCastleBoxWidth;
+  f.height = kCastleBoxHeight;
+  f.surface = std::make_shared<plat::Surface>(kCastleBoxWidth, kCastleBoxHeight, plat::MemoryClass::System);
   std::copy(px.begin(), px.end(), f.surface->Pixels());
   return f;
 }
@@ -183,8 +181,8 @@ SpriteFrame Frame(const std::vector<uint16_t>& px) {
 // The worst case: the frames cover each other completely and never meet in
 // a byte (low bytes only against high bytes only), so every pixel is read.
 void BM_FramesOverlapCastleMiss(benchmark::State& state) {
-  const SpriteFrame a = Frame(std::vector<uint16_t>(kCastleWidth * kCastleHeight, 0x001F));
-  const SpriteFrame b = Frame(std::vector<uint16_t>(kCastleWidth * kCastleHeight, 0x7C00));
+  const SpriteFrame a = Frame(std::vector<uint16_t>(kCastleBoxWidth * kCastleBoxHeight, 0x001F));
+  const SpriteFrame b = Frame(std::vector<uint16_t>(kCastleBoxWidth * kCastleBoxHeight, 0x7C00));
   for (auto _ : state) benchmark::DoNotOptimize(FramesOverlap(a, 100, 200, b, 100, 200));
 }
 BENCHMARK(BM_FramesOverlapCastleMiss);

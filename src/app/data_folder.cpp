@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsSettingsFile(const std::string& name) {
+  // The files that belong to the player: copied once, then kept.
   for (const char* s : kUserSettingsFiles)
     if (name == s) return true;
   return false;
@@ -151,7 +152,7 @@ void RunInInstall(const fs::path& install) {
 
 bool HoldsGameData(const fs::path& folder) {
   std::error_code ec;
-  return fs::is_regular_file(folder / "level.frc", ec) && fs::is_regular_file(folder / "sound.sdf", ec);
+  return fs::is_regular_file(folder / kLandscapeFile, ec) && fs::is_regular_file(folder / kSoundBankFile, ec);
 }
 
 std::optional<fs::path> InstalledDataFolder(const fs::path& exe) {

@@ -14,11 +14,9 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "state/data_files.h"
 
 namespace torvane {
-
-// The files that belong to the player: copied once, then kept.
-inline constexpr const char* kUserSettingsFiles[] = {"game.ini", "music.ini", "name.ini"};
 
 // True when the folder holds the game's data (its landscapes and its sounds).
 bool HoldsGameData(const std::filesystem::path& folder);

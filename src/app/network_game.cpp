@@ -20,6 +20,7 @@
 #include "platform/input.h"
 #include "screens/widgets.h"
 #include "state/controls.h"
+#include "state/data_files.h"
 #include "state/game_state.h"
 #include "state/preferences.h"
 #include "state/random.h"
@@ -196,7 +197,7 @@ std::vector<plat::InputEvent> ExchangeFrame(int64_t frame, std::vector<plat::Inp
 }
 
 std::optional<std::vector<uint8_t>> HostSettings() {
-  const plat::FileRead file = plat::ReadRegularFile("game.ini", kMostSettingsBytes);
+  const plat::FileRead file = plat::ReadRegularFile(kGameSettingsFile, kMostSettingsBytes);
   if (file.status != plat::FileReadStatus::Ok) return std::nullopt;
   return file.bytes;
 }
@@ -413,7 +414,7 @@ int EndNetworkGame() {
 std::string NetworkRecordingNote() {
   if (!g_net) return "";
   return "network game: replay with --new-game " + g_net->players + " --seed " + std::to_string(GameThreadSeed()) +
-         " and the host's game.ini";
+         " and the host's " + kGameSettingsFile;
 }
 
 void MarkSeatAway(int seat, bool away) {

@@ -24,7 +24,7 @@ std::string EffectLogText(int32_t channel, int32_t sampleId) {
 }
 
 void PlayEffect(int32_t channel, int32_t sampleId, int32_t autoRelease, int32_t volume) {
-  if (sampleId == 0) return;
+  if (sampleId == kSoundNone) return;
   WriteLog(EffectLogText(channel, sampleId));
   mixer.Play(channel, sampleId, autoRelease, volume);
 }

@@ -5,46 +5,20 @@
 #include <cstdint>
 #include <string>
 
+#include "audio/effect_ids.h"
+#include "state/data_files.h"
+
 namespace torvane {
 
-// Effect sample numbers of the bank.
-enum EffectId : int32_t {
-  kSoundPurchase = 2,
-  kSoundSuperGrenadeFlight = 3,
-  kSoundGrenadeBounce = 4,
-  kSoundBallBounce = 5,
-  kSoundRoundOver = 6,
-  kSoundBombRelease = 7,
-  kSoundArrowLaunch = 8,
-  kSoundLightLaunch = 9,
-  kSoundHeavyLaunch = 10,
-  kSoundDefenseRaised = 11,
-  kSoundBallLaunch = 12,
-  kSoundExplosion = 13,
-  kSoundBombExplosion = 14,
-  kSoundGrenadeExplosion = 15,
-  kSoundGimletDrilling = 16,
-  kSoundHover = 17,
-  kSoundClick = 18,
-  kSoundGroundExplosion = 19,
-  kSoundBallExplosion = 20,
-  kSoundArrowHit = 21,
-  kSoundCastleDestroyed = 22,
-  kSoundRain = 23,
-  kSoundSnow = 24,
-  kSoundThunder = 25,
-  kSoundAirRaid = 26,
-};
-
-// The bank the game loads and its quality level (44100 Hz, 16 bits, stereo).
-inline constexpr const char* kSoundBankFile = "sound.sdf";
+// The quality level the game loads the bank (kSoundBankFile) at: 44100 Hz,
+// 16 bits, stereo.
 constexpr int kSoundBankQuality = 11;
 
 // Loads "sound.sdf" at quality 11; on failure shows "error load music game"
 // and goes on (the samples that did load still sound).
 void LoadSoundBank();
 
-// Plays one effect: nothing for sample id 0; otherwise one log entry
+// Plays one effect: nothing for kSoundNone; otherwise one log entry
 // ("Канал: %i  " with the channel, then "Звук : %i" with the id) and the
 // mixer's Play with the same values, whose result is dropped.
 void PlayEffect(int32_t channel, int32_t sampleId, int32_t autoRelease, int32_t volume);

@@ -7,14 +7,12 @@
 #include <string>
 
 #include "platform/music_library.h"
+#include "state/data_files.h"
 
 namespace torvane {
 
-// The music files, in the working folder.
-inline constexpr const char* kMenuMusic = "data2.ddm";
-inline constexpr const char* kIntroMusic = "data1.ddm";
-inline constexpr const char* kBattleMusic = "data5.ddm";
-inline constexpr const char* kStoreMusic = "data3.ddm";
+// The music files (kMenuMusic ..) are named in state/data_files.h.
+
 // The round intro starts at a random order 0..14.
 constexpr int32_t kIntroPositions = 14;
 

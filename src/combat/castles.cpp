@@ -38,7 +38,7 @@ bool DropCastle(PlayerSlot& p) {
     const int feet = FootProbesTouching(x, y);
     if (FramesOverlap(MainFrame(kCastleBodyMask), x, y, Battlefield(), 0, 0)) return false;
     if (feet >= 2) return true;
-    p.y += 10.0f;
+    p.y += kFootProbeHeight;
   }
 }
 
@@ -50,7 +50,7 @@ bool PlaceCastle(int i) {
     p.y = static_cast<float>(RandomFloat(680) + 10.0);
     bool crowded = false;
     for (int j = 0; j < i; ++j) {
-      if (std::fabs(p.x - game.players[j].x) < 80.0f) crowded = true;
+      if (std::fabs(p.x - game.players[j].x) < kCastleBoxWidth) crowded = true;
     }
     if (crowded || !DropCastle(p)) continue;
     if (i == 0) return true;
@@ -77,8 +77,9 @@ void StandCastlesInARow() {
     PlayerSlot& p = game.players[i];
     p.x = 40.0f + static_cast<float>(1375 * i / (n > 1 ? n - 1 : 1));
     p.y = 10.0f;
-    while (p.y < kWorldHeight - 50 && FootProbesTouching(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)) < 2) {
-      p.y += 10.0f;
+    while (p.y < kWorldHeight - kCastleBoxHeight &&
+           FootProbesTouching(static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)) < 2) {
+      p.y += kFootProbeHeight;
     }
   }
 }

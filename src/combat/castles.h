@@ -12,8 +12,6 @@
 
 namespace torvane {
 
-// The foot probes (gfx/frames.h) are tested this far below the castle's y.
-constexpr int kFootProbeDrop = 50;
 constexpr int kAddOns = 5;
 
 // Placement gives up on a landscape after this many positions drawn for one
@@ -44,7 +42,7 @@ void ApplyCastleFall();
 
 int32_t CastleDistance(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
 
-// How many of the four foot probes, placed at (x, y + 50), touch the
+// How many of the four foot probes, placed at (x, y + kFootProbeDrop), touch the
 // battlefield picture.
 int FootProbesTouching(int32_t x, int32_t y);
 

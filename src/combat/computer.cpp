@@ -19,11 +19,8 @@
 namespace torvane {
 namespace {
 
-// The castle box in which a point is tested against the castle picture.
-constexpr float kCastleBoxWidth = 80.0f;
-constexpr float kCastleBoxHeight = 50.0f;
 // The aim point of a castle, from its top-left corner.
-constexpr double kAimOffsetX = 40.0;
+constexpr double kAimOffsetX = kCastleBoxWidth / 2.0;
 constexpr double kAimOffsetY = 10.0;
 
 // The fans of one speed start at pi/4, 0, ..., -pi; the next would start

@@ -77,7 +77,7 @@ void StartExplosion(int slot) {
   // The debris shows the explosion's picture one frame on.
   const auto look = static_cast<int16_t>(def.explosionFrame + 1 - kExplosionFirst + def.debrisExtra);
   for (int vx = -2; vx <= 2; ++vx) SpawnDebris(p.x, p.y, static_cast<float>(vx), -4.0f, look);
-  if (def.explosionSound != 0) {
+  if (def.explosionSound != kSoundNone) {
     mixer.StopChannel(p.channel);
     PlayOneShotQuiet(def.explosionSound, game.EffectsVolume);
   }
@@ -147,7 +147,7 @@ void DropBonusCrates() {
   if (type == 0) return;
   for (const BonusCrate& other : bonusCrates) {
     if (&other == crate || other.crateType == 0) continue;
-    if (other.x <= x + 30.0f && x <= other.x + 30.0f) return;
+    if (other.x <= x + kCrateBoxWidth && x <= other.x + kCrateBoxWidth) return;
   }
   // No crate falls onto a castle.
   for (int i = 0; i < game.PlayerCount; ++i) {
@@ -161,8 +161,8 @@ void UpdateBonusCrates() {
   for (BonusCrate& c : bonusCrates) {
     if (c.crateType == 0) continue;
     c.vy += game.FrameScale * 0.1f;
-    if (FramesOverlap(MainFrame(kCrateProbeFrame), static_cast<int32_t>(c.x), static_cast<int32_t>(c.y) + 21,
-                      MainSprites[kBattlefieldFrame], 0, 0)) {
+    if (FramesOverlap(MainFrame(kCrateProbeFrame), static_cast<int32_t>(c.x),
+                      static_cast<int32_t>(c.y) + kCrateProbeDrop, MainSprites[kBattlefieldFrame], 0, 0)) {
       c.vy = 0;
     }
     c.y += c.vy;

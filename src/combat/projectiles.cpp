@@ -86,7 +86,7 @@ int CreateProjectile(uint16_t kind, uint16_t script, float x, float y, float vx,
   p.channel = TakeQuietChannel();
   p.flightChannel = 0;
   const WeaponDef& def = WeaponDefOfKind(kind);
-  if (def.flightSound != 0) {
+  if (def.flightSound != kSoundNone) {
     p.flightChannel = TakeQuietChannel();
     PlayEffect(p.flightChannel, def.flightSound, 1, game.EffectsVolume);
   }
@@ -185,7 +185,7 @@ void Animate(int slot) {
     p.state = kFlying;
     p.animCounter = 0;
     p.frameIndex = 0;
-    if (def.launchEndSound != 0) PlayEffect(p.channel, def.launchEndSound, 0, game.EffectsVolume);
+    if (def.launchEndSound != kSoundNone) PlayEffect(p.channel, def.launchEndSound, 0, game.EffectsVolume);
   } else {
     p.frameIndex = HeadingIndex(p.vx, p.vy, p.frameIndex);
   }
@@ -253,7 +253,7 @@ void Move(int slot) {
   int bounced = 0;
   if (def.bounceRadius != 0) {
     bounced = BounceOnTerrain(slot);
-    if (bounced == 1 && def.bounceSound != 0) PlayOneShot(def.bounceSound, game.EffectsVolume);
+    if (bounced == 1 && def.bounceSound != kSoundNone) PlayOneShot(def.bounceSound, game.EffectsVolume);
     if (bounced == 1 && p.vx * p.vx < 0.01f && p.vy * p.vy < 0.01f) Hit(p);
   }
   if (bounced == 0) {

@@ -34,27 +34,154 @@ constexpr float kGravityFloat = 1.0f / 30.0f;
 constexpr float kGravityHeavy = 1.0f / 5.0f;    // 0.2
 constexpr float kGravityBall = 11.0f / 150.0f;  // 1.1 / 15
 
+// A kind that falls from the sky in an air raid: the row of the weapon's own
+// kind, but silent in flight, its explosion acting after three slow ticks,
+// neither followed by the camera nor paying the shooter.
+constexpr WeaponDef FallingFromTheSky(WeaponDef def) {
+  def.explosionTicks = 3;
+  def.flightSound = kSoundNone;
+  def.launchEndSound = kSoundNone;
+  def.cameraFollows = 0;
+  def.paysShooter = 0;
+  return def;
+}
+
+// 8 GROUND DEFENSE
+constexpr WeaponDef kGroundDefenseRow = {.frames = Still(kGroundDefenseFrame),
+                                         .launchFrame = kGroundDefenseLaunchFirst,
+                                         .launchTicks = 10,
+                                         .explosionFrame = kWallFirst,
+                                         .explosionTicks = 9,
+                                         .maxSpeed = k26Thirds,
+                                         .gravity = kGravityGrenade,
+                                         .buildsWall = 1,
+                                         .flightSound = kSoundLightLaunch,
+                                         .explosionSound = kSoundGroundExplosion};
+
+// 10 GIMLET
+constexpr WeaponDef kGimletRow = {.frames = Headings(kGimletFirst),
+                                  .launchFrame = kGimletFirst,
+                                  .explosionFrame = kExplosionFirst + 14,
+                                  .explosionTicks = 5,
+                                  .maxSpeed = kTen,
+                                  .gravity = kGravityLight,
+                                  .craterCount = 5,
+                                  .flightSound = kSoundLightLaunch,
+                                  .launchEndSound = kSoundGimletDrilling,
+                                  .explosionSound = kSoundExplosion};
+
+// 11 balloon bomb
+constexpr WeaponDef kBalloonBombRow = {.frames = Still(kBalloonBombFrame),
+                                       .launchFrame = kBalloonBombFrame,
+                                       .explosionFrame = kExplosionFirst + 2,
+                                       .explosionTicks = 3,
+                                       .maxSpeed = kEight,
+                                       .gravity = kGravityFloat,
+                                       .flightSound = kSoundBombRelease,
+                                       .explosionSound = kSoundBombExplosion};
+
 }  // namespace
 
-// clang-format off
+// One row per kind, naming the fields it sets in the order of WeaponDef.
 const std::array<WeaponDef, kProjectileKinds> WeaponDefs = {{
-  // frames                    spin launch                     ticks expl                  ticks bounce maxSpeed   gravity               craters child wall offX offY fly end expl bnc debris cam pay
-  {Headings(kArrowFirst),      0,   kArrowFirst,               0,    kExplosionFirst + 3,  6,    0,     kTen,      kGravityLight,        1,      0,    0,   0,   0,   8,  0,  21,  0,  2,     1,  1},  // 1 ARROW
-  {Headings(kBigArrowFirst),   0,   kBigArrowLaunchFirst,      3,    kExplosionFirst + 9,  9,    0,     k26Thirds, kGravityBigArrow,     1,      0,    0,   0,   0,   8,  0,  13,  0,  0,     1,  1},  // 2 BIG ARROW
-  {Still(kGrenadeFirst),       19,  kGrenadeFirst,             0,    kExplosionFirst + 6,  5,    7,     k28Thirds, kGravityGrenade,      1,      0,    0,   0,   0,   9,  0,  15,  4,  0,     1,  1},  // 3 GRENADE
-  {Still(kSuperGrenadeFirst),  19,  kSuperGrenadeFirst,        1,    kExplosionFirst + 14, 5,    11,    k28Thirds, kGravitySuperGrenade, 1,      3,    0,   0,   0,   10, 3,  13,  4,  0,     1,  1},  // 4 SUPER GRENADE
-  {Headings(kMissileFirst),    0,   kMissileLaunchFirst,       3,    kExplosionFirst + 2,  9,    0,     kTen,      kGravityFloat,        1,      0,    0,   0,   0,   8,  0,  21,  0,  0,     1,  1},  // 5 DIRECT MISSILE
-  {Still(kBalloonFirst),       9,   kBalloonLaunchFirst,       3,    kExplosionFirst + 9,  5,    0,     k26Thirds, kGravityGrenade,      1,      11,   0,   0,   0,   10, 0,  13,  0,  0,     1,  1},  // 6 BALLOON
-  {Still(kGrenadeFirst),       19,  kGrenadeFirst,             0,    kExplosionFirst + 12, 5,    0,     kTen,      kGravityHeavy,        1,      0,    0,   0,   0,   0,  0,  13,  0,  0,     1,  1},  // 7 DEFENSE (never made)
-  {Still(kGroundDefenseFrame), 0,   kGroundDefenseLaunchFirst, 10,   kWallFirst,           9,    0,     k26Thirds, kGravityGrenade,      1,      0,    1,   0,   0,   9,  0,  19,  0,  0,     1,  1},  // 8 GROUND DEFENSE
-  {Still(kBallGrenadeFirst),   19,  kBallGrenadeLaunchFirst,   3,    kExplosionFirst + 12, 5,    13,    kEight,    kGravityBall,         1,      0,    0,   0,   0,   12, 0,  20,  5,  0,     1,  1},  // 9 BALL GRENADE
-  {Headings(kGimletFirst),     0,   kGimletFirst,              0,    kExplosionFirst + 14, 5,    0,     kTen,      kGravityLight,        5,      0,    0,   0,   0,   9,  16, 13,  0,  0,     1,  1},  // 10 GIMLET
-  {Still(kBalloonBombFrame),   0,   kBalloonBombFrame,         0,    kExplosionFirst + 2,  3,    0,     kEight,    kGravityFloat,        1,      0,    0,   0,   0,   7,  0,  14,  0,  0,     1,  1},  // 11 balloon bomb
-  {Still(kGroundDefenseFrame), 0,   kGroundDefenseLaunchFirst, 10,   kWallFirst,           3,    0,     k26Thirds, kGravityGrenade,      1,      0,    1,   0,   0,   0,  0,  19,  0,  0,     0,  0},  // 12 falling wall
-  {Headings(kGimletFirst),     0,   kGimletFirst,              0,    kExplosionFirst + 14, 3,    0,     kTen,      kGravityLight,        5,      0,    0,   0,   0,   0,  0,  13,  0,  0,     0,  0},  // 13 falling drill
-  {Still(kBalloonBombFrame),   0,   kBalloonBombFrame,         0,    kExplosionFirst + 2,  3,    0,     kEight,    kGravityFloat,        1,      0,    0,   0,   0,   0,  0,  14,  0,  0,     0,  0},  // 14 falling bomb
+    // 1 ARROW
+    {.frames = Headings(kArrowFirst),
+     .launchFrame = kArrowFirst,
+     .explosionFrame = kExplosionFirst + 3,
+     .explosionTicks = 6,
+     .maxSpeed = kTen,
+     .gravity = kGravityLight,
+     .flightSound = kSoundArrowLaunch,
+     .explosionSound = kSoundArrowHit,
+     .debrisExtra = 2},
+    // 2 BIG ARROW
+    {.frames = Headings(kBigArrowFirst),
+     .launchFrame = kBigArrowLaunchFirst,
+     .launchTicks = 3,
+     .explosionFrame = kExplosionFirst + 9,
+     .explosionTicks = 9,
+     .maxSpeed = k26Thirds,
+     .gravity = kGravityBigArrow,
+     .flightSound = kSoundArrowLaunch,
+     .explosionSound = kSoundExplosion},
+    // 3 GRENADE
+    {.frames = Still(kGrenadeFirst),
+     .spinFrames = 19,
+     .launchFrame = kGrenadeFirst,
+     .explosionFrame = kExplosionFirst + 6,
+     .explosionTicks = 5,
+     .bounceRadius = 7,
+     .maxSpeed = k28Thirds,
+     .gravity = kGravityGrenade,
+     .flightSound = kSoundLightLaunch,
+     .explosionSound = kSoundGrenadeExplosion,
+     .bounceSound = kSoundGrenadeBounce},
+    // 4 SUPER GRENADE
+    {.frames = Still(kSuperGrenadeFirst),
+     .spinFrames = 19,
+     .launchFrame = kSuperGrenadeFirst,
+     .launchTicks = 1,
+     .explosionFrame = kExplosionFirst + 14,
+     .explosionTicks = 5,
+     .bounceRadius = 11,
+     .maxSpeed = k28Thirds,
+     .gravity = kGravitySuperGrenade,
+     .childKind = 3,
+     .flightSound = kSoundHeavyLaunch,
+     .launchEndSound = kSoundSuperGrenadeFlight,
+     .explosionSound = kSoundExplosion,
+     .bounceSound = kSoundGrenadeBounce},
+    // 5 DIRECT MISSILE
+    {.frames = Headings(kMissileFirst),
+     .launchFrame = kMissileLaunchFirst,
+     .launchTicks = 3,
+     .explosionFrame = kExplosionFirst + 2,
+     .explosionTicks = 9,
+     .maxSpeed = kTen,
+     .gravity = kGravityFloat,
+     .flightSound = kSoundArrowLaunch,
+     .explosionSound = kSoundArrowHit},
+    // 6 BALLOON
+    {.frames = Still(kBalloonFirst),
+     .spinFrames = 9,
+     .launchFrame = kBalloonLaunchFirst,
+     .launchTicks = 3,
+     .explosionFrame = kExplosionFirst + 9,
+     .explosionTicks = 5,
+     .maxSpeed = k26Thirds,
+     .gravity = kGravityGrenade,
+     .childKind = kKindBalloonBomb,
+     .flightSound = kSoundHeavyLaunch,
+     .explosionSound = kSoundExplosion},
+    // 7 DEFENSE (never made)
+    {.frames = Still(kGrenadeFirst),
+     .spinFrames = 19,
+     .launchFrame = kGrenadeFirst,
+     .explosionFrame = kExplosionFirst + 12,
+     .explosionTicks = 5,
+     .maxSpeed = kTen,
+     .gravity = kGravityHeavy,
+     .explosionSound = kSoundExplosion},
+    kGroundDefenseRow,  // 8 GROUND DEFENSE
+    // 9 BALL GRENADE
+    {.frames = Still(kBallGrenadeFirst),
+     .spinFrames = 19,
+     .launchFrame = kBallGrenadeLaunchFirst,
+     .launchTicks = 3,
+     .explosionFrame = kExplosionFirst + 12,
+     .explosionTicks = 5,
+     .bounceRadius = 13,
+     .maxSpeed = kEight,
+     .gravity = kGravityBall,
+     .flightSound = kSoundBallLaunch,
+     .explosionSound = kSoundBallExplosion,
+     .bounceSound = kSoundBallBounce},
+    kGimletRow,                            // 10 GIMLET
+    kBalloonBombRow,                       // 11 balloon bomb
+    FallingFromTheSky(kGroundDefenseRow),  // 12 falling wall
+    FallingFromTheSky(kGimletRow),         // 13 falling drill
+    FallingFromTheSky(kBalloonBombRow),    // 14 falling bomb
 }};
-// clang-format on
 
 const std::array<const char*, kWeaponCount> WeaponNames = {
     "ARROW",   "BIG ARROW",      "GRENADE",      "SUPER GRENADE", "DIRECT MISSILE", "BALLOON",

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 
+#include "audio/effect_ids.h"
 #include "state/game_state.h"
 
 namespace torvane {
@@ -37,29 +38,32 @@ constexpr uint16_t kKindFallingDrill = 13;
 constexpr uint16_t kKindFallingBomb = 14;
 constexpr int kProjectileKinds = 14;
 
+// A row of the table. A field a row leaves out is 0, but for the kind's one
+// crater, the camera that follows it and the shooter it pays.
 struct WeaponDef {
   // Flight pictures: entry 0 until the first heading is known, entries 1..36
   // the headings 0, 10, ..., 350 degrees clockwise from straight up.
   std::array<uint16_t, 37> frames;
-  uint16_t spinFrames;  // the flight picture cycles frames[h] + 0..spinFrames
-  uint16_t launchFrame;
-  uint16_t launchTicks;  // slow ticks in the launch state
-  uint16_t explosionFrame;
-  uint16_t explosionTicks;  // slow ticks the explosion shows before it acts
-  uint16_t bounceRadius;    // 0 = explodes on ground, else bounces and rolls
-  float maxSpeed;           // limit of each velocity component
-  float gravity;
-  uint16_t craterCount;
-  uint16_t childKind;  // what the behaviour script spawns
-  uint16_t buildsWall;
-  float childOffsetX, childOffsetY;
-  uint16_t flightSound;
-  uint16_t launchEndSound;
-  uint16_t explosionSound;
-  uint16_t bounceSound;
-  int32_t debrisExtra;
-  uint16_t cameraFollows;
-  uint16_t paysShooter;
+  uint16_t spinFrames = 0;  // the flight picture cycles frames[h] + 0..spinFrames
+  uint16_t launchFrame = 0;
+  uint16_t launchTicks = 0;  // slow ticks in the launch state
+  uint16_t explosionFrame = 0;
+  uint16_t explosionTicks = 0;  // slow ticks the explosion shows before it acts
+  uint16_t bounceRadius = 0;    // 0 = explodes on ground, else bounces and rolls
+  float maxSpeed = 0;           // limit of each velocity component
+  float gravity = 0;
+  uint16_t craterCount = 1;
+  uint16_t childKind = 0;  // what the behaviour script spawns
+  uint16_t buildsWall = 0;
+  float childOffsetX = 0, childOffsetY = 0;
+  // The sounds, by their slot in the bank.
+  uint16_t flightSound = kSoundNone;
+  uint16_t launchEndSound = kSoundNone;
+  uint16_t explosionSound = kSoundNone;
+  uint16_t bounceSound = kSoundNone;
+  int32_t debrisExtra = 0;
+  uint16_t cameraFollows = 1;
+  uint16_t paysShooter = 1;
 };
 
 extern const std::array<WeaponDef, kProjectileKinds> WeaponDefs;

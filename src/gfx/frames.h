@@ -8,6 +8,10 @@
 // main menu; "smallf.spr" fills TileSprites, and "it1.spr" to "it3.spr" fill
 // ItemSprites, one for each battlefield.
 //
+// The boxes the game places and tests frames in (the castle's, a crate's,
+// their probes') are named here too, beside their frames: the generator draws
+// the frames to fit them.
+//
 // The names live in the inline namespace torvane::frames, so that the asset
 // generator and the tests can take them alone (using namespace torvane::frames).
 #pragma once
@@ -37,15 +41,22 @@ constexpr int kBackdropFrame = 606;  // the plain sky's backdrop, stretched over
 
 // --- small.spr: the castle -----------------------------------------------------------
 
-// The castle, in an 80 x 50 box: its width is the castle width, its feet are
-// at y + 50, its shots start at (x + w/2 - 5, y + 10).
+// The castle, in a box of kCastleBoxWidth x kCastleBoxHeight (80 x 50): its
+// width is the castle width, its feet are at y + kCastleBoxHeight, its shots
+// start at (x + w/2 - 5, y + 10).
+constexpr int kCastleBoxWidth = 80;
+constexpr int kCastleBoxHeight = 50;
 constexpr int kCastleFrame = 2;
 constexpr int kUpgradedCastleFrame = 94;  // the same box, covering every opaque pixel of frame 2
 // Drawn under the castle (plain, upgraded), reaching below its feet.
 constexpr int kFoundationFrame = 3;
 constexpr int kUpgradedFoundationFrame = 95;
 constexpr int kCastleBodyMask = 4;  // the castle's outline without its bottom rows, for placement
-// The four foot probes, tested at (x, y + 50): 80 x 10, a block under one foot each.
+// The four foot probes, tested at (x, y + kFootProbeDrop): kCastleBoxWidth x
+// kFootProbeHeight, a block under one foot each. A castle drops
+// kFootProbeHeight at a time, so the probes catch any surface.
+constexpr int kFootProbeDrop = kCastleBoxHeight;
+constexpr int kFootProbeHeight = 10;
 constexpr int kFootProbeFirst = 5;
 constexpr int kFootProbeLast = 8;
 // + i: the castle picture of player i (0..4), drawn, hit and eroded.
@@ -119,8 +130,14 @@ constexpr int kWallLast = 270;
 // cuts its crater.
 constexpr int kExplosionFirst = 16;
 constexpr int kExplosionLast = 36;
-// The bonus crates, 20-frame loops of about 30 x 22 by crate type 1 (money),
-// 2 (a weapon), 3 (two weapons); the probe at a crate's foot, tested at (x, y + 21).
+// The bonus crates, 20-frame loops of kCrateBoxWidth x kCrateBoxHeight (30 x
+// 22) by crate type 1 (money), 2 (a weapon), 3 (two weapons); the probe at a
+// crate's foot, kCrateBoxWidth x kCrateProbeHeight, tested at (x, y +
+// kCrateProbeDrop): the crate's bottom row.
+constexpr int kCrateBoxWidth = 30;
+constexpr int kCrateBoxHeight = 22;
+constexpr int kCrateProbeDrop = kCrateBoxHeight - 1;
+constexpr int kCrateProbeHeight = 2;
 constexpr int kMoneyCrateFirst = 385;
 constexpr int kMoneyCrateLast = 404;
 constexpr int kWeaponCrateFirst = 405;

@@ -10,6 +10,7 @@
 #include "gfx/frames.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "state/data_files.h"
 #include "state/game_state.h"
 
 namespace torvane {
@@ -30,12 +31,9 @@ struct EssentialSpriteFile {
   const char* name;
   uint32_t framesNeeded;
 };
-constexpr EssentialSpriteFile kEssentialSpriteFiles[] = {{"mouse.spr", 2},
-                                                         {"smallf.spr", 24},                       //
-                                                         {"small.spr", kOptionsExitLitFrame + 1},  //
-                                                         {"it1.spr", 1},
-                                                         {"it2.spr", 1},
-                                                         {"it3.spr", 1}};  //
+constexpr EssentialSpriteFile kEssentialSpriteFiles[] = {
+    {kMouseSpriteFile, 2},    {kTileSpriteFile, 24},    {kSmallSpriteFile, kOptionsExitLitFrame + 1},
+    {kItemSpriteFiles[0], 1}, {kItemSpriteFiles[1], 1}, {kItemSpriteFiles[2], 1}};
 
 constexpr int kTileColumns = 6;
 constexpr int kTileRows = 4;
@@ -166,11 +164,11 @@ bool IsVideoMemoryFrame(int frame) {
          (frame >= kRainLeftFrame && frame <= kStormCloudLast) || frame == kBackdropFrame;
 }
 
-void LoadMouseSprites() { FillSet(MainSprites, "mouse.spr", Placement::System); }
+void LoadMouseSprites() { FillSet(MainSprites, kMouseSpriteFile, Placement::System); }
 
 void LoadSpriteSets() {
-  FillSet(TileSprites, "smallf.spr", Placement::Video);
-  FillSet(MainSprites, "small.spr", Placement::MainSet);
+  FillSet(TileSprites, kTileSpriteFile, Placement::Video);
+  FillSet(MainSprites, kSmallSpriteFile, Placement::MainSet);
 }
 
 std::optional<std::string> FindUnusableSpriteFile() {
@@ -201,8 +199,8 @@ void LoadItemSprites(const std::string& fileName) {
 }
 
 void ReloadVideoSprites() {
-  FillSet(TileSprites, "smallf.spr", Placement::Video);
-  FillSet(MainSprites, "small.spr", Placement::MainSet, true);
+  FillSet(TileSprites, kTileSpriteFile, Placement::Video);
+  FillSet(MainSprites, kSmallSpriteFile, Placement::MainSet, true);
   CutLandscapeTiles();
 }
 

@@ -10,6 +10,7 @@
 #include "gfx/sprites.h"
 #include "landscape/catalogue.h"
 #include "landscape/terrain_mask.h"
+#include "state/data_files.h"
 #include "state/game_state.h"
 #include "state/random.h"
 
@@ -33,8 +34,6 @@ constexpr FootOffsets kFootOffsets[3][5] = {
     {{82, 83}, {79, 77}, {79, 78}, {77, 76}, {0, 0}},
     {{89, 86}, {88, 90}, {83, 86}, {88, 89}, {0, 0}},
 };
-
-const char* const kItemFiles[3] = {"it1.spr", "it2.spr", "it3.spr"};
 
 // Texture numbers beyond the last take the last.
 int Texture() { return std::min<int>(game.TextureIndex, kTextureCount - 1); }
@@ -138,7 +137,7 @@ void BuildBattlefield() {
 
   int set = RandomInt(3);
   if (set == 3) set = 2;
-  LoadItemSprites(kItemFiles[set]);
+  LoadItemSprites(kItemSpriteFiles[set]);
 
   PlacedItemX.fill(0);
   PlacedItemCount = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "state/data_files.h"
 #include "state/game_state.h"
 
 namespace torvane {
@@ -116,25 +117,25 @@ CatalogueReadResult ReadLandscapeCatalogue(const std::string& path, LandscapeTab
 }
 
 void LoadLandscapeCatalogue() {
-  const CatalogueReadResult r = ReadLandscapeCatalogue("level.frc", &LandscapeCatalogue);
+  const CatalogueReadResult r = ReadLandscapeCatalogue(kLandscapeFile, &LandscapeCatalogue);
   if (!r.opened) {
     // A file that is there but cannot be used says why.
     plat::ShowMessage(r.status == plat::FileReadStatus::Missing
                           ? std::string("no open earth")
-                          : "no open earth\n" + plat::DescribeFileProblem("level.frc", r.status));
+                          : "no open earth\n" + plat::DescribeFileProblem(kLandscapeFile, r.status));
     return;
   }
   std::string text;
   if (r.recordsInFile < kLandscapeCount) {
     char line[96];
-    std::snprintf(line, sizeof line, "level.frc is short: landscapes %d to %d are empty", r.recordsInFile,
+    std::snprintf(line, sizeof line, "%s is short: landscapes %d to %d are empty", kLandscapeFile, r.recordsInFile,
                   kLandscapeCount - 1);
     text += line;
   }
   if (r.damagedRecords > 0) {
     char line[96];
-    std::snprintf(line, sizeof line, "level.frc: %d damaged landscape%s left empty (first: %d)", r.damagedRecords,
-                  r.damagedRecords == 1 ? "" : "s", r.firstDamaged);
+    std::snprintf(line, sizeof line, "%s: %d damaged landscape%s left empty (first: %d)", kLandscapeFile,
+                  r.damagedRecords, r.damagedRecords == 1 ? "" : "s", r.firstDamaged);
     if (!text.empty()) text += "\n";
     text += line;
   }

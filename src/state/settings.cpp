@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/display.h"
 #include "platform/files.h"
+#include "state/data_files.h"
 #include "state/game_state.h"
 
 namespace torvane {
@@ -27,6 +28,9 @@ namespace {
 // setup cuts names at 13 letters); anything far larger, or anything but a
 // regular file, is read as a missing file.
 constexpr size_t kMaxSettingsFileBytes = 16u << 20;
+
+// The message of a settings file that could not be opened (or saved).
+std::string NoOpen(const char* file) { return std::string("no open ") + file; }
 
 std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& path) {
   plat::FileRead read = plat::ReadRegularFile(path, kMaxSettingsFileBytes);
@@ -231,10 +235,10 @@ bool designsRemembered = false;
 std::optional<std::optional<std::vector<uint8_t>>> sharedGameSettings;
 
 void ReadGameSettings() {
-  auto data = sharedGameSettings ? *sharedGameSettings : ReadWholeFile("game.ini");
+  auto data = sharedGameSettings ? *sharedGameSettings : ReadWholeFile(kGameSettingsFile);
   if (!data || !PlausibleGameSettings(*data)) {
-    if (data) WriteLogUtf8("game.ini is damaged: read as missing");
-    plat::ShowMessage("no open game.ini");
+    if (data) WriteLogUtf8(std::string(kGameSettingsFile) + " is damaged: read as missing");
+    plat::ShowMessage(NoOpen(kGameSettingsFile));
     SetPlayableGameDefaults();
     SavedScreenMode = game.ScreenMode;
     return;
@@ -252,7 +256,7 @@ void ReadGameSettings() {
   r.U8(&speed);
   char text[96];
   if (speed <= kStillSpeed) {
-    std::snprintf(text, sizeof text, "game.ini: game speed %u cannot be played, normal speed instead",
+    std::snprintf(text, sizeof text, "%s: game speed %u cannot be played, normal speed instead", kGameSettingsFile,
                   static_cast<unsigned>(speed));
     WriteLogUtf8(text);
   }
@@ -278,16 +282,16 @@ bool SaveGameSettings() {
                                       game.WeatherEnabled, game.WindEnabled,     game.DoubleDraw,
                                       game.PlainSky,       game.GameSpeed};
   std::string reason;
-  if (SaveFileAtomically("game.ini", bytes, &reason)) return true;
-  plat::ShowMessage("no save game.ini: " + reason);
+  if (SaveFileAtomically(kGameSettingsFile, bytes, &reason)) return true;
+  plat::ShowMessage(std::string("no save ") + kGameSettingsFile + ": " + reason);
   return false;
 }
 
 void ReadMusicSettings() {
   // Three volumes; a shorter file is damaged and read as a missing one.
-  auto data = ReadWholeFile("music.ini");
+  auto data = ReadWholeFile(kMusicSettingsFile);
   if (!data || data->size() < 3) {
-    plat::ShowMessage("no open music.ini");
+    plat::ShowMessage(NoOpen(kMusicSettingsFile));
     return;
   }
   FieldReader r(*data);
@@ -298,9 +302,9 @@ void ReadMusicSettings() {
 }
 
 void ReadPlayerList() {
-  auto data = ReadWholeFile("name.ini");
+  auto data = ReadWholeFile(kPlayerNamesFile);
   if (!data) {
-    plat::ShowMessage("no open name.ini");
+    plat::ShowMessage(NoOpen(kPlayerNamesFile));
     return;
   }
   FieldReader r(*data);
@@ -330,7 +334,8 @@ void SaveMusicSettings() {
                                       static_cast<uint8_t>(game.MusicVolume),
                                       static_cast<uint8_t>(game.AmbientVolume / 100)};
   std::string reason;
-  if (!SaveFileAtomically("music.ini", bytes, &reason)) plat::ShowMessage("no open music.ini: " + reason);
+  if (!SaveFileAtomically(kMusicSettingsFile, bytes, &reason))
+    plat::ShowMessage(NoOpen(kMusicSettingsFile) + ": " + reason);
 }
 
 void SavePlayerList() {
@@ -343,7 +348,8 @@ void SavePlayerList() {
   for (const PlayerSlot& p : game.players) PutU16(bytes, static_cast<uint16_t>(p.castleDesign));
   designsRemembered = true;
   std::string reason;
-  if (!SaveFileAtomically("name.ini", bytes, &reason)) plat::ShowMessage("no open name.ini: " + reason);
+  if (!SaveFileAtomically(kPlayerNamesFile, bytes, &reason))
+    plat::ShowMessage(NoOpen(kPlayerNamesFile) + ": " + reason);
 }
 
 void WriteLog(const std::string& cp1251Message) {

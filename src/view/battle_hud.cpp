@@ -17,8 +17,6 @@
 namespace torvane {
 namespace {
 
-constexpr int kCastleWidth = 80;
-constexpr int kCastleHeight = 50;
 constexpr int kStrengthBarWidth = 50;
 constexpr int kStrengthBarHeight = 4;
 constexpr uint32_t kShadow = 0x000000;
@@ -72,7 +70,7 @@ int32_t LabelRise(bool current) { return current ? 80 : 48; }
 
 void DrawCastleLabel(plat::Surface* back, const PlayerSlot& p, bool current) {
   if (!CastlePlaced(p) || p.destroyed != 0) return;
-  const int32_t cx = static_cast<int32_t>(p.x) - game.CameraX + kCastleWidth / 2;
+  const int32_t cx = static_cast<int32_t>(p.x) - game.CameraX + kCastleBoxWidth / 2;
   const int32_t barTop = static_cast<int32_t>(p.y) - game.CameraY - LabelRise(current);
   if (cx < 0 || cx >= game.W || barTop < 0 || barTop >= game.H) return;
   const int32_t l = cx - kStrengthBarWidth / 2;
@@ -119,7 +117,7 @@ void DrawOverview(plat::Surface* back) {
     const PlayerSlot& p = game.players[i];
     if (!CastlePlaced(p)) continue;
     const int32_t l = sx(p.x), t = sy(p.y);
-    const int32_t r = std::max(sx(p.x + kCastleWidth), l + 3), b = std::max(sy(p.y + kCastleHeight), t + 2);
+    const int32_t r = std::max(sx(p.x + kCastleBoxWidth), l + 3), b = std::max(sy(p.y + kCastleBoxHeight), t + 2);
     const int32_t colour = p.destroyed != 0 ? PackColour(6, 6, 6) : PackedColourOf(p);
     if (i == game.CurrentPlayer) Fill(back, PackColour(31, 31, 31), l - 1, t - 1, r + 1, b + 1);
     Fill(back, colour, l, t, r, b);

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "state/data_files.h"
 
 namespace testsupport {
 
@@ -50,8 +53,7 @@ bool AddDataFiles(const std::filesystem::path& folder, DataFiles how, const std:
                   std::string* error = nullptr);
 
 // The sprite files the game will not start without.
-inline const std::vector<std::string> kSpriteFiles = {"mouse.spr", "smallf.spr", "small.spr",
-                                                      "it1.spr",   "it2.spr",    "it3.spr"};
+inline const std::vector<std::string> kSpriteFiles(std::begin(torvane::kSpriteFiles), std::end(torvane::kSpriteFiles));
 
 // Puts only the named files of the data folder into `folder`, as AddDataFiles
 // does.

@@ -1,19 +1,22 @@
 // The sound bank "sound.sdf": every effect of the game synthesised from
-// noise and tones, 44100 Hz, 16-bit. Samples 2..26; 23 (rain) and 24 (snow)
-// loop.
+// noise and tones, 44100 Hz, 16-bit, each into its slot of
+// audio/effect_ids.h; the rain and the snow loop.
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include "assetgen.h"
 #include "audio/dsp.h"
+#include "audio/effect_ids.h"
 #include "audio/sound_bank.h"
 #include "loudness/loudness.h"
+#include "state/data_files.h"
 
 namespace assetgen {
 namespace {
 
 using namespace dsp;
+using namespace torvane::effect_ids;
 constexpr int R = 44100;
 
 // A decaying tone (sine partials at ratios, each with its own decay).
@@ -272,7 +275,7 @@ Signal BallLaunch() {
 
 // The explosions share one recipe with different weights.
 struct Blast {
-  uint64_t seed;
+  uint64_t seed;  // the effect's slot
   double seconds;
   double boomFrom, boomTo, boomDecay;
   double crack;  // level of the first crack
@@ -394,7 +397,21 @@ Stereo CastleDestroyed() {
   Random rng(22);
   const double seconds = 4.2;
   const size_t n = Samples(seconds, R);
-  Stereo s = Explosion({122, seconds, 75, 28, 0.6, 0.5, 0.8, 0.5, 0.9, 1.6, 40, 1500, 4000, 0.6, 0.25});
+  Stereo s = Explosion({.seed = 122,
+                        .seconds = seconds,
+                        .boomFrom = 75,
+                        .boomTo = 28,
+                        .boomDecay = 0.6,
+                        .crack = 0.5,
+                        .body = 0.8,
+                        .bodyDecay = 0.5,
+                        .rumble = 0.9,
+                        .rumbleDecay = 1.6,
+                        .debris = 40,
+                        .debrisLow = 1500,
+                        .debrisHigh = 4000,
+                        .width = 0.6,
+                        .room = 0.25});
   // Stones fall and crash for a long while.
   for (int i = 0; i < 90; ++i) {
     const double u = rng.Uniform();
@@ -548,7 +565,7 @@ Stereo AirRaid() {
 constexpr double kCeilingDb = -2.5;
 
 struct Effect {
-  int id;
+  EffectId slot;
   const char* name;
   std::function<Stereo()> make;
   bool stereo;
@@ -596,57 +613,88 @@ Stereo AtLoudness(const Stereo& s, double lufs) {
 
 const std::vector<Effect>& Effects() {
   static const std::vector<Effect> effects = {
-      {22, "castle destroyed", CastleDestroyed, true, -11, 0},
+      {kSoundCastleDestroyed, "castle destroyed", CastleDestroyed, true, -11, 0},
       // Big explosions.
-      {13, "explosion",
+      {kSoundExplosion, "explosion",
        [] {
-         return Explosion({13, 3.0, 85, 30, 0.45, 0.8, 0.9, 0.35, 0.8, 1.1, 70, 1800, 4500, 0.5, 0.2});
+         return Explosion({.seed = kSoundExplosion,
+                           .seconds = 3.0,
+                           .boomFrom = 85,
+                           .boomTo = 30,
+                           .boomDecay = 0.45,
+                           .crack = 0.8,
+                           .body = 0.9,
+                           .bodyDecay = 0.35,
+                           .rumble = 0.8,
+                           .rumbleDecay = 1.1,
+                           .debris = 70,
+                           .debrisLow = 1800,
+                           .debrisHigh = 4500,
+                           .width = 0.5,
+                           .room = 0.2});
        },
        true, -12.5, 0},
-      {14, "bomb explosion",
+      {kSoundBombExplosion, "bomb explosion",
        [] {
-         return Explosion({14, 3.5, 70, 24, 0.6, 0.7, 0.9, 0.5, 1.0, 1.4, 50, 1500, 4000, 0.6, 0.25});
+         return Explosion({.seed = kSoundBombExplosion,
+                           .seconds = 3.5,
+                           .boomFrom = 70,
+                           .boomTo = 24,
+                           .boomDecay = 0.6,
+                           .crack = 0.7,
+                           .body = 0.9,
+                           .bodyDecay = 0.5,
+                           .rumble = 1.0,
+                           .rumbleDecay = 1.4,
+                           .debris = 50,
+                           .debrisLow = 1500,
+                           .debrisHigh = 4000,
+                           .width = 0.6,
+                           .room = 0.25});
        },
        true, -12.5, 0},
       // Small explosions and hits.
-      {15, "grenade explosion",
+      {kSoundGrenadeExplosion, "grenade explosion",
        [] {
-         return Explosion({15, 2.0, 120, 40, 0.25, 1.0, 0.8, 0.2, 0.5, 0.6, 110, 2500, 6500, 0.4, 0.15});
+         return Explosion(
+             {kSoundGrenadeExplosion, 2.0, 120, 40, 0.25, 1.0, 0.8, 0.2, 0.5, 0.6, 110, 2500, 6500, 0.4, 0.15});
        },
        true, -14.5, 0},
-      {19, "ground explosion",
+      {kSoundGroundExplosion, "ground explosion",
        [] {
-         return Explosion({19, 2.4, 75, 30, 0.4, 0.25, 1.0, 0.5, 0.7, 0.9, 140, 600, 2200, 0.5, 0.15});
+         return Explosion(
+             {kSoundGroundExplosion, 2.4, 75, 30, 0.4, 0.25, 1.0, 0.5, 0.7, 0.9, 140, 600, 2200, 0.5, 0.15});
        },
        true, -14.5, 0},
-      {20, "ball explosion",
+      {kSoundBallExplosion, "ball explosion",
        [] {
-         return Explosion({20, 2.0, 180, 55, 0.2, 0.9, 0.8, 0.18, 0.4, 0.5, 160, 3500, 8000, 0.7, 0.2});
+         return Explosion(
+             {kSoundBallExplosion, 2.0, 180, 55, 0.2, 0.9, 0.8, 0.18, 0.4, 0.5, 160, 3500, 8000, 0.7, 0.2});
        },
        true, -14.5, 0},
-      {21, "arrow hit", [] { return Mono(ArrowHit()); }, false, -15.5, 0},
+      {kSoundArrowHit, "arrow hit", [] { return Mono(ArrowHit()); }, false, -15.5, 0},
       // Launches.
-      {10, "heavy launch", [] { return Cannon(10, 85, 32, 1.2, 1.8); }, true, -17, 0},
-      {9, "light launch", [] { return Cannon(9, 130, 55, 0.6, 0.9); }, true, -18, 0},
-      {8, "arrow launch", [] { return Mono(ArrowLaunch()); }, false, -19, 0},
-      {12, "ball launch", [] { return Mono(BallLaunch()); }, false, -19, 0},
+      {kSoundHeavyLaunch, "heavy launch", [] { return Cannon(kSoundHeavyLaunch, 85, 32, 1.2, 1.8); }, true, -17, 0},
+      {kSoundLightLaunch, "light launch", [] { return Cannon(kSoundLightLaunch, 130, 55, 0.6, 0.9); }, true, -18, 0},
+      {kSoundArrowLaunch, "arrow launch", [] { return Mono(ArrowLaunch()); }, false, -19, 0},
+      {kSoundBallLaunch, "ball launch", [] { return Mono(BallLaunch()); }, false, -19, 0},
       // Bounces, and the sounds of flight.
-      {4, "grenade bounce", [] { return Mono(GrenadeBounce()); }, false, -21, 0},
-      {5, "ball bounce", [] { return Mono(BallBounce()); }, false, -21, 0},
-      {16, "gimlet drilling", [] { return Mono(GimletDrilling()); }, false, -22, 0},
-      {3, "super grenade flight", [] { return Mono(SuperGrenadeFlight()); }, false, -23, 0},
-      {7, "bomb release", [] { return Mono(BombRelease()); }, false, -23, 0},
+      {kSoundGrenadeBounce, "grenade bounce", [] { return Mono(GrenadeBounce()); }, false, -21, 0},
+      {kSoundBallBounce, "ball bounce", [] { return Mono(BallBounce()); }, false, -21, 0},
+      {kSoundGimletDrilling, "gimlet drilling", [] { return Mono(GimletDrilling()); }, false, -22, 0},
+      {kSoundSuperGrenadeFlight, "super grenade flight", [] { return Mono(SuperGrenadeFlight()); }, false, -23, 0},
+      {kSoundBombRelease, "bomb release", [] { return Mono(BombRelease()); }, false, -23, 0},
       // Events of the round and the screens.
-      {26, "air raid", AirRaid, true, -15, 0},
-      {6, "round over", RoundOver, true, -16, 0},
-      {11, "defense raised", DefenseRaised, true, -18, 0},
-      {2, "purchase", Purchase, true, -19, 0},
-      {18, "click", [] { return Mono(Click()); }, false, -27, 0},
-      {17, "hover", [] { return Mono(Hover()); }, false, -29, 0},
+      {kSoundAirRaid, "air raid", AirRaid, true, -15, 0},
+      {kSoundRoundOver, "round over", RoundOver, true, -16, 0},
+      {kSoundDefenseRaised, "defense raised", DefenseRaised, true, -18, 0},
+      {kSoundPurchase, "purchase", Purchase, true, -19, 0},
+      {kSoundClick, "click", [] { return Mono(Click()); }, false, -27, 0},
+      {kSoundHover, "hover", [] { return Mono(Hover()); }, false, -29, 0},
       // The weather, at the ambient volume.
-      {25, "thunder", Thunder, true, -13, 0},
-      {23, "rain", Rain, true, -24, 1},
-      {24, "snow", Snow, true, -24, 1},
+      {kSoundThunder, "thunder", Thunder, true, -13, 0},
+      {kSoundRain, "rain", Rain, true, -24, 1},
+      {kSoundSnow, "snow", Snow, true, -24, 1},
   };
   return effects;
 }
@@ -662,7 +710,7 @@ int RunSounds(const std::string& outDir) {
     }
     s = AtLoudness(s, e.lufs);
     torvane::BankSample b;
-    b.number = e.id;
+    b.number = e.slot;
     b.channels = e.stereo ? 2 : 1;
     b.rate = R;
     b.bits = 16;
@@ -671,7 +719,7 @@ int RunSounds(const std::string& outDir) {
     samples.push_back(std::move(b));
   }
   const std::vector<uint8_t> bank = torvane::EncodeBank(samples);
-  const std::string path = outDir + "/sound.sdf";
+  const std::string path = outDir + "/" + torvane::kSoundBankFile;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "assetgen: cannot write %s\n", path.c_str());

@@ -9,6 +9,7 @@
 #include "audio/instruments.h"
 #include "audio/score.h"
 #include "audio/xm.h"
+#include "state/data_files.h"
 
 namespace assetgen {
 namespace {
@@ -371,10 +372,10 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 int RunMusic(const std::string& outDir) {
   const std::pair<const char*, xm::Module (*)()> pieces[] = {
-      {"data2.ddm", &MenuTheme},
-      {"data1.ddm", &IntroMarch},
-      {"data5.ddm", &BattleTheme},
-      {"data3.ddm", &StoreTheme},
+      {torvane::kMenuMusic, &MenuTheme},
+      {torvane::kIntroMusic, &IntroMarch},
+      {torvane::kBattleMusic, &BattleTheme},
+      {torvane::kStoreMusic, &StoreTheme},
   };
   for (const auto& [file, compose] : pieces) {
     const std::string path = outDir + "/" + file;

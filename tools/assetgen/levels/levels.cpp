@@ -26,6 +26,7 @@
 #include "assetgen.h"
 #include "landscape/catalogue.h"
 #include "levels/search.h"
+#include "state/data_files.h"
 
 namespace assetgen {
 namespace {
@@ -223,7 +224,7 @@ int RunLevels(const std::string& outDir) {
   std::vector<uint8_t> file(torvane::kLandscapeFileSize);
   for (size_t n = 0; n < order.size(); ++n)
     torvane::EncodeLandscapeRecord(order[n].params, file.data() + n * torvane::kLandscapeRecordSize);
-  const std::string path = outDir + "/level.frc";
+  const std::string path = outDir + "/" + torvane::kLandscapeFile;
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) {
     std::fprintf(stderr, "levels: cannot write %s\n", path.c_str());

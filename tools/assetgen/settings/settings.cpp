@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assetgen.h"
+#include "state/data_files.h"
 
 namespace {
 
@@ -37,8 +38,9 @@ int RunSettings(const std::string& outDir) {
     torvane::AppendArchiveString(nameIni, "NONAME 0" + std::to_string(i));
     nameIni.insert(nameIni.end(), {0, 0, 1, 0});  // human, strength Normal
   }
-  const bool ok = WriteIfMissing(outDir, "game.ini", gameIni) && WriteIfMissing(outDir, "music.ini", musicIni) &&
-                  WriteIfMissing(outDir, "name.ini", nameIni);
+  const bool ok = WriteIfMissing(outDir, torvane::kGameSettingsFile, gameIni) &&
+                  WriteIfMissing(outDir, torvane::kMusicSettingsFile, musicIni) &&
+                  WriteIfMissing(outDir, torvane::kPlayerNamesFile, nameIni);
   return ok ? 0 : 1;
 }
 

@@ -3,10 +3,10 @@
 // the placement, and the players' castle pictures (9-13).
 //
 // Geometry the game relies on:
-// - 2 and 94 fill an 80 x 50 box: the computer aims at (x + 40, y + 10) and
-//   boxes castles as 80 x 50, projectiles start at (x + 35, y + 10), the feet
-//   are at y + 50. The flag (drawn before the castle at x + 67) has its pole at
-//   x + 69..70: the right tower's roof peaks there and hides the pole's foot.
+// - 2 and 94 fill the castle box (kCastleBoxWidth x kCastleBoxHeight, gfx/frames.h):
+//   the computer aims at (x + 40, y + 10) and tests points in the box,
+//   projectiles start at (x + 35, y + 10), the feet are at its bottom. The flag (drawn before the castle at x + 67) has
+//   its pole at x + 69..70: the right tower's roof peaks there and hides the pole's foot.
 // - Every castle picture is restored each round by drawing 2 or 94 over the
 //   player's picture with the colour key, so 94 covers every opaque pixel of
 //   2 (an upgrade between rounds leaves nothing of the old picture behind).
@@ -15,9 +15,10 @@
 // - 3 and 95 are drawn at the castle's corner before it and reach 14 px below
 //   its feet, so no gap shows between castle and uneven ground (the landscape
 //   is drawn over them).
-// - 4 is the castle's outline without its bottom 8 rows; 5-8 are 80 x 10 with
-//   one 8 x 10 block each under a foot, tested at (x, y + 50): the castle
-//   drops in 10 px steps, so 10 px tall probes catch any surface.
+// - 4 is the castle's outline without its bottom 8 rows; 5-8 are the foot
+//   probe box (kCastleBoxWidth x kFootProbeHeight) with one block 8 wide under
+//   a foot each, tested at (x, y + kFootProbeDrop): the castle drops
+//   kFootProbeHeight at a time, so the probes catch any surface.
 #include <algorithm>
 #include <cmath>
 
@@ -32,7 +33,6 @@ namespace {
 using namespace draw;
 using namespace torvane::frames;
 
-constexpr int kW = 80, kH = 50;
 constexpr uint16_t kProbe = 0x7FFF;
 
 struct Palette {
@@ -152,7 +152,7 @@ void Gate(cairo_t* cr, double x, double y, double w, double h, const Palette& pa
 
 Image DrawCastle(bool upgraded) {
   const Palette& pal = upgraded ? kUpgraded : kPlain;
-  Canvas cv(kW, kH);
+  Canvas cv(kCastleBoxWidth, kCastleBoxHeight);
   cairo_t* cr = cv.cr();
 
   // Curtain walls between the towers, lower than the keep.
@@ -220,14 +220,14 @@ Image DrawCastle(bool upgraded) {
   Image img = cv.ToImage();
   OutlineOutside(img, 0.32);
   // The outline must not spill below the feet or out of the box: the picture
-  // is exactly 80 x 50.
+  // is exactly the castle box.
   SolidRedAndBlue(img);
   return img;
 }
 
 // The base the castle sits on, seen where craters cut the ground away.
 Image DrawFoundation(bool upgraded) {
-  Canvas cv(kW, 64);
+  Canvas cv(kCastleBoxWidth, 64);
   cairo_t* cr = cv.cr();
   cairo_move_to(cr, 2, 42);
   cairo_line_to(cr, 78, 42);
@@ -258,16 +258,16 @@ Image DrawFoundation(bool upgraded) {
 }
 
 Image BodyMask(const Image& castle) {
-  Image mask(kW, kH - 8);
+  Image mask(kCastleBoxWidth, kCastleBoxHeight - 8);
   for (int y = 0; y < mask.h; ++y)
-    for (int x = 0; x < kW; ++x)
+    for (int x = 0; x < kCastleBoxWidth; ++x)
       if (castle.at(x, y) != 0) mask.at(x, y) = kProbe;
   return mask;
 }
 
 Image FootProbe(int footX) {
-  Image probe(kW, 10);
-  for (int y = 0; y < 10; ++y)
+  Image probe(kCastleBoxWidth, kFootProbeHeight);
+  for (int y = 0; y < kFootProbeHeight; ++y)
     for (int x = footX; x < footX + 8; ++x) probe.at(x, y) = kProbe;
   return probe;
 }

@@ -1,10 +1,11 @@
 // Bonus crates: money (385-404), one weapon (405-424), two weapons
 // (549-568), 20-frame loops, and the probe at a crate's foot (425).
 //
-// Geometry: a crate is drawn and hit-tested with its top-left corner at its
-// position; it rests when the probe, placed at (x, y + 21), touches ground,
-// so the crates are 30 x 22 with their bottom row at 21 and the probe is a
-// 30 x 2 strip. Crates fall no closer than 30 px to each other.
+// Geometry (gfx/frames.h): a crate is drawn and hit-tested with its top-left
+// corner at its position; it rests when the probe, placed at (x, y +
+// kCrateProbeDrop), touches ground, so the crates fill the crate box with
+// their bottom row at kCrateProbeDrop and the probe is a strip as wide as the
+// box. Crates fall no closer than a crate's width to each other.
 #include <cmath>
 
 #include "draw/canvas.h"
@@ -16,8 +17,6 @@ namespace {
 
 using namespace draw;
 using namespace torvane::frames;
-
-constexpr int kW = 30, kH = 22;
 
 void Planks(cairo_t* cr, double x, double y, double w, double h, Colour wood) {
   SetLinear(cr, x, y, Lighter(wood, 0.25), x + w, y + h, Scale(wood, 0.7));
@@ -52,7 +51,7 @@ void Arrow(cairo_t* cr, double cx, double cy, double angle, Colour col) {
 }
 
 Image TreasureChest(int frame) {
-  Canvas cv(kW, kH);
+  Canvas cv(kCrateBoxWidth, kCrateBoxHeight);
   cairo_t* cr = cv.cr();
   const Colour wood = C8(170, 100, 50), gold = C8(250, 204, 64);
   // lid: a rounded top
@@ -63,7 +62,7 @@ Image TreasureChest(int frame) {
   cairo_fill(cr);
   Planks(cr, 1, 9, 28, 13, wood);
   // gold bands and lock
-  SetLinear(cr, 0, 0, Lighter(gold, 0.4), 30, 22, Scale(gold, 0.7));
+  SetLinear(cr, 0, 0, Lighter(gold, 0.4), kCrateBoxWidth, kCrateBoxHeight, Scale(gold, 0.7));
   cairo_rectangle(cr, 1, 8, 28, 2);
   cairo_rectangle(cr, 5, 4, 2, 18);
   cairo_rectangle(cr, 23, 4, 2, 18);
@@ -84,7 +83,7 @@ Image TreasureChest(int frame) {
 }
 
 Image WeaponCrate(int frame, bool two) {
-  Canvas cv(kW, kH);
+  Canvas cv(kCrateBoxWidth, kCrateBoxHeight);
   cairo_t* cr = cv.cr();
   const Colour wood = two ? C8(96, 110, 190) : C8(110, 150, 80);
   Planks(cr, 1, 1, 28, 21, wood);
@@ -118,7 +117,7 @@ Image WeaponCrate(int frame, bool two) {
 }
 
 Image CrateProbe() {
-  Image probe(kW, 2);
+  Image probe(kCrateBoxWidth, kCrateProbeHeight);
   for (auto& p : probe.px) p = 0x7FFF;
   return probe;
 }

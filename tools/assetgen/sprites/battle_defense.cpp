@@ -4,7 +4,7 @@
 //
 // Geometry:
 // - The shield stands at (X - 10, Y - 30) of its castle: 100 x 80, a dome
-//   over the 80 x 50 castle that stops projectiles where it has pixels. There
+//   over the castle box that stops projectiles where it has pixels. There
 //   is no alpha, so the glass is an ordered dither, denser at the rim.
 // - Frames 249 + counter show while the projectile is launched (ten slow
 //   ticks), then 259 while it flies; all are centred on it and already hit

@@ -12,9 +12,15 @@
 #include "gfx/frames.h"
 #include "gfx/sprite_encoder.h"
 #include "sprites/families.h"
+#include "state/data_files.h"
 
 namespace assetgen {
 namespace {
+
+// The frame numbers and the file names by their names in the game
+// (gfx/frames.h, state/data_files.h).
+using namespace torvane::frames;
+using namespace torvane::data_files;
 
 constexpr int kFileCount = 6;
 
@@ -24,12 +30,10 @@ struct FileInfo {
 };
 
 constexpr FileInfo kFiles[kFileCount] = {
-    {SpriteFile::Mouse, "mouse.spr"}, {SpriteFile::Small, "small.spr"}, {SpriteFile::SmallF, "smallf.spr"},
-    {SpriteFile::It1, "it1.spr"},     {SpriteFile::It2, "it2.spr"},     {SpriteFile::It3, "it3.spr"},
+    {SpriteFile::Mouse, kMouseSpriteFile},  {SpriteFile::Small, kSmallSpriteFile},
+    {SpriteFile::SmallF, kTileSpriteFile},  {SpriteFile::It1, kItemSpriteFiles[0]},
+    {SpriteFile::It2, kItemSpriteFiles[1]}, {SpriteFile::It3, kItemSpriteFiles[2]},
 };
-
-// The frame numbers by their names in the game (gfx/frames.h).
-using namespace torvane::frames;
 
 // Every frame the game draws, tests or names, by file. A missing frame is
 // reported, not fatal: the interface frames are drawn by their own families.
