@@ -58,7 +58,24 @@ void ExitButton() {
   DrawFrameAt(frame, Centred(frame), game.H / 2 + 120);
 }
 
-void OneFrame() {
+constexpr const char* kPagesLine = "C: CONTROLS     S: SETTINGS";
+
+int32_t PagesLineTop() { return game.H - game.FontHeight - 8; }
+
+// The page whose half of the bottom line the left button went down on (the
+// page's key), or 0. The line is there only with the additions on.
+int32_t PageClicked() {
+  if (!preferences.additions || game.LeftButton.load() != 1) return 0;
+  const int32_t cx = game.W / 2, half = PrintTextWidth(kPagesLine) / 2, top = PagesLineTop();
+  const int32_t mx = game.MousePos[0], my = game.MousePos[1];
+  if (my < top - 2 || my > top + game.FontHeight + 2 || mx < cx - half || mx > cx + half) return 0;
+  game.LeftButton.store(0);
+  PlayClickSound();
+  return mx < cx ? kKeyControls : kKeySettings;
+}
+
+// One frame of the screen; the key of the page clicked on it, or 0.
+int32_t OneFrame() {
   PresentFrame();
   UpdateSparks();
   StepScreenCounter(6);
@@ -89,9 +106,9 @@ void OneFrame() {
   for (int k = 0; k < 3; ++k)
     DrawFrameAt(kSliderLabelFirst + k, Centred(kSliderLabelFirst + k), game.H / 2 - 60 + 60 * k);
   // The two pages behind this one, named while the additions are on.
-  if (preferences.additions)
-    PrintShadowed(&PrintTextCentred, game.W / 2, game.H - game.FontHeight - 8, "C: CONTROLS     S: SETTINGS", 0xFFFFFF);
+  if (preferences.additions) PrintShadowed(&PrintTextCentred, game.W / 2, PagesLineTop(), kPagesLine, 0xFFFFFF);
   DrawPointer();
+  return PageClicked();
 }
 
 }  // namespace
@@ -122,9 +139,9 @@ void RunOptions() {
   options.drag = SliderDrag::None;
   options.exitHover = 0;
   do {
-    OneFrame();
-    if (game.LastKey.load() == kKeyControls) RunControlsScreen();
-    if (game.LastKey.load() == kKeySettings) RunSettingsScreen();
+    const int32_t page = OneFrame();
+    if (page == kKeyControls || game.LastKey.load() == kKeyControls) RunControlsScreen();
+    if (page == kKeySettings || game.LastKey.load() == kKeySettings) RunSettingsScreen();
   } while (game.LastKey.load() != kKeyEscape && !(game.LeftButton.load() == 1 && options.exitHover == 1));
   mixer.StopAll();
   mixer.ReleaseAll();

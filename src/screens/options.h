@@ -9,7 +9,7 @@
 //
 // C opens the controls screen (screens/controls_screen.h), S the settings
 // screen (screens/settings_screen.h); with the additions on, a line at the
-// bottom names both.
+// bottom names both, and a click on either half of it opens that page.
 #pragma once
 
 #include <cstdint>

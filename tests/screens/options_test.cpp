@@ -8,6 +8,9 @@
 
 #include "audio/effects.h"
 #include "screens/screen_harness.h"
+#include "state/controls.h"
+#include "state/preferences.h"
+#include "state/settings.h"
 
 namespace torvane {
 namespace {
@@ -180,6 +183,44 @@ TEST_F(Options, AVolumeBelowTheSlidersRangeSurvivesWhenItsKnobIsNotTouched) {
   EXPECT_EQ(game.AmbientVolume, 0);
   EXPECT_EQ(game.EffectsVolume, 3000);
   EXPECT_EQ(MusicIni(), (std::vector<uint8_t>{30, 50, 0}));
+}
+
+// The bottom line at 640 x 480 stands from y = 453; its left half names the
+// controls, its right half the settings. After the click Enter, Q and Right
+// go to whichever page opened: the controls page binds Fire to Q, the
+// settings page steps the screen size twice.
+TEST_F(Options, AClickOnTheBottomLineOpensThePageItNames) {
+  enum class Opened { Nothing, Controls, Settings };
+  struct Case {
+    const char* what;
+    bool additions;
+    int x, y;
+    Opened opened;
+  } const cases[] = {
+      {"controls half", true, 320 - 40, 460, Opened::Controls},
+      {"settings half", true, 320 + 40, 460, Opened::Settings},
+      {"above the line", true, 320 - 40, 440, Opened::Nothing},
+      {"past the line's end", true, 630, 460, Opened::Nothing},
+      {"no line without the additions", false, 320 - 40, 460, Opened::Nothing},
+  };
+  const uint8_t openedMode = SavedScreenMode;
+  for (const Case& c : cases) {
+    preferences.additions = c.additions;
+    controls = DefaultControls();
+    SavedScreenMode = openedMode;
+    std::vector<plat::InputEvent> s;
+    ClickAt(s, 2, c.x, c.y);
+    Press(s, 10, kKeyEnter);
+    Press(s, 15, 'Q');
+    Press(s, 20, kKeyRight);
+    Press(s, 25, kKeyEscape);
+    Press(s, 31, kKeyEscape);
+    ASSERT_TRUE(Run(RunOptions, s)) << c.what;
+    EXPECT_EQ(controls.KeyFor(Action::Fire) == 'Q', c.opened == Opened::Controls) << c.what;
+    EXPECT_EQ(SavedScreenMode != openedMode, c.opened == Opened::Settings) << c.what;
+  }
+  controls = DefaultControls();
+  SavedScreenMode = openedMode;
 }
 
 TEST(OptionsArithmetic, VolumeAfterTheScreen) {
