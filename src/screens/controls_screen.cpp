@@ -6,6 +6,7 @@
 #include "gfx/screen.h"
 #include "screens/widgets.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 
 namespace torvane {
 namespace {
@@ -29,7 +30,9 @@ int32_t LineTop(int line) {
   return 15 + line * step;
 }
 
-void Draw(int chosen, bool waiting) {
+// Draws the screen; true when its BACK button was clicked. With the additions
+// on the pointer and BACK are there while no key is awaited.
+bool Draw(int chosen, bool waiting) {
   FillSurfaceRect(BackBuffer(), 0, plat::Rect{0, 0, game.W, game.H});
   DrawFramedPanel(Back(), 0, 0, game.W - 30, game.H - 30);
   const int32_t cx = game.W / 2;
@@ -45,7 +48,10 @@ void Draw(int chosen, bool waiting) {
                 waiting ? "ESCAPE: KEEP THE KEY" : "UP/DOWN: CHOOSE   ENTER: NEW KEY", kBodyColour);
   if (!waiting)
     PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 5), "D: DEFAULTS   ESCAPE: BACK", kBodyColour);
+  const bool back = preferences.additions && !waiting && PanelBackButton();
+  if (preferences.additions) DrawPointer();
   PresentFrame();
+  return back;
 }
 
 }  // namespace
@@ -67,7 +73,10 @@ void RunControlsScreen() {
   game.LeftButton.store(0);
   game.LastKey.store(0);
   for (;;) {
-    Draw(chosen, waiting);
+    if (preferences.additions) ReadMousePos();
+    if (Draw(chosen, waiting)) break;
+    // A click while a key is awaited is used up: it is no key, nor BACK later.
+    if (waiting) game.LeftButton.store(0);
     const int32_t key = game.LastKey.load();
     if (key == 0) continue;
     game.LastKey.store(0);

@@ -1,7 +1,7 @@
 // The controls screen, reached from the options screen with C: each battle
 // action with its key. Up and Down choose an action, Enter waits for its new
 // key (Escape gives up waiting), D gives every action its default key back
-// and Escape leaves, saving "controls.txt" when anything changed. A key bound
+// and Escape (or, with the additions on, BACK) leaves, saving "controls.txt" when anything changed. A key bound
 // to two actions is named in a warning at the bottom.
 #pragma once
 

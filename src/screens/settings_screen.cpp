@@ -85,6 +85,7 @@ void Draw(int chosen) {
   PrintShadowed(&PrintTextCentred, cx, LineTop(kSettingCount + 5), "UP/DOWN: CHOOSE   LEFT/RIGHT OR CLICK: CHANGE",
                 kBodyColour);
   PrintShadowed(&PrintTextCentred, cx, LineTop(kSettingCount + 6), "ESCAPE: BACK", kBodyColour);
+  if (preferences.additions) DrawPanelBack();
   DrawPointer();
   PresentFrame();
 }
@@ -158,6 +159,8 @@ void RunSettingsScreen() {
   for (;;) {
     ReadMousePos();
     Draw(chosen);
+    // BACK sounds its click itself.
+    if (preferences.additions && PanelBackClicked()) break;
     if (game.LeftButton.load() == 1) {
       game.LeftButton.store(0);
       if (const int line = LineUnderPointer(); line >= 0) {
@@ -169,7 +172,10 @@ void RunSettingsScreen() {
     const int32_t key = game.LastKey.load();
     if (key == 0) continue;
     game.LastKey.store(0);
-    if (key == kKeyEscape || key == kKeyPadB) break;
+    if (key == kKeyEscape || key == kKeyPadB) {
+      PlayClickSound();
+      break;
+    }
     const bool enter = key == kKeyEnter || key == kKeyPadA;  // the pad's A as Enter
     if (key != kKeyUp && key != kKeyDown && key != kKeyLeft && key != kKeyRight && !enter) continue;
     PlayClickSound();
@@ -178,7 +184,6 @@ void RunSettingsScreen() {
     if (key == kKeyLeft) ChangeSetting(static_cast<Setting>(chosen), -1);
     if (key == kKeyRight || enter) ChangeSetting(static_cast<Setting>(chosen), 1);
   }
-  PlayClickSound();
   if (GameIniBytes() != openedIni) SaveGameSettings();
   if (!(preferences == openedPreferences)) SavePreferences();
   game.LeftButton.store(0);

@@ -2,7 +2,7 @@
 // size, full screen or a window, wind, weather, the plain sky, the game speed,
 // the turn's length, the rounds a game lasts and the additions over the
 // classic screens. Up and Down (or the pointer) choose a line, Left and Right
-// (or a click) change it, Escape leaves. What changed is saved on leaving:
+// (or a click) change it, Escape (or, with the additions on, BACK) leaves. What changed is saved on leaving:
 // "game.ini" for the classic settings, in its eight bytes, and "options.txt"
 // for the rest. Everything applies at once but the screen size, which takes
 // effect at the next start (the line says so).

@@ -136,6 +136,19 @@ bool TextButtonClicked(const std::string& text, int32_t cx, int32_t y) {
   return true;
 }
 
+namespace {
+// Where the new game setup has its BACK across, and under the panel's text.
+int32_t PanelBackX() { return std::max(game.W / 8 + 10, FontTextWidth("BACK") / 2 + 6); }
+int32_t PanelBackY() { return game.H - kBorder - kFontHeight - 6; }
+}  // namespace
+
+bool PanelBackButton() {
+  DrawPanelBack();
+  return PanelBackClicked();
+}
+void DrawPanelBack() { DrawFontTextCentred(PanelBackX(), PanelBackY(), "BACK"); }
+bool PanelBackClicked() { return TextButtonClicked("BACK", PanelBackX(), PanelBackY()); }
+
 void DimRect(int32_t x, int32_t y, int32_t w, int32_t h) {
   plat::Surface* back = Back();
   if (!back) return;

@@ -98,6 +98,13 @@ bool TextButton(const std::string& text, int32_t cx, int32_t y);
 // The same without the drawing, for a button drawn earlier in the frame.
 bool TextButtonClicked(const std::string& text, int32_t cx, int32_t y);
 
+// The BACK button of the pages that Escape leaves, at the bottom left inside
+// the full-screen panel: drawn and clicked at once, or drawn and hit-tested
+// apart for a screen that reads the button after its frame.
+bool PanelBackButton();
+void DrawPanelBack();
+bool PanelBackClicked();
+
 // Halves the brightness of the back buffer's pixels in the rectangle
 // (clipped to the screen): what cannot be had looks greyed.
 void DimRect(int32_t x, int32_t y, int32_t w, int32_t h);

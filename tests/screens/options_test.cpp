@@ -223,6 +223,41 @@ TEST_F(Options, AClickOnTheBottomLineOpensThePageItNames) {
   SavedScreenMode = openedMode;
 }
 
+// BACK stands at (90, 439) at 640 x 480, with the additions on only. After
+// the click Enter, Q and Right go to the page if it is still open (as in the
+// test above), else to the options screen, which takes none of them.
+TEST_F(Options, BackOnThePagesLeavesAsEscapeDoes) {
+  struct Case {
+    const char* what;
+    int pageKey;
+    bool additions;
+  } const cases[] = {
+      {"controls, additions on", 'C', true},
+      {"controls, additions off", 'C', false},
+      {"settings, additions on", 'S', true},
+      {"settings, additions off", 'S', false},
+  };
+  const uint8_t openedMode = SavedScreenMode;
+  for (const Case& c : cases) {
+    preferences.additions = c.additions;
+    controls = DefaultControls();
+    SavedScreenMode = openedMode;
+    std::vector<plat::InputEvent> s;
+    Press(s, 2, c.pageKey);
+    ClickAt(s, 8, 90, 449);
+    Press(s, 16, kKeyEnter);
+    Press(s, 21, 'Q');
+    Press(s, 26, kKeyRight);
+    Press(s, 31, kKeyEscape);
+    Press(s, 37, kKeyEscape);
+    ASSERT_TRUE(Run(RunOptions, s)) << c.what;
+    const bool pageStayed = c.pageKey == 'C' ? controls.KeyFor(Action::Fire) == 'Q' : SavedScreenMode != openedMode;
+    EXPECT_EQ(pageStayed, !c.additions) << c.what;
+  }
+  controls = DefaultControls();
+  SavedScreenMode = openedMode;
+}
+
 TEST(OptionsArithmetic, VolumeAfterTheScreen) {
   EXPECT_EQ(VolumeAfterOptions(0, true, 8000), 0);
   EXPECT_EQ(VolumeAfterOptions(100, true, 8000), 6100);
