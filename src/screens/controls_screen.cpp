@@ -32,7 +32,7 @@ int32_t LineTop(int line) {
 
 // Draws the screen; true when its BACK button was clicked. With the additions
 // on the pointer and BACK are there while no key is awaited.
-bool Draw(int chosen, bool waiting) {
+bool Draw(int chosen, bool waiting, const std::string& note) {
   FillSurfaceRect(BackBuffer(), 0, plat::Rect{0, 0, game.W, game.H});
   DrawFramedPanel(Back(), 0, 0, game.W - 30, game.H - 30);
   const int32_t cx = game.W / 2;
@@ -43,7 +43,8 @@ bool Draw(int chosen, bool waiting) {
     PrintShadowed(&PrintTextCentred, cx, LineTop(i + 2), std::string(ActionTitle(a)) + ":  " + key,
                   i == chosen ? kChosen : kBodyColour);
   }
-  PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 3), TwiceBoundWarning(controls), kWarning);
+  PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 3), note.empty() ? TwiceBoundWarning(controls) : note,
+                kWarning);
   PrintShadowed(&PrintTextCentred, cx, LineTop(kActionCount + 4),
                 waiting ? "ESCAPE: KEEP THE KEY" : "UP/DOWN: CHOOSE   ENTER: NEW KEY", kBodyColour);
   if (!waiting)
@@ -55,6 +56,19 @@ bool Draw(int chosen, bool waiting) {
 }
 
 }  // namespace
+
+std::string BindSwapping(Controls& c, Action a, int32_t key) {
+  const int32_t old = c.KeyFor(a);
+  c.Bind(a, key);
+  for (int i = 0; i < kActionCount; ++i) {
+    const auto other = static_cast<Action>(i);
+    if (other == a || c.KeyFor(other) != key || key == old) continue;
+    c.Bind(other, old);
+    const std::string title = ActionTitle(other);
+    return Upper(KeyName(key)) + " WAS " + title + "'S: " + title + " NOW HAS " + Upper(KeyName(old));
+  }
+  return "";
+}
 
 std::string TwiceBoundWarning(const Controls& c) {
   for (int i = 0; i < kActionCount; ++i) {
@@ -70,21 +84,23 @@ void RunControlsScreen() {
   const Controls opened = controls;
   int chosen = 0;
   bool waiting = false;
+  std::string note;  // what the last new key moved, until the next key
   game.LeftButton.store(0);
   game.LastKey.store(0);
   for (;;) {
     if (preferences.additions) ReadMousePos();
-    if (Draw(chosen, waiting)) break;
+    if (Draw(chosen, waiting, note)) break;
     // A click while a key is awaited is used up: it is no key, nor BACK later.
     if (waiting) game.LeftButton.store(0);
     const int32_t key = game.LastKey.load();
     if (key == 0) continue;
     game.LastKey.store(0);
     PlayClickSound();
+    note.clear();
     if (waiting) {
       // The keys are the keyboard's: the pad's B keeps the key too.
       if (key == kKeyPadA) continue;
-      if (key != kKeyEscape && key != kKeyPadB) controls.Bind(static_cast<Action>(chosen), key);
+      if (key != kKeyEscape && key != kKeyPadB) note = BindSwapping(controls, static_cast<Action>(chosen), key);
       waiting = false;
     } else if (key == kKeyEscape || key == kKeyPadB) {
       break;
