@@ -180,14 +180,16 @@ TEST_F(ScreensE2E, ANewGameWithTwoHumansAndAComputerAndTheirNames) {
 }
 
 // C on the options screen opens the controls screen: Down and Enter choose an
-// action and wait for its key, D gives the defaults back, and leaving saves
-// "controls.txt" when anything changed.
+// action and wait for its key (a key another action had swaps the two), D
+// gives the defaults back, and leaving saves "controls.txt" when anything
+// changed.
 TEST_F(ScreensE2E, TheControlsScreenRebindsAndRestoresAndSaves) {
   constexpr int kEnter = 0x0D, kDown = 0x28;
   using torvane::Action;
-  torvane::Controls bothA = torvane::DefaultControls();
-  bothA.Bind(Action::SightLeft, 'A');
-  bothA.Bind(Action::SightRight, 'A');
+  // A for the left sight, then A for the right: the left takes the right's key.
+  torvane::Controls swapped = torvane::DefaultControls();
+  swapped.Bind(Action::SightLeft, torvane::DefaultControls().KeyFor(Action::SightRight));
+  swapped.Bind(Action::SightRight, 'A');
   struct Case {
     const char* what;
     std::string before;  // "controls.txt" before, or none
@@ -195,7 +197,7 @@ TEST_F(ScreensE2E, TheControlsScreenRebindsAndRestoresAndSaves) {
     std::string after;  // "controls.txt" after, or none
   };
   const Case cases[] = {
-      {"two actions on A", "", {kDown, kEnter, 'A', kDown, kEnter, 'A'}, torvane::FormatControls(bothA)},
+      {"A for both sights", "", {kDown, kEnter, 'A', kDown, kEnter, 'A'}, torvane::FormatControls(swapped)},
       {"a wait given up", "", {kEnter, kEscape, kDown}, ""},
       {"the defaults back", "fire = F\n", {'D'}, torvane::FormatControls(torvane::DefaultControls())},
   };
