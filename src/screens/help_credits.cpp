@@ -144,7 +144,7 @@ std::vector<GuideLine> GuideParagraphs() {
   auto text = [&](const std::string& line) { g.push_back({line, false}); };
   heading("CONTROLS");
   text("Aim: " + Key(Action::SightLeft) + " and " + Key(Action::SightRight) +
-       " turn the sight; or hold the right mouse button and point where to shoot.");
+       " turn the sight; or hold the right mouse button and point the way the sight should face.");
   text("Fire: hold " + Key(Action::Fire) + " (or the left mouse button) while the power climbs, and let go to fire.");
   text("Weapons: keys " + Key(Action::Weapon1) + " to " + Key(Action::Weapon10) +
        " in the order of the weapon bar, or click an icon of the bar at the bottom left.");
