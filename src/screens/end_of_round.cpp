@@ -7,6 +7,7 @@
 #include "audio/music.h"
 #include "gfx/screen.h"
 #include "screens/widgets.h"
+#include "state/controls.h"
 #include "state/preferences.h"
 #include "view/battlefield_view.h"
 
@@ -39,7 +40,7 @@ void DrawResults(int32_t pause, int32_t round, int32_t rounds) {
   const int32_t W = game.W, H = game.H, fh = game.FontHeight;
   DrawBattlefield();
   DrawFramedPanel(Back(), W / 8, H / 4, (3 * W) / 4 - 30, H / 2 - 30);
-  DrawFontTextCentred(W / 2, H / 4 + 20, game.RoundTime != 0 ? "CONGRATULATION!!!" : "END OF TIME");
+  DrawFontTextCentred(W / 2, H / 4 + 20, ResultsTitle());
   if (pause == 0) DrawFontTextCentred(W / 2, H / 4 + 9 * fh + 20, "PRESS ANY KEY");
   if (preferences.additions) DrawHeadings(round, rounds);
   const std::array<int, kPlayerSlots> order = RankPlayers();
@@ -60,7 +61,12 @@ bool AnyHuman() {
   return false;
 }
 
-bool InputDown() { return game.LastKey.load() != 0 || game.LeftButton.load() != 0; }
+// A key or the button is down; `stale` (when not 0) is a key still held from
+// the battle, whose repeats are no press.
+bool InputDown(int32_t stale) {
+  const int32_t key = game.LastKey.load();
+  return (key != 0 && key != stale) || game.LeftButton.load() != 0;
+}
 
 void DrawStandings(int32_t pause, int32_t rounds) {
   const int32_t W = game.W, H = game.H, fh = game.FontHeight;
@@ -93,6 +99,9 @@ void RunUntilFreshPress(Draw draw, int32_t musicLevel) {
   int32_t pause = kResultsPause;
   bool held = false;
   bool anyHuman = false;
+  // The fire key held as the round ended (a shot being charged) repeats
+  // until it is let go; only after that is it a press.
+  int32_t stale = game.SpaceHeld.load() != 0 ? controls.KeyFor(Action::Fire) : 0;
   for (;;) {
     musicLevel = EndOfRoundMusicFrame(musicLevel);
     const bool pauseRunning = pause > 0;
@@ -101,9 +110,10 @@ void RunUntilFreshPress(Draw draw, int32_t musicLevel) {
     draw(pause);
     PresentFrame();
     anyHuman = AnyHuman();
-    if (pauseRunning && pause == 0) held = InputDown();
-    if (held && !InputDown()) held = false;
-    if (pause == 0 && (!anyHuman || (!held && InputDown()))) break;
+    if (stale != 0 && game.SpaceHeld.load() == 0) stale = 0;
+    if (pauseRunning && pause == 0) held = InputDown(stale);
+    if (held && !InputDown(stale)) held = false;
+    if (pause == 0 && (!anyHuman || (!held && InputDown(stale)))) break;
   }
   game.LeftButton.store(0);
   game.LastKey.store(0);
@@ -154,6 +164,19 @@ std::array<int, kPlayerSlots> RankFinalStandings() {
     return pa.money > pb.money;
   });
   return order;
+}
+
+std::string ResultsTitle() {
+  if (game.RoundTime == 0) return "END OF TIME";
+  if (!preferences.additions) return "CONGRATULATION!!!";
+  const PlayerSlot* survivor = nullptr;
+  for (int i = 0; i < game.PlayerCount; ++i) {
+    if (game.players[i].destroyed != 0) continue;
+    if (survivor) return "CONGRATULATION!!!";
+    survivor = &game.players[i];
+  }
+  if (!survivor) return "NO WINNER";
+  return survivor->isComputer != 0 ? survivor->name + " WINS" : "CONGRATULATION!!!";
 }
 
 std::string RoundText(int32_t round, int32_t rounds) {

@@ -5,7 +5,12 @@
 //
 // A key or button still held when the pause ends does not leave the screen:
 // the players must let go and press again, so a shot held at the end of the
-// round does not skip the results.
+// round does not skip the results. The fire key held from the battle as the
+// screen opens is no press, by its repeats, until it has been let go.
+//
+// With the additions on, a round won by a computer is titled with its name
+// ("HAL WINS") instead of congratulating, and one nobody survived
+// "NO WINNER".
 //
 // A game of a set number of rounds ends with the final standings after the
 // last round's results.
@@ -37,6 +42,11 @@ void ShowFinalStandings(int32_t rounds);
 std::array<int, kPlayerSlots> RankPlayers();
 // The final order: most rounds won, then most money, then the lower index.
 std::array<int, kPlayerSlots> RankFinalStandings();
+
+// The results' title: "END OF TIME", else "CONGRATULATION!!!"; with the
+// additions on "<NAME> WINS" when the one survivor is a computer and
+// "NO WINNER" when nobody survived.
+std::string ResultsTitle();
 
 // "ROUND 3", or "ROUND 3 OF 5" in a game of a set length.
 std::string RoundText(int32_t round, int32_t rounds);

@@ -8,6 +8,7 @@
 
 #include "audio/effects.h"
 #include "screens/screen_harness.h"
+#include "state/controls.h"
 
 namespace torvane {
 namespace {
@@ -198,6 +199,70 @@ TEST_F(Results, TheInputThatWasThereWhenItOpenedIsCleared) {
   // Nothing pressed afterwards: a human still has to answer.
   EXPECT_FALSE(Run([] { ShowRoundResults(); }, {}, 10));
   EXPECT_GT(Frames(), 500);
+}
+
+// The fire key held as the round ended repeats on the results; its repeats
+// after the pause do not close them, a new press after it was let go does.
+struct HeldFireCase {
+  const char* what;
+  bool fireHeldAtTheStart;
+  std::vector<plat::InputEvent> script;
+  int64_t closesAt;
+};
+
+TEST_F(Results, TheFireKeyHeldFromTheBattleIsNoPressUntilLetGo) {
+  constexpr int kSpace = 0x20;
+  const HeldFireCase cases[] = {
+      {"repeats, let go, pressed again",
+       true,
+       {KeyDown(80, kSpace), KeyDown(90, kSpace), KeyDown(100, kSpace), KeyUp(110, kSpace), KeyDown(130, kSpace)},
+       130},
+      {"another key while it repeats", true, {KeyDown(80, kSpace), KeyDown(90, kSpace), KeyDown(105, 'A')}, 105},
+      {"a button while it repeats", true, {KeyDown(80, kSpace), ButtonDown(95)}, 95},
+      {"not held: the first press closes", false, {KeyDown(80, kSpace)}, 80},
+  };
+  for (const HeldFireCase& c : cases) {
+    controls = DefaultControls();
+    Players({0, 1});
+    game.SpaceHeld = c.fireHeldAtTheStart ? 1 : 0;
+    ASSERT_TRUE(Run([] { ShowRoundResults(); }, c.script)) << c.what;
+    EXPECT_EQ(Frames(), c.closesAt) << c.what;
+    game.SpaceHeld = 0;
+    game.LastKey = 0;
+  }
+}
+
+TEST(EndOfRoundTitle, NamesWhoWonWithTheAdditions) {
+  struct Case {
+    const char* what;
+    bool additions;
+    int32_t roundTime;
+    std::vector<std::pair<int16_t, uint16_t>> players;  // isComputer, destroyed
+    std::string title;
+  };
+  const Case cases[] = {
+      {"a human won", true, 5, {{0, 0}, {1, 1}}, "CONGRATULATION!!!"},
+      {"a computer won", true, 5, {{0, 1}, {1, 0}}, "P1 WINS"},
+      {"a computer won, classic", false, 5, {{0, 1}, {1, 0}}, "CONGRATULATION!!!"},
+      {"nobody survived", true, 5, {{0, 1}, {1, 1}}, "NO WINNER"},
+      {"nobody survived, classic", false, 5, {{0, 1}, {1, 1}}, "CONGRATULATION!!!"},
+      {"out of time", true, 0, {{0, 0}, {1, 0}}, "END OF TIME"},
+  };
+  const Preferences opened = preferences;
+  const int32_t openedTime = game.RoundTime;
+  for (const Case& c : cases) {
+    preferences.additions = c.additions;
+    game.RoundTime = c.roundTime;
+    game.PlayerCount = static_cast<uint16_t>(c.players.size());
+    for (size_t i = 0; i < c.players.size(); ++i) {
+      game.players[i].isComputer = c.players[i].first;
+      game.players[i].destroyed = c.players[i].second;
+      game.players[i].name = "P" + std::to_string(i);
+    }
+    EXPECT_EQ(ResultsTitle(), c.title) << c.what;
+  }
+  preferences = opened;
+  game.RoundTime = openedTime;
 }
 
 }  // namespace
