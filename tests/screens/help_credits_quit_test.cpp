@@ -206,6 +206,10 @@ TEST(Guide, NamesTheKeysAsBoundAndEveryWeapon) {
   controls = saved;
   EXPECT_NE(all.find("Fire: hold F "), std::string::npos);
   EXPECT_NE(all.find("Aim: A and Right"), std::string::npos);
+  // The right button turns the sight only; the power still decides where the
+  // shot lands.
+  EXPECT_NE(all.find("right mouse button and point the way the sight should face"), std::string::npos);
+  EXPECT_EQ(all.find("where to shoot"), std::string::npos);
   for (const char* topic : {"Timer", "Wind", "Power", "edge of the screen", "Direct missile", "Pause: P"})
     EXPECT_NE(all.find(topic), std::string::npos) << topic;
   for (uint16_t w = 0; w < kWeaponCount; ++w)
