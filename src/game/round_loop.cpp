@@ -212,6 +212,8 @@ bool PauseAsked() {
 }
 
 void RunPause() {
+  // A paused battle runs neither fast nor slow.
+  SetFastForwardLine(false);
   game.LeftButton.store(0);
   game.RightButton.store(0);
   // The picture is drawn again every frame (the pointer moves, a lost display
