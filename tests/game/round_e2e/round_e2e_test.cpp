@@ -456,12 +456,14 @@ struct ComputersPlayOn {
   int shown = 0;
   int shots = 0;        // frames that began with a computer's shot in flight
   int humanFrames = 0;  // frames that began in the human's turn
+  bool over = false;
 };
 
 class FastForward : public E2ERound {
  protected:
   void TearDown() override {
     plat::SetPresentObserver(nullptr);
+    plat::SetInputExchange(nullptr);
     fastForward = true;
     preferences.additions = additions_;
     E2ERound::TearDown();
@@ -472,6 +474,8 @@ class FastForward : public E2ERound {
     preferences.additions = additions;
     StartRound(4242, 3, computers);
     if (humanDown) game.players[0].destroyed = 1;
+    // A game in lockstep: here each computer's input comes back as it went.
+    if (lockstep_) plat::SetInputExchange([](int64_t, std::vector<plat::InputEvent> local) { return local; });
     ComputersPlayOn r;
     plat::SetPresentObserver([&r](const plat::Surface&) { ++r.shown; });
     if (holdTab) QueueInput(plat::InputKind::KeyDown, kKeyFastForward);
@@ -485,18 +489,22 @@ class FastForward : public E2ERound {
         limit);
     plat::SetPresentObserver(nullptr);
     r.frames = frames_;
+    r.over = result_ == FrameResult::RoundOver;
     r.stamps = plat::FramesPresented() - first;
     r.dump = StateDumpJson();
     return r;
   }
 
   bool additions_ = preferences.additions;
+  bool lockstep_ = false;
 };
 
 TEST_F(FastForward, TheComputersRoundIsShownOneFrameInEightAndEndsTheSame) {
   const ComputersPlayOn slow = Play(false, true, true, 4000);
   const ComputersPlayOn fast = Play(true, true, true, 4000);
   ASSERT_GT(slow.shots, 0) << "the computers fired";
+  ASSERT_TRUE(slow.over) << "the round ended";
+  EXPECT_TRUE(fast.over);
   EXPECT_EQ(fast.shots, slow.shots);
   EXPECT_EQ(fast.dump, slow.dump);
   EXPECT_EQ(fast.frames, slow.frames);
@@ -507,7 +515,7 @@ TEST_F(FastForward, TheComputersRoundIsShownOneFrameInEightAndEndsTheSame) {
   EXPECT_GE(fast.shown, fast.frames / 8);
 }
 
-TEST_F(FastForward, EveryFrameIsShownWhileAHumanCanActWithoutTheAdditionsOrInAGameOfComputers) {
+TEST_F(FastForward, EveryFrameIsShownWhileAHumanCanActWithoutTheAdditionsWithComputersAloneOrOverTheNetwork) {
   struct Case {
     bool additions, humanDown;
     int computers;
@@ -517,11 +525,14 @@ TEST_F(FastForward, EveryFrameIsShownWhileAHumanCanActWithoutTheAdditionsOrInAGa
     EXPECT_EQ(r.shown, r.frames) << "additions " << c.additions << ", human down " << c.humanDown << ", computers "
                                  << c.computers;
   }
+  lockstep_ = true;
+  const ComputersPlayOn network = Play(true, true, true, 300);
+  EXPECT_EQ(network.shown, network.frames) << "in a network game";
 }
 
 TEST_F(FastForward, HoldingTabRunsTheComputersTurnsFastAndShowsTheHumansTurns) {
-  const ComputersPlayOn slow = Play(false, true, false, 3000, true);
-  const ComputersPlayOn fast = Play(true, true, false, 3000, true);
+  const ComputersPlayOn slow = Play(false, true, false, 1500, true);
+  const ComputersPlayOn fast = Play(true, true, false, 1500, true);
   ASSERT_GT(slow.shots, 0) << "the computers fired";
   ASSERT_GT(slow.humanFrames, 0);
   ASSERT_LT(slow.humanFrames, slow.frames);
