@@ -206,7 +206,8 @@ TEST(Guide, NamesTheKeysAsBoundAndEveryWeapon) {
   controls = saved;
   EXPECT_NE(all.find("Fire: hold F "), std::string::npos);
   EXPECT_NE(all.find("Aim: A and Right"), std::string::npos);
-  for (const char* topic : {"Timer", "Wind", "Power", "edge of the screen", "Direct missile", "Pause: P"})
+  for (const char* topic :
+       {"Timer", "Wind", "Power", "edge of the screen", "Direct missile", "Pause: P", "Fast forward: hold Tab"})
     EXPECT_NE(all.find(topic), std::string::npos) << topic;
   for (uint16_t w = 0; w < kWeaponCount; ++w)
     EXPECT_NE(all.find(std::string(WeaponNames[w]) + (w == 0 ? ": " : " ($")), std::string::npos) << w;
