@@ -29,6 +29,10 @@ class WatchingBackend : public ForwardingBackend {
     ForwardingBackend::FramePresented(front, layout, byGameThread);
     if (byGameThread && watcher_->Observe()) plat::RequestEnd();
   }
+  void FramePassed(const plat::Surface& drawn, plat::Layout layout, bool byGameThread) override {
+    ForwardingBackend::FramePassed(drawn, layout, byGameThread);
+    if (byGameThread && watcher_->Observe()) plat::RequestEnd();
+  }
 
  private:
   ComputerGameWatcher* watcher_;

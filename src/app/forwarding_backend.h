@@ -15,6 +15,9 @@ class ForwardingBackend : public plat::Backend {
   void FramePresented(const plat::Surface& front, plat::Layout layout, bool byGameThread) override {
     if (inner_) inner_->FramePresented(front, layout, byGameThread);
   }
+  void FramePassed(const plat::Surface& drawn, plat::Layout layout, bool byGameThread) override {
+    if (inner_) inner_->FramePassed(drawn, layout, byGameThread);
+  }
   void ShowMessage(const std::string& utf8Text) override {
     if (inner_) inner_->ShowMessage(utf8Text);
   }

@@ -17,13 +17,21 @@ class MarkingBackend : public ForwardingBackend {
 
   void FramePresented(const plat::Surface& front, plat::Layout layout, bool byGameThread) override {
     ForwardingBackend::FramePresented(front, layout, byGameThread);
+    Count(byGameThread);
+  }
+  void FramePassed(const plat::Surface& drawn, plat::Layout layout, bool byGameThread) override {
+    ForwardingBackend::FramePassed(drawn, layout, byGameThread);
+    Count(byGameThread);
+  }
+
+ private:
+  void Count(bool byGameThread) {
     if (!byGameThread) return;
     ++frames_;
     if (marks_.say.count(frames_)) std::fprintf(stderr, "torvane: frame %lld reached\n", frames_);
     if (frames_ == marks_.killAt) ::kill(::getpid(), SIGKILL);
   }
 
- private:
   FrameMarks marks_;
   long long frames_ = 0;
 };

@@ -32,6 +32,7 @@
 namespace torvane {
 
 int32_t RoundNumber = 0;
+bool fastForward = true;
 std::vector<RoundRecord> roundHistory;
 
 namespace {
@@ -55,8 +56,46 @@ void TimingBar(int32_t colour) {
   FillSurfaceRect(front.get(), colour, plat::Rect{0, 0, 5, game.H});
 }
 
-void PresentAndDraw() {
+// Fast forward shows one frame in kFastForwardRate; the others are stepped
+// through unseen, without waiting for the retrace.
+constexpr int kFastForwardRate = 8;
+int g_framesUnseen = 0;
+
+// The humans of the game have all lost their castles (a game of computers
+// alone is watched at its pace).
+bool HumansAllDown() {
+  bool human = false;
+  for (int i = 0; i < game.PlayerCount; ++i) {
+    const PlayerSlot& p = game.players[i];
+    if (p.isComputer == 0 && p.destroyed == 0) return false;
+    human = human || p.isComputer == 0;
+  }
+  return human;
+}
+
+bool FastForwardKeyDown() { return game.LastKey.load() == kKeyFastForward && !controls.ActionFor(kKeyFastForward); }
+
+// Every frame is still stepped and counted, so recorded input lands where it
+// did; only the showing is skipped. A network game shows every frame.
+bool FastForwarding() {
+  if (!fastForward || !preferences.additions || plat::InputExchanged()) return false;
+  if (HumansAllDown()) return true;
+  return game.players[game.CurrentPlayer % kPlayerSlots].isComputer != 0 && FastForwardKeyDown();
+}
+
+void EndFrame() {
+  const bool fast = FastForwarding();
+  SetFastForwardLine(fast);
+  if (fast && ++g_framesUnseen < kFastForwardRate) {
+    PassFrame();
+    return;
+  }
+  g_framesUnseen = 0;
   PresentFrame();
+}
+
+void PresentAndDraw() {
+  EndFrame();
   NoteBattleFrame();
   plat::GetCursorPos(&game.MousePos[0], &game.MousePos[1]);
   TimingBar(PackColour(31, 0, 0));
@@ -115,6 +154,8 @@ void ResetRound() {
   focusLost.store(false);
   pauseKeyUp = true;
   game.SettleCountdown = 0;
+  g_framesUnseen = 0;
+  SetFastForwardLine(false);
   ClearBonusCrates();
   game.StatusMessage.clear();
   game.MessageTimer = 0;
@@ -171,6 +212,8 @@ bool PauseAsked() {
 }
 
 void RunPause() {
+  // A paused battle runs neither fast nor slow.
+  SetFastForwardLine(false);
   game.LeftButton.store(0);
   game.RightButton.store(0);
   // The picture is drawn again every frame (the pointer moves, a lost display

@@ -34,6 +34,14 @@ extern int32_t roundsOverride;
 // The rounds the game lasts; 0 for no end.
 int32_t RoundsToPlay();
 
+// Fast forward (with the additions on, outside network games): once the
+// castles of all the game's human players are down, or while Tab is held in a computer's turn (unless
+// the player gave Tab to an action), the battle is shown one frame in eight
+// and runs without the retrace waits in between. Every frame is still
+// stepped, counted and given its input; false shows every frame.
+extern bool fastForward;
+constexpr int32_t kKeyFastForward = 0x09;  // Tab
+
 // The set-up of one round, up to its first frame.
 void SetUpRound();
 // The round's variables, counters, pools and scripts at their start values.

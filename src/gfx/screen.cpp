@@ -145,6 +145,11 @@ void PresentFrame() {
   CheckLostSurfaces();
 }
 
+void PassFrame() {
+  Dsp().PassFrame();
+  CheckLostSurfaces();
+}
+
 void CheckLostSurfaces() {
   plat::SurfacePtr back = Dsp().BackBuffer();
   if (back && !back->IsLost()) return;

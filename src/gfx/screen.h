@@ -43,6 +43,9 @@ int32_t PrintTextWidth(const std::string& text);
 // Ends every frame: waits for the retrace (unless switched off), flips, and
 // rebuilds the display if it was lost.
 void PresentFrame();
+// Ends a frame without showing it: no retrace wait, no flip; the frame still
+// counts and its input applies.
+void PassFrame();
 void CheckLostSurfaces();
 // What the layers above draw again onto the frames reloaded after a lost
 // display (the screens put the framed panel on frame 0); run once the sprites

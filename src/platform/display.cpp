@@ -83,6 +83,17 @@ bool Display::Flip() {
   return true;
 }
 
+void Display::PassFrame() {
+  const bool gameThread = OnGameThread();
+  {
+    std::lock_guard lock(mutex_);
+    // A lost chain ends no frame, as a flip would not.
+    if (!primary_ || !back_ || primary_->IsLost() || back_->IsLost()) return;
+    if (backend_) backend_->FramePassed(*back_, layout_, gameThread);
+  }
+  if (gameThread) FixedPoint(&OnFramePresented);
+}
+
 void Display::WaitForVerticalBlank() { SleepUntilNs(NextRefreshNs(NowNs())); }
 
 SurfacePtr Display::CreateSurface(int width, int height, MemoryClass memoryClass) {

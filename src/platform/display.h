@@ -22,6 +22,9 @@ class Backend {
   // The front surface of the chain changed (a flip). Called on the flipping
   // thread with the display's lock held; the backend copies what it needs.
   virtual void FramePresented(const Surface& front, Layout layout, bool byGameThread) = 0;
+  // A frame the game stepped through without showing it (Display::PassFrame):
+  // `drawn` is the picture it drew, which stays in the back buffer.
+  virtual void FramePassed(const Surface& /*drawn*/, Layout /*layout*/, bool /*byGameThread*/) {}
   // A message box with an OK button and an empty caption; returns when closed.
   virtual void ShowMessage(const std::string& utf8Text) = 0;
   // The game thread is done: end the window thread's loop.
@@ -57,6 +60,10 @@ class Display {
   // Swaps front and back: afterwards the back buffer holds the picture shown
   // before. False when the chain is missing or lost.
   bool Flip();
+  // Ends a frame that is not shown: the chain stays as it is and the backend
+  // only hears of it, but the frame counts and its input applies as after a
+  // flip.
+  void PassFrame();
   // Waits for the start of the next 60 Hz refresh.
   void WaitForVerticalBlank();
 

@@ -380,6 +380,8 @@ void SetInputExchange(InputExchange exchange) {
   s.shared.clear();
 }
 
+bool InputExchanged() { return static_cast<bool>(State().exchange); }
+
 void SetScriptedEvents(std::vector<InputEvent> events) { State().scripted.assign(events.begin(), events.end()); }
 
 bool StartRecording(const std::string& path, const std::string& note) {

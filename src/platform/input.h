@@ -145,6 +145,7 @@ void StopRecording();
 // in lockstep (its events are dropped). Empty = off.
 using InputExchange = std::function<std::vector<InputEvent>(int64_t frame, std::vector<InputEvent> local)>;
 void SetInputExchange(InputExchange exchange);
+bool InputExchanged();
 
 // The fixed points, called by the layer on the game thread.
 void OnFramePresented();

@@ -152,6 +152,9 @@ std::vector<GuideLine> GuideParagraphs() {
        " with the pointer on it), then fire as usual.");
   text("Look around: the field is wider than the screen; move the pointer to an edge of the screen to scroll.");
   text("Pause: P, or leave the window. " + Key(Action::Leave) + " leaves the game (the game asks first).");
+  text(
+      "Fast forward: hold Tab while a computer plays its turn. Once every human castle is down, the rest of "
+      "the round runs fast by itself.");
   heading("THE BATTLE SCREEN");
   text(
       "Timer: the time left for the turn; when it runs out the turn passes. Its length is set on the settings "

@@ -198,7 +198,17 @@ void DrawNotice() {
   PrintSmallTextCentred(static_cast<uint16_t>(game.W / 2), static_cast<uint16_t>(game.H / 4), g_notice, 0xFFFFFF);
 }
 
+bool g_fastForwardLine = false;
+
+void DrawFastForwardLine() {
+  if (!g_fastForwardLine) return;
+  PrintSmallTextCentred(static_cast<uint16_t>(game.W / 2), static_cast<uint16_t>(game.H / 4 + SmallFontHeight() + 4),
+                        "FAST FORWARD", 0xFFFFFF);
+}
+
 }  // namespace
+
+void SetFastForwardLine(bool on) { g_fastForwardLine = on; }
 
 void PostNotice(const std::string& text) {
   g_notice = text;
@@ -207,6 +217,7 @@ void PostNotice(const std::string& text) {
 
 void DrawHudAdditions(plat::Surface* back) {
   DrawNotice();
+  DrawFastForwardLine();
   for (int i = 0; i < std::min<int>(game.PlayerCount, kPlayerSlots); ++i)
     DrawCastleLabel(back, game.players[i], i == game.CurrentPlayer);
   DrawOverview(back);

@@ -36,6 +36,9 @@ OverviewBox OverviewPlace();
 // game's news, as "ANN left the game". Windows-1251.
 void PostNotice(const std::string& text);
 
+// While the battle runs fast, with nobody here to act, a line says so.
+void SetFastForwardLine(bool on);
+
 // The band over a paused battle: "PAUSED" and how to play on.
 void DrawPausedOverlay(plat::Surface* back);
 // The band over a network game's battle waiting for players who left (their

@@ -210,7 +210,8 @@ TEST(Guide, NamesTheKeysAsBoundAndEveryWeapon) {
   // shot lands.
   EXPECT_NE(all.find("right mouse button and point the way the sight should face"), std::string::npos);
   EXPECT_EQ(all.find("where to shoot"), std::string::npos);
-  for (const char* topic : {"Timer", "Wind", "Power", "edge of the screen", "Direct missile", "Pause: P"})
+  for (const char* topic :
+       {"Timer", "Wind", "Power", "edge of the screen", "Direct missile", "Pause: P", "Fast forward: hold Tab"})
     EXPECT_NE(all.find(topic), std::string::npos) << topic;
   for (uint16_t w = 0; w < kWeaponCount; ++w)
     EXPECT_NE(all.find(std::string(WeaponNames[w]) + (w == 0 ? ": " : " ($")), std::string::npos) << w;

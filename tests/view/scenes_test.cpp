@@ -223,5 +223,33 @@ TEST_F(SceneTest, TheAdditionsShowInTheirOwnPlacesOnly) {
   }
 }
 
+// The fast forward line: over the battle only with the additions on, in the
+// band under the notices' line.
+TEST_F(SceneTest, TheFastForwardLineShowsInItsBandWithTheAdditions) {
+  ASSERT_TRUE(UseScreen(1));
+  ASSERT_TRUE(OpenFonts());
+  const int32_t small = game.FontHeight * 10 / 14;
+  const int32_t top = game.H / 4 + small + 4;
+  for (bool additions : {true, false}) {
+    preferences.additions = additions;
+    SetUpScene(Scene::Calm);
+    DrawBattlefield();
+    const std::vector<uint16_t> plain = Picture();
+    SetFastForwardLine(true);
+    SetUpScene(Scene::Calm);
+    DrawBattlefield();
+    SetFastForwardLine(false);
+    const std::vector<uint16_t> fast = Picture();
+    int inBand = 0, outside = 0;
+    for (int32_t y = 0; y < game.H; ++y)
+      for (int32_t x = 0; x < game.W; ++x)
+        if (plain[y * game.W + x] != fast[y * game.W + x]) (y >= top && y < top + small + 2 ? inBand : outside) += 1;
+    EXPECT_EQ(outside, 0) << "additions " << additions;
+    if (additions) EXPECT_GT(inBand, 20);
+    if (!additions) EXPECT_EQ(inBand, 0);
+  }
+  preferences.additions = true;
+}
+
 }  // namespace
 }  // namespace viewscene

@@ -25,6 +25,12 @@ void HeadlessBackend::FramePresented(const Surface& front, Layout layout, bool b
   if (options_.frames >= 0 && frame + 1 >= options_.frames) RequestEnd();
 }
 
+// A frame passed unseen counts towards the run's length, and its shot is the
+// picture it drew.
+void HeadlessBackend::FramePassed(const Surface& drawn, Layout layout, bool byGameThread) {
+  FramePresented(drawn, layout, byGameThread);
+}
+
 void HeadlessBackend::ShowMessage(const std::string& utf8Text) {
   std::fprintf(stderr, "torvane: message: %s\n", utf8Text.c_str());
 }

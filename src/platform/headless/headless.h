@@ -22,6 +22,7 @@ class HeadlessBackend : public Backend {
   explicit HeadlessBackend(HeadlessOptions options);
 
   void FramePresented(const Surface& front, Layout layout, bool byGameThread) override;
+  void FramePassed(const Surface& drawn, Layout layout, bool byGameThread) override;
   void ShowMessage(const std::string& utf8Text) override;
   void RequestQuit() override;
   bool ModeSet(int width, int height) override;

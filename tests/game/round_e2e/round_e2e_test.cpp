@@ -25,6 +25,7 @@
 #include "platform/headless/testing.h"
 #include "platform/input.h"
 #include "state/game_state.h"
+#include "state/preferences.h"
 #include "state/random.h"
 #include "support/game_test.h"
 #include "support/human_game.h"
@@ -159,12 +160,18 @@ class E2ERound : public testsupport::HeadlessGameTest {
     HeadlessGameTest::TearDown();
   }
 
-  // A new game of two humans and its first round, set up from a fixed seed.
-  void StartRound(uint32_t seed) {
+  // A new game of two humans and its first round, set up from a fixed seed;
+  // or, with more players, of hard computers in the last `computers` seats
+  // and humans in the others.
+  void StartRound(uint32_t seed, uint16_t players = 2, int computers = 0) {
     plat::ClearMessagesShown();
-    testsupport::NewHumanGame(2);
+    testsupport::NewHumanGame(players);
     game.players[0].name = "RED";
     game.players[1].name = "BLUE";
+    for (int i = players - computers; i < players; ++i) {
+      game.players[i].isComputer = 1;
+      game.players[i].difficulty = 2;
+    }
     SetRandomState(seed);
     SetUpRound();
     frames_ = 0;
@@ -436,6 +443,104 @@ TEST_F(E2ERound, TheSameInputGivesTheSameRound) {
   EXPECT_EQ(FieldChecksum(), firstField);
   EXPECT_EQ(RandomState(), firstRandom);
   std::filesystem::remove(script);
+}
+
+// A human who never fires against two hard computers, whose castle is down
+// from the start: the computers play the round out, with fast forward on or
+// off, with the additions on or off. The same frames are stepped either way;
+// only the pictures shown differ.
+struct ComputersPlayOn {
+  std::string dump;
+  int frames = 0;
+  int64_t stamps = 0;
+  int shown = 0;
+  int shots = 0;        // frames that began with a computer's shot in flight
+  int humanFrames = 0;  // frames that began in the human's turn
+  bool over = false;
+};
+
+class FastForward : public E2ERound {
+ protected:
+  void TearDown() override {
+    plat::SetPresentObserver(nullptr);
+    plat::SetInputExchange(nullptr);
+    fastForward = true;
+    preferences.additions = additions_;
+    E2ERound::TearDown();
+  }
+
+  ComputersPlayOn Play(bool on, bool additions, bool humanDown, int limit, bool holdTab = false, int computers = 2) {
+    fastForward = on;
+    preferences.additions = additions;
+    StartRound(4242, 3, computers);
+    if (humanDown) game.players[0].destroyed = 1;
+    // A game in lockstep: here each computer's input comes back as it went.
+    if (lockstep_) plat::SetInputExchange([](int64_t, std::vector<plat::InputEvent> local) { return local; });
+    ComputersPlayOn r;
+    plat::SetPresentObserver([&r](const plat::Surface&) { ++r.shown; });
+    if (holdTab) QueueInput(plat::InputKind::KeyDown, kKeyFastForward);
+    const int64_t first = plat::FramesPresented();
+    RunUntil(
+        [&r] {
+          r.shots += game.ShotFired != 0 ? 1 : 0;
+          r.humanFrames += game.CurrentPlayer == 0 ? 1 : 0;
+          return false;
+        },
+        limit);
+    plat::SetPresentObserver(nullptr);
+    r.frames = frames_;
+    r.over = result_ == FrameResult::RoundOver;
+    r.stamps = plat::FramesPresented() - first;
+    r.dump = StateDumpJson();
+    return r;
+  }
+
+  bool additions_ = preferences.additions;
+  bool lockstep_ = false;
+};
+
+TEST_F(FastForward, TheComputersRoundIsShownOneFrameInEightAndEndsTheSame) {
+  const ComputersPlayOn slow = Play(false, true, true, 4000);
+  const ComputersPlayOn fast = Play(true, true, true, 4000);
+  ASSERT_GT(slow.shots, 0) << "the computers fired";
+  ASSERT_TRUE(slow.over) << "the round ended";
+  EXPECT_TRUE(fast.over);
+  EXPECT_EQ(fast.shots, slow.shots);
+  EXPECT_EQ(fast.dump, slow.dump);
+  EXPECT_EQ(fast.frames, slow.frames);
+  ASSERT_EQ(slow.stamps, slow.frames) << "every frame counts for the input";
+  EXPECT_EQ(fast.stamps, slow.stamps);
+  EXPECT_EQ(slow.shown, slow.frames);
+  EXPECT_LE(fast.shown, fast.frames / 8 + 1);
+  EXPECT_GE(fast.shown, fast.frames / 8);
+}
+
+TEST_F(FastForward, EveryFrameIsShownWhileAHumanCanActWithoutTheAdditionsWithComputersAloneOrOverTheNetwork) {
+  struct Case {
+    bool additions, humanDown;
+    int computers;
+  };
+  for (const Case c : {Case{true, false, 2}, Case{false, true, 2}, Case{true, false, 3}}) {
+    const ComputersPlayOn r = Play(true, c.additions, c.humanDown, 300, false, c.computers);
+    EXPECT_EQ(r.shown, r.frames) << "additions " << c.additions << ", human down " << c.humanDown << ", computers "
+                                 << c.computers;
+  }
+  lockstep_ = true;
+  const ComputersPlayOn network = Play(true, true, true, 300);
+  EXPECT_EQ(network.shown, network.frames) << "in a network game";
+}
+
+TEST_F(FastForward, HoldingTabRunsTheComputersTurnsFastAndShowsTheHumansTurns) {
+  const ComputersPlayOn slow = Play(false, true, false, 1500, true);
+  const ComputersPlayOn fast = Play(true, true, false, 1500, true);
+  ASSERT_GT(slow.shots, 0) << "the computers fired";
+  ASSERT_GT(slow.humanFrames, 0);
+  ASSERT_LT(slow.humanFrames, slow.frames);
+  EXPECT_EQ(fast.dump, slow.dump);
+  EXPECT_EQ(fast.stamps, slow.stamps);
+  EXPECT_EQ(slow.shown, slow.frames);
+  EXPECT_GE(fast.shown, fast.humanFrames);
+  EXPECT_LE(fast.shown, fast.humanFrames + (fast.frames - fast.humanFrames) / 8 + 4);
 }
 
 }  // namespace
