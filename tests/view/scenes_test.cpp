@@ -245,8 +245,11 @@ TEST_F(SceneTest, TheFastForwardLineShowsInItsBandWithTheAdditions) {
       for (int32_t x = 0; x < game.W; ++x)
         if (plain[y * game.W + x] != fast[y * game.W + x]) (y >= top && y < top + small + 2 ? inBand : outside) += 1;
     EXPECT_EQ(outside, 0) << "additions " << additions;
-    if (additions) EXPECT_GT(inBand, 20);
-    if (!additions) EXPECT_EQ(inBand, 0);
+    if (additions) {
+      EXPECT_GT(inBand, 20);
+    } else {
+      EXPECT_EQ(inBand, 0);
+    }
   }
   preferences.additions = true;
 }
