@@ -75,7 +75,7 @@ std::vector<uint8_t> With(std::vector<uint8_t> bytes, size_t at, uint8_t value) 
 }
 
 std::vector<uint8_t> Cut(std::vector<uint8_t> bytes, size_t n) {
-  bytes.resize(bytes.size() - n);
+  bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(std::min(n, bytes.size())), bytes.end());
   return bytes;
 }
 
