@@ -240,16 +240,17 @@ TEST_F(WaylandGame, ACompositorGoneEndsTheGameWithAMessage) {
     Stop(x.pid);
     GTEST_SKIP() << "weston did not start on Xvfb";
   }
-  // No X server for the game itself: it is on Wayland or nowhere.
+  // No X server for the game itself: it is on Wayland or nowhere. The
+  // compositor dies with a round under way (frame 40, after the intro).
   const pid_t game =
-      StartGame(-1, {"--window", "--new-game", "easy,hard", "--rounds", "5", "--seed", "3", "--say-frame", "1"});
-  const bool reached = WaitWhileRunning(game, [&] { return Errors().find("frame 1 reached") != std::string::npos; });
+      StartGame(-1, {"--window", "--new-game", "easy,hard", "--rounds", "5", "--seed", "3", "--say-frame", "40"});
+  const bool reached = WaitWhileRunning(game, [&] { return Errors().find("frame 40 reached") != std::string::npos; });
   StopWeston(weston);
   const int status = reached ? WaitFor(game, std::chrono::seconds(60)) : -1;
   StopGroup(game);
   Stop(x.pid);
   const std::string text = Errors();
-  ASSERT_TRUE(reached) << "the game did not reach its first frame on Wayland:\n" << text;
+  ASSERT_TRUE(reached) << "the game did not reach frame 40 on Wayland:\n" << text;
   ASSERT_NE(status, -1) << "the game went on without its compositor:\n" << text;
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status) << ":\n" << text;
   EXPECT_EQ(WEXITSTATUS(status), 1) << text;
