@@ -29,9 +29,20 @@ class NetworkLobbyScreen : public ScreenTest, public ::testing::WithParamInterfa
 // Keys for the characters of an address: digits, '.' and ':'.
 void Type(std::vector<plat::InputEvent>& script, int64_t* frame, const std::string& text) {
   for (const char c : text) {
-    Press(script, *frame, c == '.' ? 0xBE : c == ':' ? 0xBA : c);
+    Press(script, *frame, c == '.' ? 0xBE : c == ':' ? 0xBA : c == '-' ? 0xBD : c);
     *frame += 4;
   }
+}
+
+// Down to the join line, the address typed at an earlier opening of the
+// screen taken away, `text` typed and Enter pressed.
+void EnterOnTheJoinLine(std::vector<plat::InputEvent>& script, int64_t* frame, const std::string& text) {
+  Press(script, *frame, kKeyDown);
+  Press(script, *frame + 4, kKeyDown);
+  *frame += 8;
+  for (int i = 0; i < 40; ++i, *frame += 4) Press(script, *frame, torvane::kKeyBackspace);
+  Type(script, frame, text);
+  Press(script, *frame, kKeyEnter);
 }
 
 TEST_P(NetworkLobbyScreen, JoinsAHostAtItsScreenSizeAndLeavesOneAtAnother) {
@@ -69,13 +80,7 @@ TEST_P(NetworkLobbyScreen, JoinsAHostAtItsScreenSizeAndLeavesOneAtAnother) {
   });
   std::vector<plat::InputEvent> script;
   int64_t frame = 5;
-  Press(script, frame, kKeyDown);
-  Press(script, frame + 4, kKeyDown);
-  frame += 8;
-  // The address typed at an earlier opening of the screen is kept: away.
-  for (int i = 0; i < 40; ++i, frame += 4) Press(script, frame, torvane::kKeyBackspace);
-  Type(script, &frame, "127.0.0.1:" + std::to_string(lobby->Port()));
-  Press(script, frame, kKeyEnter);
+  EnterOnTheJoinLine(script, &frame, "127.0.0.1:" + std::to_string(lobby->Port()));
   // Long after the host answered.
   Press(script, frame + 3000, kKeyEscape);
   std::unique_ptr<net::Session> session;
@@ -103,15 +108,7 @@ TEST_F(ScreenTest, TheJoinLineTakesAnyText) {
     SCOPED_TRACE(text);
     std::vector<plat::InputEvent> script;
     int64_t frame = 5;
-    Press(script, frame, kKeyDown);
-    Press(script, frame + 4, kKeyDown);
-    frame += 8;
-    for (int i = 0; i < 40; ++i, frame += 4) Press(script, frame, torvane::kKeyBackspace);
-    for (const char c : text) {
-      Press(script, frame, c == '.' ? 0xBE : c == ':' ? 0xBA : c == '-' ? 0xBD : c);
-      frame += 4;
-    }
-    Press(script, frame, kKeyEnter);
+    EnterOnTheJoinLine(script, &frame, text);
     Press(script, frame + 20, kKeyEscape);
     std::unique_ptr<net::Session> session;
     EXPECT_TRUE(Run([&] { session = torvane::RunNetworkLobby("build-a"); }, script, 60));
