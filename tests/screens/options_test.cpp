@@ -185,6 +185,17 @@ TEST_F(Options, AVolumeBelowTheSlidersRangeSurvivesWhenItsKnobIsNotTouched) {
   EXPECT_EQ(MusicIni(), (std::vector<uint8_t>{30, 50, 0}));
 }
 
+// From `frame` on: Enter, Q and Right (on the controls page, fire becomes
+// Q; on the settings page, the screen mode changes; the options screen takes
+// none of them), then Escape twice to leave whatever is open.
+void ChangeThePageThenLeave(std::vector<plat::InputEvent>& s, int64_t frame) {
+  Press(s, frame, kKeyEnter);
+  Press(s, frame + 5, 'Q');
+  Press(s, frame + 10, kKeyRight);
+  Press(s, frame + 15, kKeyEscape);
+  Press(s, frame + 21, kKeyEscape);
+}
+
 // The bottom line at 640 x 480 stands from y = 453; its left half names the
 // controls, its right half the settings. After the click Enter, Q and Right
 // go to whichever page opened: the controls page binds Fire to Q, the
@@ -210,11 +221,7 @@ TEST_F(Options, AClickOnTheBottomLineOpensThePageItNames) {
     SavedScreenMode = openedMode;
     std::vector<plat::InputEvent> s;
     ClickAt(s, 2, c.x, c.y);
-    Press(s, 10, kKeyEnter);
-    Press(s, 15, 'Q');
-    Press(s, 20, kKeyRight);
-    Press(s, 25, kKeyEscape);
-    Press(s, 31, kKeyEscape);
+    ChangeThePageThenLeave(s, 10);
     ASSERT_TRUE(Run(RunOptions, s)) << c.what;
     EXPECT_EQ(controls.KeyFor(Action::Fire) == 'Q', c.opened == Opened::Controls) << c.what;
     EXPECT_EQ(SavedScreenMode != openedMode, c.opened == Opened::Settings) << c.what;
@@ -245,11 +252,7 @@ TEST_F(Options, BackOnThePagesLeavesAsEscapeDoes) {
     std::vector<plat::InputEvent> s;
     Press(s, 2, c.pageKey);
     ClickAt(s, 8, 90, 449);
-    Press(s, 16, kKeyEnter);
-    Press(s, 21, 'Q');
-    Press(s, 26, kKeyRight);
-    Press(s, 31, kKeyEscape);
-    Press(s, 37, kKeyEscape);
+    ChangeThePageThenLeave(s, 16);
     ASSERT_TRUE(Run(RunOptions, s)) << c.what;
     const bool pageStayed = c.pageKey == 'C' ? controls.KeyFor(Action::Fire) == 'Q' : SavedScreenMode != openedMode;
     EXPECT_EQ(pageStayed, !c.additions) << c.what;
